@@ -264,10 +264,15 @@ bool same_pattern_definition(const ComponentPatternKind& a, const ComponentPatte
     return same_numbers(m.plane_point, r.plane_point) && same_numbers(m.plane_normal, r.plane_normal);
 }
 
+std::optional<std::string> linear_spacing_refusal(double spacing) {
+    if (spacing == 0) return std::string(kNoSpacing);
+    return std::nullopt;
+}
+
 std::optional<std::string> component_pattern_refusal(const ComponentPatternKind& definition) {
     if (const auto* l = std::get_if<LinearPatternDef>(&definition)) {
         if (zero_vector(l->direction) || !std::isfinite(l->spacing)) return std::string(kNotFinite);
-        if (l->spacing == 0) return std::string(kNoSpacing);
+        if (auto spacing = linear_spacing_refusal(l->spacing)) return spacing;
         if (l->count < 2) return std::string(kCountTooSmall);
         return std::nullopt;
     }

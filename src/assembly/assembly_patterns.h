@@ -114,6 +114,8 @@ inline constexpr std::string_view kDeleteComponentPatternLabel = "delete compone
 // direction", "A spacing of 0 mm puts every instance on the seed: enter a spacing" (linear), "A
 // pattern needs a count of at least 2" (linear and circular); none when it can.
 std::optional<std::string> component_pattern_refusal(const ComponentPatternKind& definition);
+// The same rule on a linear pattern's spacing alone, as its field refuses it where it is typed.
+std::optional<std::string> linear_spacing_refusal(double spacing);
 // The same kind with the same numbers, compared exactly: a NaN anywhere counts as a change.
 bool same_pattern_definition(const ComponentPatternKind& a, const ComponentPatternKind& b);
 

@@ -213,11 +213,15 @@ bool set_custom_material(Document& document, std::string_view name) {
     return true;
 }
 
+// The body looks as one never given an appearance of its own: the material's colour and the
+// default finish. A roughness edited with the colour is part of the override the user resets;
+// kept, the reset body would look unlike any body that never had one, and the file keep it.
 void reset_body_appearance(Document& document, const BodyId& body) {
     document.body_appearance_overrides.erase(body);
     const std::optional<Material> own = body_material_index(document, body);
     const Vec3f color = own ? material_base_color(*own) : part_material_color(document);
-    document.body_appearances.try_emplace(body, kDefaultAppearance).first->second.color = color;
+    document.body_appearances.insert_or_assign(body,
+                                               Appearance{.color = color, .roughness = kDefaultAppearance.roughness});
 }
 
 bool add_custom_material(Document& document, const CustomMaterial& candidate) {

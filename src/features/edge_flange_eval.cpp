@@ -1,9 +1,12 @@
 #include "features/edge_flange_eval.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -29,6 +32,37 @@ std::expected<OwnedShape, CadError> flange_held(GeometryKernel& kernel, const Fe
                                                 KernelResult<ShapeHandle> made) {
     if (!made) return std::unexpected(kernel_error_to_feature_error(node, std::move(made.error())));
     return OwnedShape(kernel, *made);
+}
+
+// Whether an earlier unsuppressed flange, hem or jog stands on the edge `ref` names, found in the
+// body as the feature that owns the reference left it: a flange whose wall stands on its edge
+// (material inside or outside) leaves no edge there in the body a later flange is given.
+bool edge_taken_before(const FeatureBuildContext& context, const FeatureNode& node, const GeometryRef& ref) {
+    const auto owner = context.results.find(ref.owning_feature);
+    if (owner == context.results.end()) return false;
+    const TopologyDescription* before = owner->second.topology.get();
+    if (!before) return false;
+    const auto own = resolve_element_ref(ref, *before);
+    if (!own) return false;
+    const auto same = [&](const GeometryRef& other) {
+        if (other.owning_feature != ref.owning_feature || other.kind != TopoKind::Edge) return false;
+        const auto found = resolve_element_ref(other, *before);
+        return found && *found == *own;
+    };
+    for (const FeatureNode& other : context.document.features) {
+        if (other.id == node.id) break;
+        if (other.suppressed) continue;
+        const bool taken = std::visit(
+            [&]<class K>(const K& def) {
+                if constexpr (std::is_same_v<K, EdgeFlange> || std::is_same_v<K, Hem> || std::is_same_v<K, Jog>)
+                    return same(def.edge);
+                else if constexpr (std::is_same_v<K, MiterFlange>) return std::ranges::any_of(def.edges, same);
+                else return false;
+            },
+            other.def);
+        if (taken) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -113,7 +147,12 @@ FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const
     if (!described) return std::unexpected(kernel_error_to_core_error(std::move(described.error())));
     const TopologyDescription& topology = **described;
     const auto index = resolve_element_ref(edge_ref, topology);
-    if (!index) return fail(node, "edge flange edge reference no longer matches the model");
+    if (!index) {
+        // Gone under the flange an earlier feature stood on it: said as for an edge that has one.
+        if (edge_taken_before(context, node, edge_ref))
+            return fail(node, "edge flange: this edge already has a flange");
+        return fail(node, "edge flange edge reference no longer matches the model");
+    }
     if (*index >= topology.edges.size()) return fail(node, "edge flange resolved edge index is out of range");
     const EdgeInfo& edge = topology.edges[*index];
     if (edge.curve != CurveKind::Line || edge.circle) return fail(node, "edge flange requires a linear edge");

@@ -181,7 +181,7 @@ TEST_F(Asm3WorkflowFixesProgram, AMateWhoseFaceAPartEditMovedIsRepairedByEditMat
     EXPECT_NEAR(at(state, "bushing", 2), p::kPlateThickness, 1e-6) << "still where the old top was";
 
     // Edit Mate; the plate's new top face picked in the view takes the lost side's place.
-    ok(qa, "click", {{"role", "Button"}, {"name", "Edit"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Edit mate: Coincident1"}});
     state = settled_state(qa);
     EXPECT_EQ(state["data"]["assembly"]["mate_draft"]["a"], "plate \u00b7 (unresolved)");
     const std::string picked = status(qa, "pick_world", point(-40, 0, 12));
@@ -232,7 +232,7 @@ TEST_F(Asm3WorkflowFixesProgram, EveryAssemblyPanelHasItsActionsInReach) {
         press("Apply");
         if (settled_state(qa)["data"]["assembly"]["mate_form_open"] == true) press("Cancel");
         else undo();
-        press("Edit");
+        press("Edit mate: Coincident1");
         press("Apply");
 
         // The windows the panel opens.

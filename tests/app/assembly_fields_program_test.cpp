@@ -74,7 +74,10 @@ TEST_F(AssemblyFieldsProgram, EachFieldKindReadsItsTextOrRefusesItOutLoud) {
     type_each("Distance (mm)",
               {
                   {"abc", "abc", "Distance (mm): 'abc' is not a number", true},
-                  {"1e300", "1e300", "Distance (mm): unknown unit 'e300'", true},
+                  // more of a number after the number: one reason, in one wording, in every field
+                  {"1e300", "1e300", "Distance (mm): '1e300' is not a number", true},
+                  {"1,5", "1,5", "Distance (mm): '1,5' is not a number", true},
+                  {"10+5", "10+5", "Distance (mm): '10+5' is not a number", true},
                   {"", "", "Distance (mm): enter a value", true},
                   {"2000000", "1000000 mm",
                    "Distance (mm): 2000000 mm is outside -1000000 mm to 1000000 mm; 1000000 mm is used"},
@@ -92,13 +95,16 @@ TEST_F(AssemblyFieldsProgram, EachFieldKindReadsItsTextOrRefusesItOutLoud) {
     EXPECT_TRUE(test::qa_shows(qa, "Label", "Distance mate minimum limit cannot be negative"));
     ok(qa, "click", {{"role", "CheckBox"}, {"name", "Min (mm)"}});
 
-    // A gear's ratio is a plain number.
+    // A gear's ratio is a positive plain number: 0 or below is refused as the mate would be, never
+    // brought to the smallest ratio and added.
     ok(qa, "click", {{"role", "ComboBox"}, {"name", "Kind"}});
     ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Gear (1:1)"}});
     type_each("Ratio (B:A)",
               {
                   {"2:1", "2:1", "Ratio (B:A): a plain number takes no unit suffix", true},
-                  {"0", "0.000001", "Ratio (B:A): 0 is outside 0.000001 to 1000000; 0.000001 is used"},
+                  {"1e300", "1e300", "Ratio (B:A): '1e300' is not a number", true},
+                  {"0", "0", "Ratio (B:A): Gear mate ratio must be a positive number", true},
+                  {"-2", "-2", "Ratio (B:A): Gear mate ratio must be a positive number", true},
                   {"2.5", "2.5", ""},
               },
               "Apply");
@@ -111,13 +117,16 @@ TEST_F(AssemblyFieldsProgram, EachFieldKindReadsItsTextOrRefusesItOutLoud) {
               {
                   {"1e300", "1e300", "Instances (incl. seed): '1e300' is not a whole number from 2 to 500", true},
                   {"2.5", "2.5", "Instances (incl. seed): '2.5' is not a whole number from 2 to 500", true},
-                  {"0", "2", "Instances (incl. seed): 0 is outside 2 to 500; 2 is used"},
+                  {"0", "0", "Instances (incl. seed): 0 is outside 2 to 500", true},
+                  {"1,5", "1,5", "Instances (incl. seed): '1,5' is not a whole number from 2 to 500", true},
                   {"3", "3", ""},
               },
               "Create");
-    type_each("Spacing (mm)", {{"x", "x", "Spacing (mm): 'x' is not a number", true}, {"0", "0 mm", ""}}, "Create");
-    const Json stacked = ok(qa, "click", {{"role", "Button"}, {"name", "Create"}});
-    EXPECT_EQ(status_of(stacked), "A spacing of 0 mm puts every instance on the seed: enter a spacing");
+    // A spacing of 0 stacks every instance on the seed: refused in the field, said once.
+    type_each("Spacing (mm)",
+              {{"x", "x", "Spacing (mm): 'x' is not a number", true},
+               {"0", "0", "Spacing (mm): A spacing of 0 mm puts every instance on the seed: enter a spacing", true}},
+              "Create");
     EXPECT_EQ(test::settled_state(qa)["data"]["assembly"]["panel"]["patterns"], Json::array()) << "nothing made";
     type_each("Spacing (mm)", {{"-5", "-5 mm", ""}}, "Create");
     EXPECT_TRUE(test::qa_shows(qa, "Label", "The instances run against the direction"));
@@ -133,6 +142,11 @@ TEST_F(AssemblyFieldsProgram, EachFieldKindReadsItsTextOrRefusesItOutLoud) {
               "Apply");
     EXPECT_NEAR(test::component_at(test::settled_state(qa), "shaft", 0), 12.5, 1e-9);
     type_each("Position X", {{"1 in", "25.4 mm", ""}}, "Apply");
+    EXPECT_NEAR(test::component_at(test::settled_state(qa), "shaft", 0), 25.4, 1e-9);
+    // A text refused after a move: the line says nothing moved, not the move before it.
+    EXPECT_EQ(status_of(test::settled_state(qa)).rfind("Component moved", 0), 0u) << status_of(test::settled_state(qa));
+    ok(qa, "set_value", {{"name", "Position X"}, {"value", "1,5"}});
+    EXPECT_EQ(status_of(test::settled_state(qa)), "Not moved: Position X: '1,5' is not a number");
     EXPECT_NEAR(test::component_at(test::settled_state(qa), "shaft", 0), 25.4, 1e-9);
 
     // The exploded view editor: Add Step waits while its distance refuses a text.

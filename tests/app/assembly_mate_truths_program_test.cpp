@@ -210,9 +210,8 @@ TEST_F(AssemblyMateTruthsProgram, LimitsTickedOutsideTheDistanceHoldItThereAndSa
     Json state = settled_state(qa);
     EXPECT_NEAR(component_at(state, "shaft", 2), -20, 1e-6);
     const auto edit_distance = [&] {
-        const Json row = settled_state(qa)["data"]["assembly"]["panel"]["mates"][1];
-        const std::string name = row["title"].get<std::string>() + ": " + row["sides"].get<std::string>();
-        EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Edit"}, {"row", name}})),
+        // Each row's Edit is named by its mate.
+        EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Edit mate: Distance1"}})),
                   "Editing Distance1");
     };
 

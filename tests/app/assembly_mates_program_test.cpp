@@ -209,7 +209,7 @@ TEST_F(AssemblyMatesProgram, FlipTakesATangentPairToTheOtherSideOfTheContact) {
     };
     EXPECT_NEAR(axis_distance(), outside, 1e-6) << "the mate holds as saved";
 
-    const Json flipped = ok(qa, "click", {{"role", "Button"}, {"name", "Flip"}});
+    const Json flipped = ok(qa, "click", {{"role", "Button"}, {"name", "Flip mate: Tangent1"}});
     EXPECT_EQ(flipped["status"], "Flipped Tangent1") << flipped.dump(2);
     EXPECT_NEAR(axis_distance(), p::kBushingOuterRadius - p::kShaftRadius, 1e-6) << "the shaft inside the bushing";
     EXPECT_EQ(settled_state(qa)["data"]["assembly"]["undo_label"], "flip mate");

@@ -112,9 +112,7 @@ TEST_F(MatesAfterPartEditProgram, AThickerPlateKeepsTheHoleMatesAndTheTopIsPicke
     // the 20 mm screw turns it with the rise. The plate's hole axis runs down from its upper
     // circle, so 5 up is 5 back along it: a quarter turn back about the bracket's bore, which
     // runs up, -90 degrees about z.
-    const Json& lost = state["data"]["assembly"]["panel"]["mates"][0];
-    const std::string row = lost["title"].get<std::string>() + ": " + lost["sides"].get<std::string>();
-    ok(qa, "click", {{"role", "Button"}, {"name", "Edit"}, {"row", row}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Edit mate: Coincident1"}});
     state = settled_state(qa);
     EXPECT_EQ(state["data"]["assembly"]["mate_draft"]["a"], "plate \u00b7 (unresolved)");
     const std::string picked = status(qa, "pick_world", point(-40, 0, 15));

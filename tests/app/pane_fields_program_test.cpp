@@ -106,7 +106,7 @@ TEST_F(PaneFieldsProgram, TheSketchPanesBuildOnlyWhatTheirBoxesRead) {
     const struct {
         std::string text, reason;
     } offsets[] = {{"abc", "'abc' is not a number"},
-                   {"1,5", "unknown unit ',5'"},
+                   {"1,5", "'1,5' is not a number"},
                    {"0", "0 mm is outside 0.001 mm to 1000000 mm"},
                    {"-1", "-1 mm is outside 0.001 mm to 1000000 mm"}};
     for (const auto& o : offsets) {
@@ -150,7 +150,7 @@ TEST_F(PaneFieldsProgram, TheSketchPanesBuildOnlyWhatTheirBoxesRead) {
     ok(qa, "command", {{"name", "Select"}});
     pick_at(qa, 0, offset_y);
     ok(qa, "command", {{"name", "Move Entities"}});
-    for (const auto& [text, reason] : {std::pair{std::string("1e300"), std::string("unknown unit 'e300'")},
+    for (const auto& [text, reason] : {std::pair{std::string("1e300"), std::string("'1e300' is not a number")},
                                        std::pair{std::string(400, '9'), std::string("value must be finite")}}) {
         ok(qa, "set_value", {{"name", "Delta Y"}, {"value", text}});
         const std::string why = refused(qa, "Apply");
@@ -337,7 +337,7 @@ TEST_F(PaneFieldsProgram, SheetMetalTableRowsAndTheAllowanceOverrideReadAsLength
     press(qa, "MenuItem", "Edit Feature");
     ok(qa, "set_value", {{"name", "Allowance override"}, {"value", "1e300"}});
     EXPECT_TRUE(says(refused(qa, "Accept feature"),
-                     "Allowance override must be blank or a finite non-negative value: unknown unit 'e300'"));
+                     "Allowance override must be blank or a finite non-negative value: '1e300' is not a number"));
     ok(qa, "set_value", {{"name", "Allowance override"}, {"value", "2 in"}});
     EXPECT_EQ(status_of(press(qa, "Button", "Accept feature")), "Feature edit accepted");
     const Document part = saved_part(qa);
@@ -364,6 +364,7 @@ TEST_F(PaneFieldsProgram, SheetMetalTableRowsAndTheAllowanceOverrideReadAsLength
     EXPECT_NEAR(volume(settled_state(qa)), folded, 1e-6) << "the flanges build with it";
     ok(qa, "quit", {{"discard", true}});
 }
+
 
 }  // namespace
 }  // namespace pane_fields_program

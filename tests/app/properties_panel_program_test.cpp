@@ -96,7 +96,7 @@ TEST_F(PropertiesPanelProgram, CustomMaterialsAPropertyAndAnAppearanceEditedSave
     part.custom_properties["Supplier"] = "Acme";
     ASSERT_TRUE(add_custom_material(part, CustomMaterial{"Walnut", {0.4f, 0.25f, 0.1f}, 0.6}));
     const BodyId body = body_id_of(extrude);
-    set_body_appearance(part, body, Appearance{{0.9f, 0.1f, 0.1f}, 0.45f});
+    set_body_appearance(part, body, Appearance{{0.9f, 0.1f, 0.1f}, 0.2f});
     const fs::path fixture = dir / "block.cadpart";
     ASSERT_TRUE(save_part_file(part, fixture));
     fs::create_directory(dir / "start");
@@ -114,6 +114,17 @@ TEST_F(PropertiesPanelProgram, CustomMaterialsAPropertyAndAnAppearanceEditedSave
     // The Document Properties window: Bronze added, Walnut removed, a nameless one refused.
     ok(qa, "command", {{"name", "Document Properties"}});
     ok(qa, "set_value", {{"name", "Material name"}, {"value", " Bronze "}});
+    // A density of 0 or below, or beyond any material's, is refused beside the field and Add waits.
+    for (const auto& [typed, said] :
+         {std::pair{"0", "Material density: A custom material needs a density above 0 g/cm\u00b3"},
+          std::pair{"-1", "Material density: A custom material needs a density above 0 g/cm\u00b3"},
+          std::pair{"1e308", "Material density: '1e308' is not a number"},
+          std::pair{"100000000", "Material density: 100000000 is outside 0 to 1000"}}) {
+        ok(qa, "set_value", {{"name", "Material density"}, {"value", typed}});
+        EXPECT_TRUE(shown(qa, "Label", said)) << typed;
+        const Json refused = qa.call("click", {{"role", "Button"}, {"name", "Add custom material"}});
+        EXPECT_NE(refused["ok"], true) << typed << refused.dump(2);
+    }
     ok(qa, "set_value", {{"name", "Material density"}, {"value", 8.8}});
     Json answer = ok(qa, "click", {{"role", "Button"}, {"name", "Add custom material"}});
     EXPECT_EQ(status_of(answer), "Added custom material 'Bronze'") << answer.dump(2);
@@ -139,6 +150,7 @@ TEST_F(PropertiesPanelProgram, CustomMaterialsAPropertyAndAnAppearanceEditedSave
     EXPECT_FALSE(saved.custom_properties.contains("Supplier"));
     EXPECT_FALSE(is_body_appearance_overridden(saved, body));
     EXPECT_EQ(body_display_color(saved, body).color, (Vec3f{0.62f, 0.64f, 0.68f}));
+    EXPECT_EQ(body_display_color(saved, body).roughness, 0.45f) << "the edited 0.2 goes with the rest";
 
     // Opened again: as saved, and the window lists Bronze alone.
     ok(qa, "close_session", {{"discard", true}});

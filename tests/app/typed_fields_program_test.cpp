@@ -79,8 +79,8 @@ TEST_F(TypedFieldsProgram, FilletRadiusReadsWhatTheUserTypedOrRefusesItOutLoud) 
     const Case refused[] = {
         {"abc", "abc", "'abc' is not a number"},
         {"", "", "enter a value"},
-        {"1,5", "1,5", "unknown unit ',5'"},
-        {"1e300", "1e300", "unknown unit 'e300'"},
+        {"1,5", "1,5", "'1,5' is not a number"},
+        {"1e300", "1e300", "'1e300' is not a number"},
         {"-1", "-1", "-1 mm is outside 0 mm to 1000000 mm"},
         {"=V", "=V", "undefined variable 'V'"},
     };

@@ -231,12 +231,15 @@ TEST(BodyMaterial, ColoursTheBodyUnlessOverriddenAndNamesItInTheProperty) {
     EXPECT_FALSE(body_material_index(doc, kC));
 }
 
-TEST(ResetAppearance, BackToTheMaterialColourKeepingTheRoughness) {
+// Reset gives the look of a body that never had one of its own: the roughness edited with the
+// colour goes too.
+TEST(ResetAppearance, BackToTheMaterialColourAndTheDefaultRoughness) {
     Document doc = part_of(material::Brass{});
     set_body_appearance(doc, kA, {{0.9f, 0.1f, 0.1f}, 0.2f});
     reset_body_appearance(doc, kA);
     EXPECT_FALSE(is_body_appearance_overridden(doc, kA));
-    EXPECT_EQ(doc.body_appearances.at(kA), (Appearance{kBrass, 0.2f}));
+    EXPECT_EQ(doc.body_appearances.at(kA), (Appearance{kBrass, 0.45f}));
+    EXPECT_EQ(body_display_color(doc, kA), body_display_color(doc, id_n<BodyId>(9))) << "as a body never touched";
 
     set_body_appearance(doc, kB, {{0.9f, 0.1f, 0.1f}, 0.2f});
     doc.body_materials[kB] = material::Pla{};

@@ -309,6 +309,30 @@ TEST(EdgeFlangeEval, ARebuiltFlangeLeavesItsBendAndRefusesASecondOnTheSameEdge) 
     EXPECT_TRUE(rebuilt.report.errors.empty());
 }
 
+// A flange whose wall stands on the edge (material inside or outside) leaves no edge there to find
+// again: a second flange picked on that edge is still refused as one on an edge that has a
+// flange, not as a reference that no longer matches.
+TEST(EdgeFlangeEval, ASecondFlangeOnAnEdgeItsFlangeConsumedSaysTheEdgeHasOne) {
+    auto kernel = new_occt_kernel();
+    for (const EdgeFlangePosition position :
+         {EdgeFlangePosition::MaterialInside, EdgeFlangePosition::MaterialOutside, EdgeFlangePosition::BendOutside}) {
+        SCOPED_TRACE(static_cast<int>(position));
+        Document part;
+        const FeatureId base = test::add_base_flange(part, {0, 0}, {100, 50});
+        const GeometryRef edge = front_edge_of(test::rebuild(part, *kernel), base);
+        insert_feature_node(part, "Edge-Flange1", flange_on(edge, position));
+        ASSERT_TRUE(test::rebuild(part, *kernel).report.errors.empty());
+        // Picked again a little along the same edge: another hint, the same edge.
+        GeometryRef again = edge;
+        again.hint.point[0] += 20;
+        insert_feature_node(part, "Edge-Flange2", flange_on(again, position));
+        const auto rebuilt = test::rebuild(part, *kernel);
+        ASSERT_EQ(rebuilt.report.errors.size(), 1u);
+        EXPECT_THAT(rebuilt.report.errors.front().message,
+                    ::testing::EndsWith("edge flange: this edge already has a flange"));
+    }
+}
+
 TEST(EdgeFlangeEval, AConvertedSheetWithoutReliefsFolds) {
     // A solid plate made a sheet body by hand, as a conversion would: no Base Flange outline to
     // plan reliefs on. The rebuild keeps only the sheets it knows of, so it is marked anew

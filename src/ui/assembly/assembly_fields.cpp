@@ -33,7 +33,8 @@ Response read_typed_field(UiContext& ctx, std::string_view id, std::string_view 
                                            .max_mm = field.hi,
                                            .outside = OutOfRange::Clamp,
                                            .name = name,
-                                           .drag_speed = field.drag_speed});
+                                           .drag_speed = field.drag_speed,
+                                           .refuse = field.refuse});
     }
     return number_field(ctx, id, value,
                         NumberFieldOptions{.quantity = field.quantity,
@@ -41,7 +42,8 @@ Response read_typed_field(UiContext& ctx, std::string_view id, std::string_view 
                                            .hi = field.hi,
                                            .outside = OutOfRange::Clamp,
                                            .name = name,
-                                           .drag_speed = field.drag_speed});
+                                           .drag_speed = field.drag_speed,
+                                           .refuse = field.refuse});
 }
 
 void name_by_label(UiContext& ctx, const Response& field, std::uint32_t by) {
@@ -83,9 +85,10 @@ Response assembly_count_field(UiContext& ctx, std::string_view text, std::uint32
                                         NumberFieldOptions{.quantity = TypedQuantity::Count,
                                                            .lo = field.lo,
                                                            .hi = field.hi,
-                                                           .outside = OutOfRange::Clamp,
+                                                           .outside = OutOfRange::Refuse,
                                                            .name = text,
-                                                           .drag_speed = field.drag_speed});
+                                                           .drag_speed = field.drag_speed,
+                                                           .refuse = field.refuse});
     name_by_label(ctx, r, named.id);
     return r;
 }

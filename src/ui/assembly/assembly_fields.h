@@ -3,8 +3,10 @@
 // windows, the exploded view editor, the component's placement): a caption and the field it
 // names, holding a length in millimetres, an angle in degrees, a plain number or a whole count.
 // Each reads what is typed with the one reader of typed values (ui/kit/typed_value.h), as the
-// feature pages' fields do: a text that does not read stays in the field with its reason beside
-// it, and a value outside the field's range is brought into it with a note saying so. The form
+// feature pages' fields do: a text that does not read, or a value the field refuses of its own,
+// stays in the field with its reason beside it, and a value outside the field's range is brought
+// into it with a note saying so (a count is refused instead: a pattern of 2 where 0 was typed
+// is no count the user asked for). The form
 // around them keeps its Apply unavailable while one of them refuses (field_refusal_since). UI
 // thread.
 
@@ -28,6 +30,9 @@ struct AssemblyField {
     double hi = 1'000'000.0;
     float drag_speed = 1.0f;  // per point of dragging; a double click opens the field for typing
     float width = 0.0f;       // 0: what the row leaves
+    // Values inside the range the field still refuses (a gear ratio of 0, a spacing of 0), with
+    // the reason beside it; asked before the range clamps.
+    std::optional<std::string> (*refuse)(double) = nullptr;
 };
 
 // The caption, then the field on the same line (on the next one when the panel leaves it too

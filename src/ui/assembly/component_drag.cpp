@@ -84,6 +84,15 @@ std::string moved_status(bool solved, bool has_mates, std::size_t count) {
     return fmt::format("Moved {} components", count);
 }
 
+}  // namespace
+
+bool is_move_status(std::string_view status) {
+    return status.starts_with("Moved component") || status.starts_with("Moved ") ||
+           status.starts_with("Component moved");
+}
+
+namespace {
+
 struct MoveEntry {
     ComponentId id;
     Transform before;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "cad_core/vec.h"
@@ -41,6 +42,9 @@ std::optional<std::pair<ComponentId, Transform>> moved_component_start(const Ass
 // after edit" is on and there are mates) and says so on the status line as a finished drag does;
 // nothing without one.
 void commit_pending_component_move(AssemblyContext state);
+// Whether the status line reports a recorded move ("Moved component", "Moved 3 components",
+// "Component moved — ..."): a refused placement text replaces it with why nothing moved.
+bool is_move_status(std::string_view status);
 // One frame of a drag that writes the placement straight into the component; the first frame
 // remembers where it started. A pending move of another component is committed first.
 void begin_component_move(AssemblyContext state, const ComponentId& component, const Transform& placement);

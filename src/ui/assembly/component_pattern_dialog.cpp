@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_patterns.h"
 #include "ui/assembly/assembly_fields.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
@@ -65,7 +66,7 @@ void kind_row(UiContext& ctx, PatternDialogKind& kind) {
 }
 
 void count_row(UiContext& ctx, std::uint32_t& count) {
-    // A count typed outside 2 to 500 is brought to the nearer end, and the field says so.
+    // A count typed outside 2 to 500 is refused beside the field, which keeps the last count.
     assembly_count_field(
         ctx, "Instances (incl. seed)", count,
         AssemblyField{.quantity = TypedQuantity::Count, .lo = 2, .hi = 500, .drag_speed = 0.25f, .width = 90});
@@ -105,8 +106,12 @@ void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
     switch (dialog.kind) {
         case PatternDialogKind::Linear:
             vector_row(ctx, "Direction", dialog.direction, TypedQuantity::Number);
-            assembly_field(ctx, "Spacing (mm)", dialog.spacing,
-                           AssemblyField{.lo = -kCoordinateLimit, .hi = kCoordinateLimit, .width = 120});
+            // A spacing of 0 stacks every instance on the seed: refused where it is typed, not
+            // first at Create.
+            assembly_field(
+                ctx, "Spacing (mm)", dialog.spacing,
+                AssemblyField{
+                    .lo = -kCoordinateLimit, .hi = kCoordinateLimit, .width = 120, .refuse = linear_spacing_refusal});
             // A spacing below 0 is taken as typed; the copies then step against the direction.
             if (dialog.spacing < 0) weak_label(ctx, "The instances run against the direction");
             break;
@@ -125,14 +130,9 @@ void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
     }
     if (dialog.kind != PatternDialogKind::Mirror) count_row(ctx, dialog.count);
     // While a field refuses its text, Create waits: the dialog still holds the value from before
-    // the text, which the user no longer sees.
+    // the text, which the user no longer sees. The reason stands once, under its field, and is
+    // the button's hover text.
     const std::optional<std::string> refusal = field_refusal_since(ctx, fields_mark);
-    if (refusal) {
-        const Color32 red = ctx.style().visuals.error_fg_color;
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(red.r / 255.0f, red.g / 255.0f, red.b / 255.0f, 1.0f));
-        wrapped_label(ctx, *refusal);
-        ImGui::PopStyleColor();
-    }
 
     // A seed id whose component has gone still enables the button: the command then says why.
     component_pattern_commit_button(ctx, state, seed.has_value(), seed, refusal);

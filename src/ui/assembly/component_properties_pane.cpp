@@ -108,6 +108,7 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
     for (int i = 0; i < 3; ++i) rotation[i] = shown_placement_value(angles[i]);
 
     FieldEvents events;
+    const std::uint64_t fields_mark = ctx.field_refusals().mark();
     label(ctx, "Position (mm)");
     for (int i = 0; i < 3; ++i)
         placement_field(ctx, "Position", kAxisLabels[i], position[i], TypedQuantity::Length, events);
@@ -124,6 +125,10 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
     // drag, a field giving up the keyboard, or the pointer let go anywhere.
     const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
     if (events.ended || released || (events.changed && !events.active)) commit_pending_component_move(state);
+    // A text a field refused moved nothing: the line no longer says the last move was this one.
+    if (const std::optional<std::string> refused = field_refusal_since(ctx, fields_mark);
+        refused && is_move_status(state.status_text))
+        state.status_text = "Not moved: " + *refused;
 }
 
 }  // namespace cad::ui

@@ -65,6 +65,11 @@ AssemblyField number_within(double lo, double hi, float speed) {
     return {.quantity = TypedQuantity::Number, .lo = lo, .hi = hi, .drag_speed = speed};
 }
 
+std::optional<std::string> gear_ratio_refusal(double ratio) {
+    if (ratio > 0) return std::nullopt;
+    return std::string("Gear mate ratio must be a positive number");
+}
+
 // A label and three fields for x, y and z, named "{caption} x" and so on.
 void vector_row(UiContext& ctx, std::string_view caption, Vec3& v, TypedQuantity quantity) {
     const std::string text(caption);
@@ -133,7 +138,11 @@ void kind_parameters(UiContext& ctx, MateEditorState& d) {
     } else if (std::holds_alternative<Angle>(kind)) {
         assembly_field(ctx, "Angle (deg)", d.value, angle_within(-kFieldLimit, kFieldLimit));
     } else if (std::holds_alternative<Gear>(kind)) {
-        assembly_field(ctx, "Ratio (B:A)", d.gear_ratio, number_within(kSmallest, kFieldLimit, 0.1f));
+        // A ratio of 0 or below turns no gear: refused as the mate would be, not brought to the
+        // smallest ratio and added.
+        AssemblyField ratio = number_within(kSmallest, kFieldLimit, 0.1f);
+        ratio.refuse = gear_ratio_refusal;
+        assembly_field(ctx, "Ratio (B:A)", d.gear_ratio, ratio);
         checkbox_with_hover(ctx, "Reverse", d.gear_reverse, "Use the opposite spin sense for an external gear mesh");
         weak_label(ctx, "Gear A and B must each use an axis reference. Apply captures their current phase.");
     } else if (std::holds_alternative<RackPinion>(kind)) {

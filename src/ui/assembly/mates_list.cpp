@@ -243,22 +243,39 @@ std::optional<std::string> flip_refusal(const DocumentSession& state, const Mate
 
 }  // namespace
 
+std::string mate_button_name(std::string_view action, std::string_view mate) {
+    return fmt::format("{} mate: {}", action, mate);
+}
+
 void mate_row_actions(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed) {
-    if (button(ctx, "Delete").clicked) {
+    // Every row shows the same three words; each button is named to assistive tools by its mate
+    // too, so that one row's can be told from another's.
+    const MateDef* def = find_mate(state.session.assembly(), mate);
+    const std::string name = def ? def->name : std::string();
+    const auto named = [&](const Response& r, std::string_view action) {
+        if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr)
+            n->label = mate_button_name(action, name);
+        return r;
+    };
+    if (named(button(ctx, "Delete"), "Delete").clicked) {
         const DeleteTarget target{DeleteTargetKind::Mate, mate.bytes()};
         state.propose_delete(std::span<const DeleteTarget>(&target, 1));
     }
     ImGui::SameLine();
     const std::optional<std::string> refusal = flip_refusal(state.session, mate);
-    if (button_with_hover(ctx, "Flip", !refusal,
-                          refusal ? std::string_view(*refusal)
-                                  : std::string_view("Reverse this mate's direction and re-solve (one undo step)"))
+    if (named(
+            button_with_hover(ctx, "Flip", !refusal,
+                              refusal ? std::string_view(*refusal)
+                                      : std::string_view("Reverse this mate's direction and re-solve (one undo step)")),
+            "Flip")
             .clicked)
         flip_mate_command(state, mate);
     ImGui::SameLine();
     const std::string_view edit_refusal = mate_edit_block_reason(state.session, mate, suppressed);
-    if (button_with_hover(ctx, "Edit", edit_refusal.empty(), edit_refusal).clicked && edit_existing_mate(state, mate)) {
-        if (const MateDef* def = find_mate(state.session.assembly(), mate)) state.status_text = "Editing " + def->name;
+    if (named(button_with_hover(ctx, "Edit", edit_refusal.empty(), edit_refusal), "Edit").clicked &&
+        edit_existing_mate(state, mate)) {
+        if (const MateDef* edited = find_mate(state.session.assembly(), mate))
+            state.status_text = "Editing " + edited->name;
     }
 }
 

@@ -83,6 +83,9 @@ bool mate_row_line(UiContext& ctx, AssemblyContext state, const MateId& mate, bo
                    std::string_view description);
 // The row's buttons "Delete", "Flip" and "Edit".
 void mate_row_actions(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed);
+// The name a row's button has for assistive tools, its visible word with the row's mate:
+// "Edit mate: Distance1".
+std::string mate_button_name(std::string_view action, std::string_view mate);
 
 // Why Edit is refused for the mate; empty when it can be edited.
 std::string_view mate_edit_block_reason(const DocumentSession& state, const MateId& mate, bool suppressed);

@@ -16,7 +16,6 @@ namespace cad::ui {
 std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
     const MateEditorState& editor = assembly_tab_state(state).mate_editor;
     std::optional<MateSide> a, b;
-    double value = kDefaultMateValue;
     if (editor.open) {
         // Only sides picked in the view: an edit loaded from a mate is not offered to be replaced.
         if (!editor.pick_a || !editor.pick_b || !editor.component_a || !editor.entity_a || !editor.component_b ||
@@ -25,13 +24,25 @@ std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
         }
         a = MateSide{*editor.component_a, *editor.entity_a};
         b = MateSide{*editor.component_b, *editor.entity_b};
-        value = editor.value;
     } else if (assembly_tab_state(state).mate_entity_picks.size() == 2) {
         a = assembly_tab_state(state).mate_entity_picks[0];
         b = assembly_tab_state(state).mate_entity_picks[1];
     }
     if (!a || !b || a->first == b->first) return {};
-    return compatible_mate_kinds(a->second.kind, b->second.kind, value);
+    std::vector<MateKind> kinds = compatible_mate_kinds(a->second.kind, b->second.kind, kDefaultMateValue);
+    // The editor's value is a length under a Distance and an angle under an Angle: it goes to the
+    // suggestion of its own kind only, never a Distance's 7 mm to an Angle as 7°.
+    if (editor.open) {
+        for (MateKind& kind : kinds) {
+            if (auto* distance = std::get_if<mate_kind::Distance>(&kind);
+                distance && std::holds_alternative<mate_kind::Distance>(editor.kind))
+                distance->value = editor.value;
+            if (auto* angle = std::get_if<mate_kind::Angle>(&kind);
+                angle && std::holds_alternative<mate_kind::Angle>(editor.kind))
+                angle->value = editor.value;
+        }
+    }
+    return kinds;
 }
 
 void quick_mate_popup(UiContext& ctx, AssemblyContext state, std::span<const MateKind> suggestions) {

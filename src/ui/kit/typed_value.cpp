@@ -41,14 +41,25 @@ std::optional<double> degrees_per_angle_unit(std::string_view suffix) {
 }
 
 // "e300" after "1": the number was written with an exponent, which no field reads (the digits
-// and the point are the whole number syntax); a count and a ratio say so in their own words.
-// One syntax for every field keeps a text meaning the same wherever it is typed: were "1e-3"
-// a K-factor, the same text in a length field would be 1 with an unknown unit.
+// and the point are the whole number syntax). One syntax for every field keeps a text meaning the
+// same wherever it is typed: were "1e-3" a K-factor, the same text in a length field would be 1
+// with an unknown unit.
 bool exponent_like(std::string_view suffix) {
     if (suffix.size() < 2 || suffix.front() != 'e') return false;
     suffix.remove_prefix(1);
     if (suffix.front() == '+' || suffix.front() == '-') suffix.remove_prefix(1);
     return !suffix.empty() && std::all_of(suffix.begin(), suffix.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What follows the number is more of a number, not a unit: an exponent ("1e300"), a decimal
+// comma ("1,5"), arithmetic ("10+5", "2*3"; an expression starts with "="), digits after a space
+// ("1 000"). The text is then no number the fields read, whatever the field: said so, rather
+// than named as an unknown unit.
+bool number_like(std::string_view suffix) {
+    if (suffix.empty()) return false;
+    if (exponent_like(suffix)) return true;
+    const char c = suffix.front();
+    return std::string_view(",+-*/^()").find(c) != std::string_view::npos || (c >= '0' && c <= '9') || c == '.';
 }
 
 // Why a text does not read; a count's text that is no whole number says so with its field's range.
@@ -98,6 +109,10 @@ std::expected<TypedValue, Unread> read_number(std::string_view input, UnitSystem
     if (!read) return std::unexpected(Unread{fmt::format("'{}' is not a number", input)});
     double value = *read;
     const std::string suffix = ascii_lower(trimmed(input.substr(end)));
+    if (number_like(suffix))
+        return std::unexpected(Unread{
+            fmt::format("'{}' is not {}", input, quantity == TypedQuantity::Count ? "a whole number" : "a number"),
+            quantity == TypedQuantity::Count});
     switch (quantity) {
         case TypedQuantity::Angle:
             if (suffix.empty()) break;
@@ -110,19 +125,14 @@ std::expected<TypedValue, Unread> read_number(std::string_view input, UnitSystem
             }
             break;
         case TypedQuantity::Count:
-            if (exponent_like(suffix))
-                return std::unexpected(Unread{fmt::format("'{}' is not a whole number", input), true});
             if (!suffix.empty()) return std::unexpected(Unread{"a count is a whole number; no unit suffix"});
             break;
         case TypedQuantity::Ratio:
             if (suffix == "%") value /= 100.0;
-            else if (exponent_like(suffix))
-                return std::unexpected(Unread{fmt::format("'{}' is not a plain number", input)});
             else if (!suffix.empty())
                 return std::unexpected(Unread{"a ratio is a plain number or a percentage; no unit suffix"});
             break;
         case TypedQuantity::Number:
-            if (exponent_like(suffix)) return std::unexpected(Unread{fmt::format("'{}' is not a plain number", input)});
             if (!suffix.empty()) return std::unexpected(Unread{"a plain number takes no unit suffix"});
             break;
         case TypedQuantity::Length:

@@ -45,11 +45,12 @@ using ValueScope = std::expected<EquationValues, std::string>;
 ValueScope document_value_scope(const Document& document);
 
 // Reads typed text. The errors: "enter a value", "enter an expression after '='", "'…' is not a
-// number", "unknown unit '…'", "angles are entered in degrees; no unit suffix" (suffixes
-// refused), "unknown angle unit '…'", "a count is a whole number; no unit suffix", "'…' is not a
-// whole number", "a ratio is a plain number or a percentage; no unit suffix", "a plain number
-// takes no unit suffix", an equation error, "value is not a number", "value must be finite" (a
-// number too large for a double, too: it reads as a number, only not as a finite one).
+// number" (also for a number followed by more of a number: an exponent, a decimal comma,
+// arithmetic without "="; "'…' is not a whole number" in a count), "unknown unit '…'", "angles are entered in degrees;
+// no unit suffix" (suffixes refused), "unknown angle unit '…'", "a count is a whole number; no unit suffix", "'…' is
+// not a whole number", "a ratio is a plain number or a percentage; no unit suffix", "a plain number takes no unit
+// suffix", an equation error, "value is not a number", "value must be finite" (a number too large for a double, too: it
+// reads as a number, only not as a finite one).
 std::expected<TypedValue, std::string> read_typed_value(std::string_view text, UnitSystem units, TypedQuantity quantity,
                                                         const ValueScope& scope,
                                                         AngleSuffixes angles = AngleSuffixes::Read);

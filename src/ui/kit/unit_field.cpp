@@ -98,18 +98,22 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         // What the field shows reads back ("12 mm", "90°"), and a text that does not read is
         // refused aloud rather than ignored: the sketch's dimension editor reads the same text.
         const std::string_view text = typed;
-        FieldRule rule = look.rule;
+        const ValueScope scope = scope_for(ctx, text);
+        FieldReading read;
         if (look.refuse) {
-            rule.lo = -std::numeric_limits<double>::infinity();
-            rule.hi = std::numeric_limits<double>::infinity();
-        }
-        FieldReading read = read_field_value(text, rule, scope_for(ctx, text));
-        if (!read.refusal && look.refuse) {
-            if (std::optional<std::string> why = look.refuse(read.value)) {
-                read.refusal = std::move(why);
-                read.equation.reset();
+            // The field's own refusal first, on the value as typed; the range then as for any field.
+            FieldRule open = look.rule;
+            open.lo = -std::numeric_limits<double>::infinity();
+            open.hi = std::numeric_limits<double>::infinity();
+            read = read_field_value(text, open, scope);
+            if (!read.refusal) {
+                if (std::optional<std::string> why = look.refuse(read.value)) {
+                    read.refusal = std::move(why);
+                    read.equation.reset();
+                }
             }
         }
+        if (!read.refusal) read = read_field_value(text, look.rule, scope);
         if (read.refusal) {
             buf.refusal = std::move(read.refusal);
             buf.note.reset();
@@ -313,7 +317,8 @@ FieldRule unit_field_rule(const UnitFieldOptions& o) {
 
 Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, const UnitFieldOptions& o) {
     return typed_field(ctx, label, value_mm,
-                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name, o.drag_speed});
+                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name, o.drag_speed,
+                                 nullptr, o.refuse});
 }
 
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& o) {

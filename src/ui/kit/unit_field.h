@@ -34,6 +34,8 @@ struct UnitFieldOptions {
     // Per point of dragging, in the display unit; 0 for a field that is only typed into. A double
     // click on a dragged field opens it for typing.
     float drag_speed = 0.0f;
+    // The field's own refusal of a value in millimetres, as NumberFieldOptions::refuse.
+    std::optional<std::string> (*refuse)(double) = nullptr;
 };
 
 // The rule the field holds typed text to (read_field_value): a length in the display unit, or
@@ -61,8 +63,8 @@ struct NumberFieldOptions {
     // decimals); none: trimmed to 6 decimals.
     std::string (*shown)(double) = nullptr;
     // Where the values a field takes are not a closed range (a K-factor lies strictly between 0
-    // and 1): the reason a typed or dragged value is refused, or none. When given, it alone
-    // decides what the field takes, and lo and hi bound only the drag.
+    // and 1, a spacing is not 0): the reason a typed or dragged value is refused, or none. Asked
+    // first, on the value as typed; the range then holds as for any field.
     std::optional<std::string> (*refuse)(double) = nullptr;
 };
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& options);

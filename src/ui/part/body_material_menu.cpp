@@ -17,6 +17,7 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
 #include "ui/kit/symbol_assets.h"
+#include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
 #include "ui/state/app_state.h"
@@ -29,6 +30,14 @@ namespace {
 constexpr int kAppearanceIcon = 79;
 
 bool is_custom(const Material& m) { return std::holds_alternative<material::Custom>(m); }
+
+// Far above the densest element (22.6 g/cm³): a larger figure is a slip of the keyboard.
+constexpr double kDensestCustomMaterial = 1000.0;
+
+std::optional<std::string> density_refusal(double density) {
+    if (density > 0) return std::nullopt;
+    return std::string("A custom material needs a density above 0 g/cm\u00b3");
+}
 
 }  // namespace
 
@@ -99,7 +108,10 @@ void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string
         ImGui::PushID(row.name.c_str());
         ImGui::AlignTextToFramePadding();
         label(ctx, material_list_label(row));
-        ImGui::SameLine();
+        // A long row (a density read from a file with many digits) leaves its button on the line
+        // below rather than past the window's edge.
+        same_line_if_fits(ImGui::CalcTextSize(("Remove " + row.name).c_str()).x +
+                          2.0f * ImGui::GetStyle().FramePadding.x);
         // The rows show trimmed names; the entry keeps the name it was stored under.
         const auto stored = std::ranges::find_if(state.part.custom_materials, [&](const CustomMaterial& m) {
             return normalize_custom_material(m).name == row.name;
@@ -120,9 +132,22 @@ void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string
     CustomMaterial& draft = ctx.storage().get_or_insert<CustomMaterial>(
         ImGui::GetID("draft"), CustomMaterial{"", material_base_color(Material(material::Custom{})), 1.0});
     (void)text_field(ctx, "Material name", draft.name);
-    (void)labelled_number_field(
-        ctx, "Material density",
-        NumberField{.value = &draft.density_g_cm3, .speed = 0.01f, .min = 0, .suffix = " g/cm\u00b3"});
+    // Typed through the one reader of values: a density of 0 or below, or one beyond any
+    // material's, is refused beside the field (and Add waits), never taken as typed or held at 0.
+    const std::uint64_t mark = ctx.field_refusals().mark();
+    ImGui::AlignTextToFramePadding();
+    label(ctx, "Material density (g/cm\u00b3)");
+    ImGui::SameLine();
+    const Response density = number_field(ctx, "##Material density", draft.density_g_cm3,
+                                          NumberFieldOptions{.quantity = TypedQuantity::Number,
+                                                             .lo = 0.0,
+                                                             .hi = kDensestCustomMaterial,
+                                                             .outside = OutOfRange::Refuse,
+                                                             .name = "Material density",
+                                                             .drag_speed = 0.01f,
+                                                             .refuse = density_refusal});
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(density.id) : nullptr) n->label = "Material density";
+    const FieldRefusal* refused = ctx.field_refusals().first_since(mark);
     Appearance look{draft.color, kDefaultAppearance.roughness};
     ImGui::AlignTextToFramePadding();
     label(ctx, "Color");
@@ -131,7 +156,10 @@ void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string
     ImGui::ColorEdit3("##custom-color", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha);
     describe_last_item(ctx, AccessRole::Button, "Custom material color");
     draft.color = {rgb[0], rgb[1], rgb[2]};
-    if (button(ctx, "Add custom material").clicked) {
+    const Response add = refused ? button_with_hover(ctx, "Add custom material", false,
+                                                     "Cannot add: " + refused->name + ": " + refused->reason)
+                                 : button(ctx, "Add custom material");
+    if (add.clicked && !refused) {
         if (const std::optional<std::string> refusal = custom_material_refusal(state.part, draft)) {
             status = *refusal;
         } else {

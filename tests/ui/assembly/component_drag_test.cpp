@@ -120,6 +120,17 @@ protected:
 
 // ---- drags with mates ---------------------------------------------------------------------------
 
+// The lines a recorded move leaves, which a refused placement text then replaces; no other line.
+TEST(MoveStatus, OnlyTheLinesOfARecordedMove) {
+    for (const char* moved : {"Moved component", "Moved 3 components", "Moved components — mates resolved",
+                              "Component moved — mates not re-solved. Use the Mates panel to solve.",
+                              "Component moved — mates not satisfied: Distance1"})
+        EXPECT_TRUE(is_move_status(moved)) << moved;
+    for (const char* other :
+         {"Ready", "Saved /tmp/a.cadasm", "Added mate", "Not moved: Position X: 'x' is not a number"})
+        EXPECT_FALSE(is_move_status(other)) << other;
+}
+
 TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesAsOneStep) {
     add_seat_mate();
     begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});

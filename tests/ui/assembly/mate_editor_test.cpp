@@ -562,6 +562,22 @@ TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) 
     const std::vector<MateKind> suggestions = quick_mate_suggestions(state.active_session());
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions.front(), MateKind(Coincident{}));
+    // A value typed under one kind is that kind's: 7 mm of a Distance is no Angle of 7°.
+    const auto offered = [&](auto kind_of) {
+        for (const MateKind& kind : quick_mate_suggestions(state.active_session()))
+            if (const auto* k = std::get_if<decltype(kind_of)>(&kind)) return k->value;
+        return -1.0;
+    };
+    MateEditorState& editor = assembly_tab_state(state.active_session()).mate_editor;
+    const MateKind chosen = editor.kind;
+    for (const bool angle : {false, true}) {
+        editor.kind = angle ? MateKind(Angle{7}) : MateKind(Distance{7});
+        editor.value = 7;
+        EXPECT_EQ(offered(Distance{}), angle ? kDefaultMateValue : 7.0) << angle;
+        EXPECT_EQ(offered(Angle{}), angle ? 7.0 : kDefaultMateValue) << angle;
+    }
+    editor.kind = chosen;
+    editor.value = kDefaultMateValue;
     // The view's floating bars offer it once the program has handed them the bar.
     EXPECT_EQ(floating_bar_for(state), FloatingBar::None);
     install_quick_mate_hooks(state);

@@ -229,41 +229,48 @@ TEST_F(MatesList, EditAndFlipSayWhyTheyAreRefused) {
     state.active_session().assembly().mates.push_back(perpendicular);
     frame();
     frame();
-    const auto buttons = [&](std::string_view label) {
-        std::vector<const AccessNode*> out;
+    // Each row's buttons are named by their mate: the two rows' are told apart.
+    const std::string stacking = only_mate().name;
+    const auto button = [&](std::string_view action, std::string_view mate) -> const AccessNode& {
+        static const AccessNode none;
         for (const AccessNode& n : ui.access().nodes())
-            if (n.label == label) out.push_back(&n);
-        return out;
+            if (n.label == mate_button_name(action, mate)) return n;
+        ADD_FAILURE() << action << " of " << mate;
+        return none;
     };
-    ASSERT_EQ(buttons("Flip").size(), 2u);
-    EXPECT_TRUE(buttons("Flip")[1]->disabled);
-    EXPECT_EQ(buttons("Flip")[1]->description, "Perpendicular has no direction to flip — both senses are 90°");
-    EXPECT_FALSE(buttons("Flip")[0]->disabled);
-    EXPECT_EQ(buttons("Flip")[0]->description, "Reverse this mate's direction and re-solve (one undo step)");
+    for (const std::string_view plain : {"Edit", "Flip", "Delete"}) {
+        for (const AccessNode& n : ui.access().nodes()) EXPECT_NE(n.label, plain) << "no row's button is unnamed";
+        EXPECT_EQ(mate_button_name(plain, "Perpendicular1"), std::string(plain) + " mate: Perpendicular1");
+    }
+    EXPECT_TRUE(button("Flip", "Perpendicular1").disabled);
+    EXPECT_EQ(button("Flip", "Perpendicular1").description,
+              "Perpendicular has no direction to flip — both senses are 90°");
+    EXPECT_FALSE(button("Flip", stacking).disabled);
+    EXPECT_EQ(button("Flip", stacking).description, "Reverse this mate's direction and re-solve (one undo step)");
 
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, only_mate().id));
     frame();
-    EXPECT_TRUE(buttons("Edit")[0]->disabled);
-    EXPECT_EQ(buttons("Edit")[0]->description, "This mate is already being edited");
-    EXPECT_FALSE(buttons("Edit")[1]->disabled);
+    EXPECT_TRUE(button("Edit", stacking).disabled);
+    EXPECT_EQ(button("Edit", stacking).description, "This mate is already being edited");
+    EXPECT_FALSE(button("Edit", "Perpendicular1").disabled);
 
     // Suppressed and being edited: the suppression is the reason given.
     state.active_session().assembly().mates.front().suppressed = true;
     frame();
-    EXPECT_EQ(buttons("Edit")[0]->description, "Unsuppress this mate before editing it");
+    EXPECT_EQ(button("Edit", stacking).description, "Unsuppress this mate before editing it");
 }
 
 TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     add_stacking_mate();
     frame();
     frame();
-    click("Edit");
+    click(mate_button_name("Edit", only_mate().name));
     EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open &&
                 assembly_tab_state(state.active_session()).mate_editor.editing);
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.edited_mate, only_mate().id);
     EXPECT_EQ(state.status_text, "Editing " + only_mate().name);
 
-    click("Delete");
+    click(mate_button_name("Delete", only_mate().name));
     ASSERT_TRUE(state.pending_delete());
     ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
     EXPECT_EQ(state.pending_delete()->candidates.front().target.kind, DeleteTargetKind::Mate);

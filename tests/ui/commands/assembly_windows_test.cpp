@@ -130,10 +130,20 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
     EXPECT_TRUE(enabled("Create"));
     set("Spacing (mm)", "20", draw);
     set("Direction Y", "2", draw);
-    set("Instances (incl. seed)", "600", draw);
-    EXPECT_EQ(dialog().count, 500u) << "held at the top of the range";
-    set("Instances (incl. seed)", "1", draw);
-    EXPECT_EQ(dialog().count, 2u) << "held at the bottom of the range";
+    // A count outside 2 to 500 is refused where it is typed, and Create waits: a pattern of 500
+    // or 2 is not what was asked for.
+    for (const auto& [typed, said] : {std::pair{"600", "Instances (incl. seed): 600 is outside 2 to 500"},
+                                      std::pair{"0", "Instances (incl. seed): 0 is outside 2 to 500"}}) {
+        set("Instances (incl. seed)", typed, draw);
+        EXPECT_EQ(dialog().count, 3u) << typed;
+        EXPECT_TRUE(shown(said)) << typed;
+        EXPECT_FALSE(enabled("Create")) << typed;
+    }
+    // A spacing of 0 stacks the instances on the seed: refused in the field too.
+    set("Spacing (mm)", "0", draw);
+    EXPECT_EQ(dialog().spacing, 20.0);
+    EXPECT_TRUE(shown("Spacing (mm): A spacing of 0 mm puts every instance on the seed: enter a spacing"));
+    set("Spacing (mm)", "20", draw);
     set("Instances (incl. seed)", "4", draw);
     click("Create", draw);
 

@@ -82,10 +82,10 @@ TEST(PmText, AllowanceOverride) {
         {"-0.1", error("-0.1 mm is outside 0 mm to 1000000 mm")},
         {"2000000", error("2000000 mm is outside 0 mm to 1000000 mm")},
         {"inf", error("'inf' is not a number")},
-        {"1e300", error("unknown unit 'e300'")},
+        {"1e300", error("'1e300' is not a number")},
         {std::string(400, '9'), error("value must be finite")},
         {"thick", error("'thick' is not a number")},
-        {"1,5", error("unknown unit ',5'")},
+        {"1,5", error("'1,5' is not a number")},
         {"+", error("'+' is not a number")},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_allowance_override(c.text), c.want) << c.text.value_or("<none>");

@@ -68,8 +68,12 @@ TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
         {"", &radius, {"enter a value"}},
         {"=", &radius, {"enter an expression after '='"}},
         {"=V", &radius, {"undefined variable 'V'"}},
-        {"1,5", &radius, {"unknown unit ',5'"}},
-        {"1e300", &radius, {"unknown unit 'e300'"}},
+        // more of a number after the number is no unit: one reason in every kind of field
+        {"1,5", &radius, {"'1,5' is not a number"}},
+        {"1e300", &radius, {"'1e300' is not a number"}},
+        {"10+5", &radius, {"'10+5' is not a number"}},
+        {"2*3", &radius, {"'2*3' is not a number"}},
+        {"1 000", &radius, {"'1 000' is not a number"}},
         {"2 ft", &radius, {"unknown unit 'ft'"}},
         {nines, &radius, {"value must be finite"}},
         {"-" + nines, &radius, {"value must be finite"}},
@@ -88,6 +92,9 @@ TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
         {"400", &angle, {360.0, "400° is outside 0° to 360°; 360° is used"}},
         {"45 grad", &angle, {"unknown angle unit 'grad'"}},
         {"2 in", &angle, {"unknown angle unit 'in'"}},
+        {"1e300", &angle, {"'1e300' is not a number"}},
+        {"1,5", &angle, {"'1,5' is not a number"}},
+        {"10+5", &angle, {"'10+5' is not a number"}},
         {nines, &angle, {"value must be finite"}},
         // counts: whole numbers, said with the range when they are not
         {"4", &count, {4.0}},
@@ -97,6 +104,8 @@ TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
         {"2.5", &count, {"'2.5' is not a whole number from 2 to 500"}},
         {"=H", &count, {"'=H' is not a whole number from 2 to 500"}},
         {"1e300", &count, {"'1e300' is not a whole number from 2 to 500"}},
+        {"1,5", &count, {"'1,5' is not a whole number from 2 to 500"}},
+        {"10+5", &count, {"'10+5' is not a whole number from 2 to 500"}},
         {nines, &count, {"value must be finite"}},
         {"3 mm", &count, {"a count is a whole number; no unit suffix"}},
         // ratios: a plain number or a percentage
@@ -104,7 +113,8 @@ TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
         {"35%", &k_factor, {0.35}},
         {"1.5", &k_factor, {"1.5 is outside 0 to 1"}},
         {"0.4 mm", &k_factor, {"a ratio is a plain number or a percentage; no unit suffix"}},
-        {"1e-3", &k_factor, {"'1e-3' is not a plain number"}},
+        {"1e-3", &k_factor, {"'1e-3' is not a number"}},
+        {"0,5", &k_factor, {"'0,5' is not a number"}},
         {"0", &scale, {0.000001, "0 is below 0.000001; 0.000001 is used"}},
         {"-1", &scale, {0.000001, "-1 is below 0.000001; 0.000001 is used"}},
         {"2.5", &scale, {2.5}},
@@ -114,7 +124,9 @@ TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
         {"0", &number, {0.000001, "0 is outside 0.000001 to 1000000; 0.000001 is used"}},
         {"2:1", &number, {"a plain number takes no unit suffix"}},
         {"50%", &number, {"a plain number takes no unit suffix"}},
-        {"1e-3", &number, {"'1e-3' is not a plain number"}},
+        {"1e-3", &number, {"'1e-3' is not a number"}},
+        {"1,5", &number, {"'1,5' is not a number"}},
+        {"10+5", &number, {"'10+5' is not a number"}},
     };
     for (const Case& c : cases) check(c.text, *c.rule, scope, c.expect);
     // Globals that do not evaluate say so when an expression needs them, and only then.

@@ -465,8 +465,8 @@ TEST(FeatureEditStateChecks, OrderAndAllowanceText) {
                         {"2mm", std::nullopt},
                         {"-1", refused("-1 mm is outside 0 mm to 1000000 mm")},
                         {"abc", refused("'abc' is not a number")},
-                        {"1,5", refused("unknown unit ',5'")},
-                        {"1e300", refused("unknown unit 'e300'")},
+                        {"1,5", refused("'1,5' is not a number")},
+                        {"1e300", refused("'1e300' is not a number")},
                         {"nan", refused("'nan' is not a number")}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text.value_or("(none)"));

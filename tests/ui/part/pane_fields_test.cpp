@@ -207,13 +207,13 @@ TEST_F(PaneFields, LengthBoxesReadUnitsAndExpressionsAndRefuseWhatCannotBeBuilt)
         {&offset_box, "", {"enter a value"}},
         {&offset_box, "0", {"0 mm is outside 0.001 mm to 1000000 mm"}},
         {&offset_box, "-1", {"-1 mm is outside 0.001 mm to 1000000 mm"}},
-        {&fillet_box, "1,5", {"unknown unit ',5'"}},
+        {&fillet_box, "1,5", {"'1,5' is not a number"}},
         {&fillet_box, "12.5 mm", {12.5}},
         {&fillet_box, "30 deg", {"unknown unit 'deg'"}},
         {&chamfer_box, "1.5cm", {15.0}},
         {&chamfer_box, kNines, {"value must be finite"}},
         {&slot_box, "2000000", {"2000000 mm is outside -1000000 mm to 1000000 mm"}},
-        {&delta_x, "1e300", {"unknown unit 'e300'"}},
+        {&delta_x, "1e300", {"'1e300' is not a number"}},
         {&delta_x, kNines, {"value must be finite"}},
         {&delta_x, "2 in", {50.8}},  // millimetres when bare, whatever the unit; a suffix reads
         {&delta_y, "-20", {-20.0}},
@@ -305,12 +305,12 @@ TEST_F(PaneFields, AButtonBuildsNothingFromAFieldThatRefusesItsText) {
         {&modify_pane, "Offset distance", "abc", "Apply Offset", "Offset distance: 'abc' is not a number"},
         {&modify_pane, "Fillet radius", "", "Apply Fillet", "Fillet radius: enter a value"},
         {&modify_pane, "Chamfer distance", "30 deg", "Apply Chamfer", "Chamfer distance: unknown unit 'deg'"},
-        {&transform_pane, "Delta X", "1e300", "Apply", "Delta X: unknown unit 'e300'"},
+        {&transform_pane, "Delta X", "1e300", "Apply", "Delta X: '1e300' is not a number"},
         {&split_pane, "Offset", "", "Split", "Offset: enter a value"},
         {&offset_plane_pane, "Offset distance", "abc", "Create Sketch", "Offset distance: 'abc' is not a number"},
         {&sheet_pane, "K-factor", "abc", "Set Sheet Params", "K-factor: 'abc' is not a number"},
         {&sheet_pane, "K-factor", "0", "Set Sheet Params", "K-factor: 0 is not greater than 0 and less than 1"},
-        {&sheet_pane, "Sheet thickness", "1,5", "Set Sheet Params", "Sheet thickness: unknown unit ',5'"},
+        {&sheet_pane, "Sheet thickness", "1,5", "Set Sheet Params", "Sheet thickness: '1,5' is not a number"},
     };
     for (const Held& h : held) {
         SCOPED_TRACE(std::string(h.button) + " after '" + h.typed + "' in " + std::string(h.field));

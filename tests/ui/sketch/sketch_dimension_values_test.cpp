@@ -50,7 +50,7 @@ TEST(DimensionInput, ReadsUnitsAndExpressionsAndNamesWhatItRefuses) {
         {"2M", UnitSystem::Millimeters, K::Length, 2000.0},
         {" 3 \" ", UnitSystem::Millimeters, K::Length, 76.2},
         {"1.5cm", UnitSystem::Millimeters, K::Length, 15.0},
-        {"1e3", UnitSystem::Millimeters, K::Length, "unknown unit 'e3'"},
+        {"1e3", UnitSystem::Millimeters, K::Length, "'1e3' is not a number"},
         {"1.5.2", UnitSystem::Millimeters, K::Length, "'1.5.2' is not a number"},
         {"abc", UnitSystem::Millimeters, K::Length, "'abc' is not a number"},
         {"-3", UnitSystem::Millimeters, K::Length, "length cannot be negative"},

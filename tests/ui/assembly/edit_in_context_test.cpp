@@ -9,6 +9,8 @@
 // - a part file another program changed meanwhile is not saved over without a word;
 // - leaving is refused while a command is still open on the part;
 // - autosave backs up the edited part beside its own file and the assembly beside its own;
+// - Edit Part, a change, Exit Edit Part and Save, over and over, keep no more shapes live in the
+//   kernel than the first cycle did;
 // - the camera mapping between the two frames and the instance matching.
 #include <gtest/gtest.h>
 
@@ -490,6 +492,34 @@ TEST_F(EditInContextTest, AutosaveBacksUpEachDocumentBesideItsOwnFile) {
     resolve_save_part_changes(state, 1);  // Don't Save
     EXPECT_FALSE(std::filesystem::exists(part_backup)) << "the dropped changes' backup goes";
     EXPECT_TRUE(std::filesystem::exists(assembly_backup)) << "the unsaved assembly keeps its backup";
+}
+
+// What an edit made goes back once it is no longer used: after the first cycle (which leaves the
+// edited part's last rebuild with the tab's worker until the tab rebuilds or goes) every cycle
+// ends with as many live shapes as the one before.
+TEST_F(EditInContextTest, EditSaveCyclesKeepTheLiveShapesFlat) {
+    std::vector<std::size_t> live;
+    for (int cycle = 0; cycle < 8; ++cycle) {
+        enter(left);
+        ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
+        ASSERT_TRUE(cad::test::settle(state));
+        record_undo_and_apply(state.active_session().part_history(), "taller", state.active_session().part,
+                              [&](Document& d) {
+                                  for (FeatureNode& node : d.features)
+                                      if (auto* boss = std::get_if<ExtrudeBoss>(&node.def)) boss->distance = 11 + cycle;
+                                  d.features_to_rebuild.insert(d.features.back().id);
+                              });
+        state.active_session().rebuild_pending = true;
+        ASSERT_TRUE(cad::test::settle(state));
+        request_exit_edit_part(state);
+        resolve_save_part_changes(state, 0);  // Save
+        ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly) << state.status_text;
+        refresh_assembly(state);
+        ASSERT_TRUE(cad::test::settle(state));
+        EXPECT_NEAR(model_top({block_path, std::nullopt}), 11 + cycle, 1e-6);
+        live.push_back(kernel->stored_shape_count());
+    }
+    for (std::size_t i = 1; i < live.size(); ++i) EXPECT_EQ(live[i], live[0]) << "cycle " << i;
 }
 
 TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {

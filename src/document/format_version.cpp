@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/feature_deps.h"
+#include "document/reference_takeover.h"
 
 namespace cad {
 
@@ -67,6 +68,14 @@ bool has_face_ref(const std::vector<GeometryRef>& refs) {
 }
 
 }  // namespace
+
+bool part_uses_reference_origins(const Document& document) {
+    bool found = false;
+    // The walk only reads here: the visitor changes nothing.
+    walk_references(const_cast<Document&>(document), {},
+                    [&](GeometryRef& ref, const RefSite&) { found = found || ref.origin.has_value(); });
+    return found;
+}
 
 bool part_uses_datum_references(const Document& document) {
     if (any_sketch(document, [](const SketchNode& s) { return plane_ref_uses_datum(s.plane); })) return true;

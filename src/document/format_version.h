@@ -12,6 +12,7 @@
 
 namespace cad {
 
+bool part_uses_reference_origins(const Document& document);
 bool part_uses_weldment(const Document& document);
 bool part_uses_datum_references(const Document& document);
 bool part_uses_vertex_links(const Document& document);
@@ -45,7 +46,8 @@ struct PartFormatRule {
 };
 
 // In the order they are asked.
-inline constexpr std::array<PartFormatRule, 25> kPartFormatRules{{
+inline constexpr std::array<PartFormatRule, 26> kPartFormatRules{{
+    {14, "part_uses_reference_origins", part_uses_reference_origins},
     {13, "part_uses_weldment", part_uses_weldment},
     {12, "part_uses_datum_references", part_uses_datum_references},
     {12, "part_uses_vertex_links", part_uses_vertex_links},
@@ -73,9 +75,9 @@ inline constexpr std::array<PartFormatRule, 25> kPartFormatRules{{
     {2, "part_uses_sketch_plane_basis", part_uses_sketch_plane_basis},
 }};
 
-inline constexpr std::uint32_t kLatestPartFormatVersion = 13;
+inline constexpr std::uint32_t kLatestPartFormatVersion = 14;
 
-// The lowest format version that can hold the part (1 to 13). Changes nothing.
+// The lowest format version that can hold the part (1 to 14). Changes nothing.
 std::uint32_t choose_part_format_version(const Document& document);
 
 }  // namespace cad

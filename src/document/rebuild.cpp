@@ -53,9 +53,8 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         }
     } memo_release{state, kernel};
 
-    // A suppressed or failed feature takes from the later ones only what it made: the references
-    // to what it passed on read the body before it. Made before the follower, which then follows
-    // them there.
+    // The references read as the element their origin names, wherever the edits moved it, and a
+    // suppressed or failed feature takes from the later ones only what it made.
     ReferenceHandover handover(document, state.outcomes);
     // The references go back to the document however the rebuild ends, so that a rebuild that
     // throws never leaves a handed-over reference to be saved.
@@ -64,14 +63,11 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         Document& document;
         bool done = false;
         ~HandoverRestore() {
-            if (done) return;
-            std::vector<FollowedReference> none;
-            handover.restore(document, none);
+            if (!done) handover.restore(document);
         }
     } handover_restore{handover, document};
     // A feature reading a file that changed on disk is built again, not reused.
     std::vector<SourceReadAgain> read_again = mark_changed_sources(document, state.part_folder, state.source_stamps);
-    ReferenceFollower follower(document, state);
     RebuildReport report = run_rebuild_waves(document, kernel, builder, state, parallel_allowed);
     report.sources_read_again = std::move(read_again);
     std::vector<FeatureError> errors = std::move(report.errors);
@@ -81,7 +77,6 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
     const std::size_t limit = std::max<std::size_t>(document.features.size(), 1);
     for (std::size_t k = 0;; ++k) {
         // References first: a sketch plane on a face is one of them.
-        const bool followed = follower.follow(document, state.outcomes, report.followed_references);
         const bool handed = handover.update(document, state.outcomes);
         SketchRefreshReport refresh =
             resolve_sketch_plane(document, state.outcomes, builder.plane_resolution(state.outcomes));
@@ -91,7 +86,7 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         for (const auto& node : document.features)
             for (const SketchId& sketch : feature_sketch_ids(node.def)) consumed.insert(sketch);
         std::erase_if(refresh.changed, [&](const SketchId& sketch) { return !consumed.contains(sketch); });
-        if (refresh.changed.empty() && !followed && !handed) break;
+        if (refresh.changed.empty() && !handed) break;
 
         if (k == limit) {
             for (const SketchId& id : refresh.changed) {
@@ -121,8 +116,11 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         report.ms += pass.ms;
     }
 
-    handover.restore(document, report.followed_references);
+    handover.restore(document);
     handover_restore.done = true;
+    // A reference picked since the last rebuild, or read from a file written before references
+    // kept their origins, keeps the origin its element has now.
+    keep_reference_origins(document, state.outcomes, report.followed_references);
     prune_rebuild_errors(errors, document);
     const auto positions = feature_positions(document.features);
     auto position = [&](const FeatureError& e) {

@@ -174,8 +174,8 @@ private:
 // What holds a reference: a feature's definition or a sketch's plane.
 using ReferenceHolder = std::variant<FeatureId, SketchId>;
 
-// A reference whose hint the rebuild rewrote to its element as the rebuild left it
-// (document/rebuild_follow.h).
+// A reference the rebuild gave the origin of its element (document/rebuild_follow.h): as the
+// document held it, and with the origin.
 struct FollowedReference {
     ReferenceHolder holder;
     GeometryRef before;

@@ -11,6 +11,7 @@
 #include "document/history.h"
 #include "document/rebuild_follow.h"
 #include "document/rebuild_plan.h"
+#include "document/reference_origin.h"
 #include "document/suppressed_references.h"
 #include "geometry/reference_resolve.h"
 
@@ -98,6 +99,8 @@ std::optional<GeometryRef> earlier_holder(const Document& document, const Featur
                                           const std::unordered_set<FeatureId>& deleted, const GeometryRef& ref) {
     const auto position = feature_position(document, ref.owning_feature);
     if (!position) return std::nullopt;
+    // Where the element came from tells where it is in the state before the deleted feature.
+    if (auto state = follow_origin(document, outcomes, ref, *position, deleted)) return reference_at(ref, *state);
     const auto own = outcomes.find(ref.owning_feature);
     // A feature that was suppressed or failed has no result to find the element in: the
     // rebuild read the element, as picked, in the state before it, and so does its deletion.
@@ -126,7 +129,7 @@ std::optional<GeometryRef> earlier_holder(const Document& document, const Featur
         const GeometryRef back{.owning_feature = ref.owning_feature, .kind = ref.kind, .hint = *found_hint};
         if (resolve_geometry_ref(back, mine) != index || !same_kind(mine, *index, theirs, *found, ref.kind))
             return std::nullopt;
-        return GeometryRef{.owning_feature = earlier.id, .kind = ref.kind, .hint = *found_hint};
+        return GeometryRef{.owning_feature = earlier.id, .kind = ref.kind, .hint = *found_hint, .origin = ref.origin};
     }
     return std::nullopt;
 }

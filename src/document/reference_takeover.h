@@ -37,7 +37,7 @@ struct RefSite {
 };
 
 // Every reference a hand-over may re-point, each once and always in the same order: what the
-// rebuild's follower walks (the features' face, edge and vertex references with their plane
+// rebuild walks (for_each_geometry_ref: the features' face, edge and vertex references with their plane
 // trees, line and point references and end conditions, and the sketches' planes) for the
 // features that are not in `skipped`, the plane references each kind's read list names, then the
 // converted model edges of every sketch.

@@ -5,7 +5,9 @@
 #include <optional>
 #include <unordered_set>
 
+#include "document/feature_deps.h"
 #include "document/history.h"
+#include "document/reference_origin.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
@@ -65,8 +67,43 @@ bool passes_on_only(const FeatureNode& node) {
     return node.suppressed || std::holds_alternative<feature_status::Error>(node.status);
 }
 
-bool any_passes_on_only(const Document& document) {
-    return std::any_of(document.features.begin(), document.features.end(), passes_on_only);
+// Where the holder reads the body: a feature at its own position, a sketch at the first feature
+// that consumes it (the end of the history when none does).
+std::size_t holder_position(const Document& document, const RefSite& site) {
+    if (site.feature) return feature_position(document, *site.feature).value_or(document.features.size());
+    for (std::size_t i = 0; i < document.features.size(); ++i) {
+        const auto used = feature_sketch_ids(document.features[i].def);
+        if (std::find(used.begin(), used.end(), *site.sketch) != used.end()) return i;
+    }
+    return document.features.size();
+}
+
+// The reference as the rebuild reads it, when that differs from the document's: the element its
+// origin names, followed to the state of the body after its owner (the owner's own result, or the
+// state a suppressed or failed owner passed on), or to the state its holder reads when the owner
+// is gone; without an origin to follow, the legacy hand-over of a suppressed or failed owner's
+// references by their hints.
+std::optional<GeometryRef> read_as(const Document& document, const FeatureOutcomes& outcomes, const GeometryRef& ref,
+                                   const RefSite& site) {
+    if (ref.origin) {
+        const auto owner = feature_position(document, ref.owning_feature);
+        const std::size_t end = owner ? *owner + 1 : holder_position(document, site);
+        if (auto state = follow_origin(document, outcomes, ref, end)) return reference_at(ref, *state);
+    }
+    return passed_on_holder(document, outcomes, ref);
+}
+
+// Whether a holder built on `before` reads the same element with `after`: the same feature's
+// result, where both name the same element.
+bool reads_same(const FeatureOutcomes& outcomes, const GeometryRef& before, const GeometryRef& after,
+                const RefSite& site) {
+    if (before.owning_feature != after.owning_feature || before.kind != after.kind) return false;
+    const auto it = outcomes.find(after.owning_feature);
+    if (it == outcomes.end() || !it->second.topology) return false;
+    const TopologyDescription& topology = *it->second.topology;
+    const auto index = resolve_geometry_ref(after, topology);
+    if (!index || resolve_geometry_ref(before, topology) != index) return false;
+    return !site.feature || resolve_element_ref(before, topology) == resolve_element_ref(after, topology);
 }
 
 }  // namespace
@@ -75,6 +112,8 @@ std::optional<GeometryRef> holder_before(const Document& document, const Feature
                                          const std::unordered_set<FeatureId>& skipped, const GeometryRef& ref) {
     const auto position = feature_position(document, ref.owning_feature);
     if (!position) return std::nullopt;
+    // Where the element came from tells where it is, however far the edit moved it.
+    if (auto state = follow_origin(document, outcomes, ref, *position, skipped)) return reference_at(ref, *state);
     // The body the owner worked on, where its outcome tells: a failed feature's names the body it
     // passed on, a suppressed one's is gone.
     std::optional<BodyId> body;
@@ -95,7 +134,7 @@ std::optional<GeometryRef> holder_before(const Document& document, const Feature
         if (!found) return std::nullopt;
         const auto hint = topology_hint(topology, ref.kind, *found);
         if (!hint) return std::nullopt;
-        return GeometryRef{.owning_feature = earlier.id, .kind = ref.kind, .hint = *hint};
+        return GeometryRef{.owning_feature = earlier.id, .kind = ref.kind, .hint = *hint, .origin = ref.origin};
     }
     return std::nullopt;
 }
@@ -108,21 +147,20 @@ std::optional<GeometryRef> passed_on_holder(const Document& document, const Feat
 }
 
 ReferenceHandover::ReferenceHandover(Document& document, const FeatureOutcomes& outcomes) {
-    if (!any_passes_on_only(document)) return;
+    if (outcomes.empty()) return;
     // The holders were built on these outcomes: nothing needs building again for them. A
     // feature that failed before is taken to fail again; the pass that builds it tells.
     std::size_t ordinal = 0;
     walk_references(document, {}, [&](GeometryRef& ref, const RefSite& site) {
         const std::size_t at = ordinal++;
-        auto to = passed_on_holder(document, outcomes, ref);
-        if (!to) return;
-        sites_.push_back(Site{at, holder_of(site), ref, ref, *to, {ref, *to}});
+        auto to = read_as(document, outcomes, ref, site);
+        if (!to || *to == ref) return;
+        sites_.push_back(Site{at, holder_of(site), ref, *to});
         ref = *to;
     });
 }
 
 bool ReferenceHandover::update(Document& document, const FeatureOutcomes& outcomes) {
-    if (sites_.empty() && !any_passes_on_only(document)) return false;
     bool changed = false;
     std::vector<RefSite> stale;
     std::size_t ordinal = 0;
@@ -130,50 +168,39 @@ bool ReferenceHandover::update(Document& document, const FeatureOutcomes& outcom
         const std::size_t at = ordinal++;
         auto known = std::find_if(sites_.begin(), sites_.end(), [&](const Site& s) { return s.ordinal == at; });
         if (known == sites_.end()) {
-            auto to = passed_on_holder(document, outcomes, ref);
-            if (!to) return;
-            sites_.push_back(Site{at, holder_of(site), ref, ref, *to, {ref, *to}});
+            auto to = read_as(document, outcomes, ref, site);
+            if (!to || *to == ref) return;
+            sites_.push_back(Site{at, holder_of(site), ref, *to});
+            const bool same = reads_same(outcomes, ref, *to, site);
             ref = *to;
-            stale.push_back(site);
-            changed = true;
+            if (!same) {
+                stale.push_back(site);
+                changed = true;
+            }
             return;
         }
-        // A hint the follower moved is the element as it is now, the passed-over owner's included.
-        if (!(ref == known->current)) known->original.hint = ref.hint;
-        auto to = passed_on_holder(document, outcomes, known->original);
+        auto to = read_as(document, outcomes, known->original, site);
         const GeometryRef next = to ? *to : known->original;
-        if (!(next == ref)) {
+        if (!(next == ref) && !reads_same(outcomes, ref, next, site)) {
             stale.push_back(site);
             changed = true;
         }
         ref = next;
         known->current = next;
-        known->held.push_back(next);
     });
     for (const RefSite& site : stale) invalidate_holder(document, site);
     return changed;
 }
 
-void ReferenceHandover::restore(Document& document, std::vector<FollowedReference>& followed) {
+void ReferenceHandover::restore(Document& document) {
     if (sites_.empty()) return;
     std::size_t ordinal = 0;
     walk_references(document, {}, [&](GeometryRef& ref, const RefSite&) {
         const std::size_t at = ordinal++;
         auto known = std::find_if(sites_.begin(), sites_.end(), [&](const Site& s) { return s.ordinal == at; });
         if (known == sites_.end()) return;
-        if (!(ref == known->current)) known->original.hint = ref.hint;
-        known->held.push_back(ref);
         ref = known->original;
     });
-    // The follower saw the handed-over references; the document holds those naming their owners.
-    std::erase_if(followed, [&](const FollowedReference& entry) {
-        return std::any_of(sites_.begin(), sites_.end(), [&](const Site& s) {
-            return s.holder == entry.holder && std::find(s.held.begin(), s.held.end(), entry.before) != s.held.end();
-        });
-    });
-    for (const Site& s : sites_) {
-        if (!(s.original == s.first)) followed.push_back({s.holder, s.first, s.original});
-    }
     sites_.clear();
 }
 

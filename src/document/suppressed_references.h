@@ -1,18 +1,20 @@
 #pragma once
-// References to the elements of a suppressed or failed feature, read during one rebuild through
-// the body as it was before that feature. A face or edge reference names the feature whose
-// result held the element when it was picked, often a feature that only passed the element on (a
-// hole cut beside a vertical edge). Suppressing that feature, or its failing to build, takes
-// nothing from the features that read such an element: for the rebuild, each reference is handed
-// to the nearest earlier active feature on the same body whose result holds the very same element
-// (the same edge, the same vertex, a face on the same surface), the way a deletion hands
-// references over, but only for the rebuild: the document gets its references back as they were
-// when the rebuild ends, so unsuppressing or mending the feature gives back the model before. A
-// reference to what the feature made itself finds no such holder and fails as before.
+// The references of a part as one rebuild reads them. A face, edge or vertex reference names the
+// feature whose result held the element when it was picked (often a feature that only passed the
+// element on) and where the element came from (geometry/reference.h). For the rebuild, each
+// reference whose origin can be followed reads as the element in the state of its body after its
+// owner: the owner's own result wherever an edit moved the element there, the state a suppressed
+// or failed owner passed on, or the state its holder reads when the owner was deleted. Only a
+// reference to what a suppressed or failed feature made itself finds nothing, and fails with its
+// text. A reference without an origin to follow is handed over the older way, by its hint, to the
+// nearest earlier active feature whose result holds the very same element.
+//
+// The document gets its references back as they were when the rebuild ends: no rebuild rewrites
+// a stored reference, so the same document builds the same part whatever the edits before.
 //
 // A failed feature is known as such once a pass has built it: the handover starts from the
-// failures of the rebuild before (a feature that failed stays failed until it is built again) and
-// follows each pass, taking a reference back when its owner builds again.
+// outcomes of the rebuild before and follows each pass, marking for rebuild the holders that now
+// read another element.
 //
 // The rebuild owns one of these for its run, on the rebuild's thread, over the document it
 // rebuilds.
@@ -43,27 +45,23 @@ std::optional<GeometryRef> passed_on_holder(const Document& document, const Feat
 
 class ReferenceHandover {
 public:
-    // Hands over what the outcomes at hand already show (those of the last rebuild).
+    // Reads the references as the outcomes at hand already show them (those of the last rebuild).
     ReferenceHandover(Document& document, const FeatureOutcomes& outcomes);
 
-    // After a pass: hands over the references whose holder the new outcomes show (those of
-    // features that failed in it included), takes back those whose owner built again or whose
-    // holder no longer holds their element, and marks the features that read a changed reference
-    // for rebuild. True when it changed any.
+    // After a pass: reads every reference again on the new outcomes (those of features that
+    // failed in it included) and marks the features and sketches that now read another element
+    // for rebuild. True when it marked any.
     bool update(Document& document, const FeatureOutcomes& outcomes);
 
-    // Gives the document its references back, with the hints the follower moved meanwhile, and
-    // rewrites the follower's entries to name the references as the document holds them.
-    void restore(Document& document, std::vector<FollowedReference>& followed);
+    // Gives the document its references back as they were.
+    void restore(Document& document);
 
 private:
     struct Site {
         std::size_t ordinal;  // position in the reference walk
         ReferenceHolder holder;
-        GeometryRef first;              // as the document held it
-        GeometryRef original;           // the same, with the hint the follower last moved it to
-        GeometryRef current;            // as the rebuild reads it
-        std::vector<GeometryRef> held;  // every value the rebuild's copy held
+        GeometryRef original;  // as the document holds it
+        GeometryRef current;   // as the rebuild reads it
     };
     std::vector<Site> sites_;
 };

@@ -105,6 +105,8 @@ TracedReference trace_to_position(const Document& document, const FeatureOutcome
         if (it == outcomes.end()) return undecided;
         const FeatureOutcome& outcome = it->second;
         if (!outcome.body_id || *outcome.body_id != body) continue;
+        // A feature that failed passed its input on unchanged.
+        if (std::holds_alternative<feature_status::Error>(between.status)) continue;
         if (!outcome.history) return undecided;
         next.clear();
         for (std::uint32_t piece : now) {

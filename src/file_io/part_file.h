@@ -1,7 +1,7 @@
 #pragma once
 // Part files (.cadpart): UTF-8 JSON holding one envelope {format_version, document}. The writer
 // writes the lowest version that holds the document and proves the text can be opened again
-// before anyone writes it to disk; the reader accepts versions 1 to 13 and migrates older
+// before anyone writes it to disk; the reader accepts versions 1 to 14 and migrates older
 // files on the way in. Every part save and part open goes through here.
 
 #include <cstdint>

@@ -250,6 +250,52 @@ std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const T
     return choose(*two, ref);
 }
 
+namespace {
+
+// FNV-1a over 32-bit words.
+struct StructureHash {
+    std::uint32_t value = 2166136261u;
+    void add(std::uint32_t word) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            value ^= (word >> shift) & 0xFFu;
+            value *= 16777619u;
+        }
+    }
+    void add(const std::vector<std::uint32_t>& list) {
+        add(static_cast<std::uint32_t>(list.size()));
+        for (std::uint32_t v : list) add(v);
+    }
+};
+
+// 0 to 5: the axis a normal leans on most, and its sign; 6 for a normal that is not a number.
+std::uint32_t facing(const Vec3& n) {
+    std::uint32_t axis = 0;
+    for (std::uint32_t k = 1; k < 3; ++k)
+        if (std::abs(n[k]) > std::abs(n[axis])) axis = k;
+    if (!std::isfinite(n[axis])) return 6;
+    return axis * 2 + (n[axis] < 0 ? 1 : 0);
+}
+
+}  // namespace
+
+std::uint32_t topology_structure(const TopologyDescription& topology) {
+    StructureHash h;
+    h.add(static_cast<std::uint32_t>(topology.faces.size()));
+    h.add(static_cast<std::uint32_t>(topology.edges.size()));
+    h.add(static_cast<std::uint32_t>(topology.vertices.size()));
+    for (const FaceInfo& f : topology.faces) {
+        h.add(static_cast<std::uint32_t>(f.surface));
+        h.add(f.surface == SurfaceKind::Plane ? facing(f.normal) : 7u);
+        h.add(f.edges);
+    }
+    for (const EdgeInfo& e : topology.edges) {
+        h.add(static_cast<std::uint32_t>(e.curve) | static_cast<std::uint32_t>(e.edge_class) << 8);
+        h.add(e.vertices);
+        h.add(e.faces);
+    }
+    return h.value;
+}
+
 std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
     switch (kind) {
         case TopoKind::Face: {

@@ -1,8 +1,9 @@
 #pragma once
 // Persistent references to a face, edge or vertex of a feature's result. A document never
-// stores a bare topology index, because indices change whenever an earlier feature changes: it
-// stores the owning feature, the kind of element and a geometric hint of the element as it was
-// when the reference was made.
+// stores a bare topology index on its own, because indices change whenever an earlier feature
+// changes: it stores the owning feature, the kind of element, a geometric hint of the element as
+// it was when the reference was made, and where the element came from: the feature whose build
+// made it, with its index in that feature's result and the shape of that result's topology.
 
 #include <array>
 #include <cstddef>
@@ -44,10 +45,46 @@ struct TopoHint {
     friend bool operator==(const TopoHint&, const TopoHint&) = default;
 };
 
+// Where an element came from: the feature whose build made it (the first state of its body that
+// holds it, followed back through each later feature's history), its index in that feature's
+// result, and a fingerprint of that result's faces, edges and vertices and how they join
+// (topology_structure). While the maker's result keeps that structure, the index names the
+// element however far an edit moved it, and a rebuild follows it from there through each later
+// feature; otherwise the hint finds it.
+enum class CarrierShape : std::uint8_t { Line, Circle, Plane, Cylinder };
+
+inline constexpr std::array<std::string_view, 4> kCarrierShapeNames{"Line", "Circle", "Plane", "Cylinder"};
+
+// The curve or surface an element lies on: a line through `point` along `direction`, a circle
+// about `point` with axis `direction` and `radius`, a plane through `point` facing `direction`, a
+// cylinder about the line through `point` along `direction` with `radius`.
+struct TopoCarrier {
+    CarrierShape shape = CarrierShape::Line;
+    Vec3 point{};
+    Vec3 direction{};
+    double radius = 0;
+
+    friend bool operator==(const TopoCarrier&, const TopoCarrier&) = default;
+};
+
+struct TopoOrigin {
+    FeatureId feature;
+    std::uint32_t index = 0;
+    std::uint32_t structure = 0;
+    // What the element lay on in the maker's result then: when the maker's result has another
+    // structure (a revolve turned less than a full turn), the element is the one on it still.
+    std::optional<TopoCarrier> carrier{};
+
+    friend bool operator==(const TopoOrigin&, const TopoOrigin&) = default;
+};
+
 struct GeometryRef {
     FeatureId owning_feature;
     TopoKind kind = TopoKind::Face;
     TopoHint hint{};
+    // Absent in files written before references kept it, and until a rebuild has found the
+    // element once; no rebuild changes it once set.
+    std::optional<TopoOrigin> origin{};
 
     friend bool operator==(const GeometryRef&, const GeometryRef&) = default;
 };

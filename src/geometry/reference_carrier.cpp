@@ -185,7 +185,54 @@ bool carries(const Carrier& carrier, const TopologyDescription& now, TopoKind ki
     return false;
 }
 
+Carrier from_record(const TopoCarrier& c) {
+    const auto d = unit_of(c.direction);
+    if (!d || !finite(c.point)) return {};
+    switch (c.shape) {
+        case CarrierShape::Line: return LineCarrier{c.point, *d};
+        case CarrierShape::Circle: return CircleCarrier{c.point, *d, c.radius};
+        case CarrierShape::Plane: return PlaneCarrier{c.point, *d};
+        case CarrierShape::Cylinder: return CylinderCarrier{c.point, *d, c.radius};
+    }
+    return {};
+}
+
+std::uint8_t kind_of(CarrierShape shape) {
+    switch (shape) {
+        case CarrierShape::Line: return static_cast<std::uint8_t>(CurveKind::Line);
+        case CarrierShape::Circle: return static_cast<std::uint8_t>(CurveKind::Circle);
+        case CarrierShape::Plane: return static_cast<std::uint8_t>(SurfaceKind::Plane);
+        case CarrierShape::Cylinder: return static_cast<std::uint8_t>(SurfaceKind::Cylinder);
+    }
+    return 0;
+}
+
 }  // namespace
+
+std::optional<TopoCarrier> element_carrier_of(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
+    if (kind == TopoKind::Vertex) return std::nullopt;
+    if (kind == TopoKind::Edge && index >= topology.edges.size()) return std::nullopt;
+    if (kind == TopoKind::Face && index >= topology.faces.size()) return std::nullopt;
+    const Carrier carrier = element_carrier(topology, kind, index);
+    if (const auto* line = std::get_if<LineCarrier>(&carrier))
+        return TopoCarrier{CarrierShape::Line, line->point, line->direction, 0};
+    if (const auto* circle = std::get_if<CircleCarrier>(&carrier))
+        return TopoCarrier{CarrierShape::Circle, circle->center, circle->axis, circle->radius};
+    if (const auto* plane = std::get_if<PlaneCarrier>(&carrier))
+        return TopoCarrier{CarrierShape::Plane, plane->point, plane->normal, 0};
+    if (const auto* cylinder = std::get_if<CylinderCarrier>(&carrier))
+        return TopoCarrier{CarrierShape::Cylinder, cylinder->point, cylinder->axis, cylinder->radius};
+    return std::nullopt;
+}
+
+bool lies_on(const TopoCarrier& carrier, const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
+    const bool edge = carrier.shape == CarrierShape::Line || carrier.shape == CarrierShape::Circle;
+    if (kind != (edge ? TopoKind::Edge : TopoKind::Face)) return false;
+    if (index >= (edge ? topology.edges.size() : topology.faces.size())) return false;
+    const Carrier c = from_record(carrier);
+    if (std::holds_alternative<std::monostate>(c)) return false;
+    return carries(c, topology, kind, index, kind_of(carrier.shape));
+}
 
 HintCarrier::HintCarrier(const GeometryRef& ref)
     : kind_(ref.kind),

@@ -36,10 +36,32 @@ constexpr auto json_description(json::Tag<TopoHint>) {
 }
 
 template <int = 0>
+constexpr auto json_description(json::Tag<CarrierShape>) {
+    return json::enumeration<CarrierShape>("CarrierShape", kCarrierShapeNames);
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<TopoCarrier>) {
+    using namespace json;
+    return record<TopoCarrier>(
+        "TopoCarrier", required("shape", &TopoCarrier::shape), required("point", &TopoCarrier::point, dvec3),
+        required("direction", &TopoCarrier::direction, dvec3), required("radius", &TopoCarrier::radius));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<TopoOrigin>) {
+    using namespace json;
+    return record<TopoOrigin>("TopoOrigin", required("feature", &TopoOrigin::feature),
+                              required("index", &TopoOrigin::index), required("structure", &TopoOrigin::structure),
+                              optional_defaulted("carrier", &TopoOrigin::carrier).omit_when(is_none).only_in_objects());
+}
+
+template <int = 0>
 constexpr auto json_description(json::Tag<GeometryRef>) {
     using namespace json;
     return record<GeometryRef>("GeometryRef", required("owning_feature", &GeometryRef::owning_feature),
-                               required("kind", &GeometryRef::kind), required("hint", &GeometryRef::hint));
+                               required("kind", &GeometryRef::kind), required("hint", &GeometryRef::hint),
+                               optional_defaulted("origin", &GeometryRef::origin).omit_when(is_none).only_in_objects());
 }
 
 template <int = 0>

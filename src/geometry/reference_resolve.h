@@ -96,6 +96,20 @@ struct ElementAgain {
 ElementAgain find_element_again(const TopologyDescription& before, std::uint32_t index, const TopologyDescription& now,
                                 const GeometryRef& ref);
 
+// The line, circle, plane or cylinder element `index` of a description lies on, as a reference's
+// origin keeps it; none for another curve or surface, a vertex, or an index past the end.
+std::optional<TopoCarrier> element_carrier_of(const TopologyDescription& topology, TopoKind kind, std::uint32_t index);
+// Whether element `index` of a description, of the kind the carrier's shape is made of (an edge
+// for a line or circle, a face for a plane or cylinder), lies on the carrier.
+bool lies_on(const TopoCarrier& carrier, const TopologyDescription& topology, TopoKind kind, std::uint32_t index);
+
+// A fingerprint of a description's structure: its counts, each face's surface kind and bounding
+// edges, each edge's curve kind, class, ends and faces, and the side each planar face faces
+// (the axis its normal leans on most, and which way). Two results of one feature with the same
+// fingerprint number their elements alike (a plate made thicker); one whose faces or edges were
+// added, removed or joined otherwise (a revolve turned less than a full turn) has another.
+std::uint32_t topology_structure(const TopologyDescription& topology);
+
 // The element `index` of a description as a reference hint (a face's centroid, normal and area,
 // an edge's midpoint and length, with its line's direction for a straight edge, a vertex's
 // point); none past the end of its list.

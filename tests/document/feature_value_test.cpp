@@ -204,9 +204,10 @@ TEST(FeatureDebugText, ShowsEveryMemberWithItsNumberForm) {
                                         FlangeLengthReference::StraightWall,
                                         FlangeOptions{}};
     const std::string edge = json::debug_text(e);
-    EXPECT_EQ(edge,
-              "GeometryRef { owning_feature: FeatureId(f0000000-0000-0000-0000-000000000001), kind: Edge, hint: "
-              "TopoHint { point: [0.0, 0.0, 10.0], direction: None, measure: 20.0, index_at_creation: 7 } }");
+    EXPECT_EQ(
+        edge,
+        "GeometryRef { owning_feature: FeatureId(f0000000-0000-0000-0000-000000000001), kind: Edge, hint: "
+        "TopoHint { point: [0.0, 0.0, 10.0], direction: None, measure: 20.0, index_at_creation: 7 }, origin: None }");
     EXPECT_EQ(feature_def_debug_text(plain),
               "EdgeFlange { edge: " + edge +
                   ", angle_deg: 90.0, length_mm: 100.0, position: MaterialInside, relief: FromSheet, "

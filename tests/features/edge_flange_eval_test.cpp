@@ -292,7 +292,7 @@ TEST(EdgeFlangeEval, ARebuiltFlangeLeavesItsBendAndRefusesASecondOnTheSameEdge) 
                     kPlate + kPi / 4 * (3.5 * 3.5 - 1.5 * 1.5) * 100 + kWall, 1e-3);
         ASSERT_EQ(part.bends.size(), 1u);
         EXPECT_EQ(part.bends[0].feature, first);
-        EXPECT_EQ(part.bends[0].edge_ref, edge);
+        EXPECT_EQ(test::as_picked(part.bends[0].edge_ref), edge);
         EXPECT_NEAR(part.bends[0].angle, kPi / 2, 1e-12);
         EXPECT_EQ(part.bends[0].radius, 1.5);
     }

@@ -16,6 +16,7 @@
 #include "features/miter_flange_eval.h"
 #include "file_io/rebuilt_part.h"
 #include "geometry/occt/occt_kernel.h"
+#include "part_harness.h"
 #include "sketch/builders.h"
 #include "support/counting_kernel.h"
 #include "support/sheet_part.h"
@@ -217,9 +218,9 @@ TEST(MiterFlangeEval, CollinearEdgesContinueOneWall) {
         EXPECT_NEAR(bend.angle, kPi / 2, 1e-12);
         EXPECT_EQ(bend.radius, 1);
     }
-    EXPECT_EQ(sheet.part.bends[0].edge_ref, a);
-    EXPECT_EQ(sheet.part.bends[1].edge_ref, b);
-    EXPECT_EQ(sheet.part.bends[2].edge_ref, c);
+    EXPECT_EQ(test::as_picked(sheet.part.bends[0].edge_ref), a);
+    EXPECT_EQ(test::as_picked(sheet.part.bends[1].edge_ref), b);
+    EXPECT_EQ(test::as_picked(sheet.part.bends[2].edge_ref), c);
 
     // Edges turning by 20 degrees still count as continuing one another: no trimming, so the
     // two walls are the plain prisms of their edges, splayed apart at the convex corner.

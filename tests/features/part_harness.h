@@ -36,6 +36,12 @@ GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology
 std::vector<GeometryRef> vertical_edge_refs(const FeatureId& owner, const TopologyDescription& topology);
 GeometryRef vertex_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t vertex);
 
+// The reference as a pick made it: without the origin a rebuild gives it.
+inline GeometryRef as_picked(GeometryRef ref) {
+    ref.origin.reset();
+    return ref;
+}
+
 // The first element of the description that passes the test.
 template <class List, class Test>
 std::uint32_t first_index(const List& list, Test test) {

@@ -268,6 +268,23 @@ TEST(ReferenceJson, GeometryRefLayoutAndForms) {
         4294967295u);
 }
 
+TEST(ReferenceJson, AnOriginIsWrittenWhenKeptAndReadBackWhereAbsent) {
+    GeometryRef ref = face_ref(0xab);
+    EXPECT_EQ(pretty(ref).find("origin"), std::string::npos) << "a reference without one writes none";
+    ref.origin = TopoOrigin{.feature = id_of<FeatureId>(0x12),
+                            .index = 3,
+                            .structure = 4000000000u,
+                            .carrier = TopoCarrier{CarrierShape::Cylinder, {0, 0, 5}, {0, 0, 1}, 7.5}};
+    EXPECT_EQ(round_trip(ref), ref);
+    EXPECT_NE(pretty(ref).find("\"shape\": \"Cylinder\""), std::string::npos) << pretty(ref);
+    ref.origin->carrier.reset();
+    EXPECT_EQ(round_trip(ref), ref);
+    EXPECT_EQ(pretty(ref).find("carrier"), std::string::npos);
+    EXPECT_EQ(read_error<GeometryRef>(R"({"owning_feature": "ab000000-0000-0000-0000-000000000042", "kind": "Face",
+        "hint": {"point": [0, 0, 0], "measure": 1, "index_at_creation": 0}, "origin": {"index": 1, "structure": 2}})"),
+              "missing field `feature`");
+}
+
 TEST(ReferenceJson, VertexRefForms) {
     VertexRef v;
     v.owning_feature = id_of<FeatureId>(0x11);

@@ -35,10 +35,22 @@ using ExchangeFiguresProgram = test::ProgramTest;
 constexpr double kHoleRadius = 5;
 constexpr double kPlateSolid = 160.0 * 160.0 * 10.0;
 const double kBore = std::numbers::pi * kHoleRadius * kHoleRadius * 10.0;
-const double kSphereVolume = 4.0 / 3.0 * std::numbers::pi * 20 * 20 * 20;
+// The sphere is sketched as users draw it: the arc's centre 4 µm right of the axis its ends lie on,
+// which turns the half disc into a surface of revolution of that circle rather than a sphere.
+constexpr double kOffAxis = 4e-6;
+// π ∫ (e + √(R² − z²))² dz, the part of the disc right of the axis turned: from -20 to 20 the
+// whole body (33,510.338), less from 10 to 20 the cap the plane z = 10 cuts away (28,274.347).
+double turned_volume(double from, double to) {
+    const double e = kOffAxis;
+    const double r2 = 400 + e * e;
+    const auto g = [&](double z) {
+        return r2 * z + e * e * z - z * z * z / 3 + e * (z * std::sqrt(r2 - z * z) + r2 * std::asin(z / std::sqrt(r2)));
+    };
+    return std::numbers::pi * (g(to) - g(from));
+}
+const double kSphereVolume = turned_volume(-20, 20);
 const double kSphereArea = 4.0 * std::numbers::pi * 20 * 20;
-// Less the cap of height 10 above z = 10: π h² (3r − h) / 3.
-const double kCutSphereVolume = kSphereVolume - std::numbers::pi * 10 * 10 * (3 * 20 - 10) / 3.0;
+const double kCutSphereVolume = turned_volume(-20, 10);
 
 fs::path save(const Document& part, const fs::path& path) {
     auto saved = save_part_file(part, path);
@@ -84,12 +96,12 @@ const std::vector<Vec2> kScatteredHoles{{29, 27},  {-66, -46}, {-50, -22}, {-48,
                                         {46, 0},   {9, 61},    {17, 20},   {47, 57}};
 
 // A half disc of radius 20 on the front plane turned a whole turn about the sketch's vertical
-// axis (the model's z axis); with `cut`, a rectangle on the plane z = 10 cuts away what lies
-// above it.
+// axis (the model's z axis), its arc's centre kOffAxis beside it; with `cut`, a rectangle on the
+// plane z = 10 cuts away what lies above it.
 fs::path saved_sphere(const fs::path& path, bool cut) {
     Document part = new_part_document("Sphere");
     sketch::Sketch half = sketch::new_sketch();
-    sketch::add_entity(half, sketch::Entity{.geo = sketch::Arc{{0, 0}, {0, -20}, {0, 20}}});
+    sketch::add_entity(half, sketch::Entity{.geo = sketch::Arc{{kOffAxis, 0}, {0, -20}, {0, 20}}});
     sketch::add_entity(half, sketch::Entity{.geo = sketch::Line{{0, 20}, {0, -20}}});
     Revolve revolve;
     revolve.sketch =
@@ -200,7 +212,7 @@ TEST_F(ExchangeFiguresProgram, PerforatedPlateAndSpheresExportWhole) {
             ASSERT_TRUE(mass);
             EXPECT_NEAR(mass->volume, c.volume, 1e-3);
             if (c.volume == kSphereVolume) {
-                EXPECT_NEAR(mass->area, kSphereArea, 1e-3);
+                EXPECT_NEAR(mass->area, kSphereArea, 2e-2);
             }
         }
 

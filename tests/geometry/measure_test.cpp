@@ -2,8 +2,10 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
@@ -57,6 +59,32 @@ TEST_F(MeasureTest, CentredCube) {
         }
     }
     for (double e : symmetric3x3_eigenvalues(mp)) EXPECT_NEAR(e, 16666.666666666668, 1e-6);
+}
+
+// Bodies bounded by B-splines held to their figures: an ellipse extruded (its edge interpolated
+// through points of the ellipse, which the library's fixed Gauss rule read 0.52 % under its
+// volume) and a sphere written as B-spline faces (read 0.4 % over its area).
+TEST_F(MeasureTest, BodiesOfBSplinesMeasureTheirFigures) {
+    constexpr double a = 30, b = 15, h = 10;
+    Contour ellipse{{CurveSeg::Ellipse{{10, 5}, {a, 0}, b}}};
+    const ShapeHandle prism = ok(kernel.extrude(profile_of({ellipse}), distance(h)));
+    // The ellipse's perimeter, summed finely along its angle.
+    double perimeter = 0;
+    constexpr int kSteps = 100000;
+    for (int i = 0; i < kSteps; ++i) {
+        const double t = 2 * std::numbers::pi * (i + 0.5) / kSteps;
+        perimeter += std::hypot(a * std::sin(t), b * std::cos(t)) * 2 * std::numbers::pi / kSteps;
+    }
+    const double v = std::numbers::pi * a * b * h;
+    MassProperties mp = ok(kernel.mass_properties(prism));
+    EXPECT_NEAR(mp.volume, v, 1e-2);  // 14,137.167
+    EXPECT_NEAR(mp.area, 2 * std::numbers::pi * a * b + perimeter * h, 1e-2);
+
+    BRepBuilderAPI_NurbsConvert spline(BRepPrimAPI_MakeSphere(20).Shape(), Standard_True);
+    ASSERT_TRUE(spline.IsDone());
+    mp = ok(kernel.mass_properties(insert(spline.Shape())));
+    EXPECT_NEAR(mp.volume, 4.0 / 3.0 * std::numbers::pi * 8000, 1e-3);
+    EXPECT_NEAR(mp.area, 4 * std::numbers::pi * 400, 2e-2);
 }
 
 TEST_F(MeasureTest, OffDiagonalInertiaOfAnOffsetPair) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "fixtures.h"
@@ -52,6 +53,61 @@ TEST_F(StepStlTest, ExportedBoxesReadBackWholeAndPerSolid) {
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_NEAR(volume(kernel, bodies[0]), 6.0, 1e-6);
     EXPECT_NEAR(volume(kernel, bodies[1]), 120.0, 1e-6);
+}
+
+// A half disc whose arc's centre sits 4 µm beside the axis turns into a surface of revolution of
+// that circle (a sphere only when the centre is on the axis); the file used to hold the whole
+// circle turned, and the sphere read back as one face of 10,113 mm² around 0.03 mm³, cut by the
+// plane z = 10 as its cap alone. Whole and cut, it reads back as the body it was, to the volume
+// of turning the disc's part right of the axis: π ∫ (e + √(R² − z²))² dz over |z| ≤ 20. The cone
+// and the sphere on the axis read back too.
+TEST_F(StepStlTest, RevolvedBodiesTouchingTheAxisReadBackWhole) {
+    const Plane front{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    const auto revolved = [&](Contour contour) {
+        return ok(kernel.revolve(profile_of({std::move(contour)}, front), {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi));
+    };
+    const auto half_disc = [&](double e) {
+        return revolved(Contour{{CurveSeg::Arc{{e, 0}, {0, -20}, {0, 20}}, CurveSeg::Line{{0, 20}, {0, -20}}}});
+    };
+    constexpr double e = 4e-6;
+    const double r2 = 400 + e * e;
+    // An antiderivative of (e + √(R² − z²))² in z.
+    const auto g = [&](double z) {
+        return r2 * z + e * e * z - z * z * z / 3 + e * (z * std::sqrt(r2 - z * z) + r2 * std::asin(z / std::sqrt(r2)));
+    };
+    const double turned = std::numbers::pi * (g(20) - g(-20));  // 33,510.338
+    const double cap = std::numbers::pi * (g(20) - g(10));
+    const ShapeHandle near_sphere = half_disc(e);
+    const ShapeHandle cover =
+        ok(kernel.extrude(profile_of({rect_contour(-30, -30, 30, 30)}, Plane{{0, 0, 10}}), distance(15)));
+    const ShapeHandle cut = ok(kernel.boolean(near_sphere, cover, BooleanOp::Cut));
+    const double sphere = 4.0 / 3.0 * std::numbers::pi * 8000;
+    const struct {
+        const char* name;
+        ShapeHandle shape;
+        double volume;
+    } cases[] = {
+        {"near sphere", near_sphere, turned},
+        {"near sphere cut at z = 10", cut, turned - cap},
+        {"sphere", half_disc(0), sphere},
+        {"cone",
+         revolved(Contour{
+             {CurveSeg::Line{{0, 0}, {10, 0}}, CurveSeg::Line{{10, 0}, {0, 20}}, CurveSeg::Line{{0, 20}, {0, 0}}}}),
+         std::numbers::pi * 100 * 20 / 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MassProperties before = ok(kernel.mass_properties(c.shape));
+        EXPECT_NEAR(before.volume, c.volume, 2e-3);
+        const auto path = dir / "revolved.step";
+        ASSERT_TRUE(kernel.export_step({c.shape}, path).has_value());
+        const auto bodies = ok(kernel.import_step_bodies(path));
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_EQ(ok(kernel.solid_count(bodies[0])), 1u);
+        const MassProperties after = ok(kernel.mass_properties(bodies[0]));
+        EXPECT_NEAR(after.volume, c.volume, 2e-3);
+        EXPECT_NEAR(after.area, before.area, 2e-2);
+    }
 }
 
 TEST_F(StepStlTest, SingleSolidImportsAsOneBody) {

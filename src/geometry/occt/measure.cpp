@@ -5,8 +5,18 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <Geom_OffsetCurve.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SweptSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -142,6 +152,99 @@ KernelResult<ShapeDistance> OcctKernel::minimum_distance(ShapeHandle first, Shap
     return *result;
 }
 
+namespace {
+
+bool free_form(const Handle(Standard_Type) & type) {
+    return type == STANDARD_TYPE(Geom_BSplineSurface) || type == STANDARD_TYPE(Geom_BezierSurface) ||
+           type == STANDARD_TYPE(Geom_OffsetSurface) || type == STANDARD_TYPE(Geom_BSplineCurve) ||
+           type == STANDARD_TYPE(Geom_BezierCurve) || type == STANDARD_TYPE(Geom_OffsetCurve);
+}
+
+bool free_form_curve(Handle(Geom_Curve) curve) {
+    while (const auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+    return !curve.IsNull() && free_form(curve->DynamicType());
+}
+
+Handle(Geom_Surface) basis_surface(const TopoDS_Face& face) {
+    TopLoc_Location location;
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    while (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+        surface = trimmed->BasisSurface();
+    return surface;
+}
+
+bool free_form_surface(const Handle(Geom_Surface) & surface) {
+    if (surface.IsNull()) return false;
+    if (free_form(surface->DynamicType())) return true;
+    const auto swept = Handle(Geom_SweptSurface)::DownCast(surface);
+    return !swept.IsNull() && free_form_curve(swept->BasisCurve());
+}
+
+bool has_free_form_edge(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+        double first = 0;
+        double last = 0;
+        if (free_form_curve(BRep_Tool::Curve(TopoDS::Edge(e.Current()), first, last))) return true;
+    }
+    return false;
+}
+
+// Whether a face of the shape lies on a B-spline, Bezier or offset surface, or on a surface swept
+// from such a curve, or is bounded by such an edge: the shapes whose volume the library's fixed
+// Gauss rule takes with too few points for their many spans (an extruded ellipse, interpolated
+// through its points, reads 0.5 % under its figure).
+bool has_free_form_geometry(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        if (free_form_surface(basis_surface(TopoDS::Face(f.Current())))) return true;
+    }
+    return has_free_form_edge(shape);
+}
+
+// The area of the faces: each by the library's Gauss rule, but a B-spline face, and a plane bounded
+// by B-spline edges, by its adaptive integration to a relative error of 1e-6 (the fixed rule
+// reads a sphere written as B-splines 0.4 % over). A surface swept from a B-spline keeps the
+// fixed rule, which holds its figure there better than the adaptive one.
+double surface_area(const TopoDS_Shape& shape) {
+    if (!has_free_form_geometry(shape)) {
+        GProp_GProps surface;
+        BRepGProp::SurfaceProperties(shape, surface, Standard_False, Standard_False);
+        return surface.Mass();
+    }
+    constexpr double kAreaError = 1e-6;
+    double area = 0;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(f.Current());
+        const Handle(Geom_Surface) surface = basis_surface(face);
+        const bool swept = !Handle(Geom_SweptSurface)::DownCast(surface).IsNull();
+        GProp_GProps props;
+        if (!swept && (free_form_surface(surface) || has_free_form_edge(face))) {
+            BRepGProp::SurfaceProperties(face, props, kAreaError);
+        } else {
+            BRepGProp::SurfaceProperties(face, props, Standard_False, Standard_False);
+        }
+        area += props.Mass();
+    }
+    return area;
+}
+
+// The volume of the solids, with their centre and moments in `out`: by the library's Gauss rule,
+// which integrates planes, quadrics, tori, lines and conics to their figures; where B-splines bound
+// the body, the volume by its adaptive Gauss-Kronrod integration, span by span, to a relative
+// error of 1e-6 (a millisecond or two on an extruded ellipse). The centre and moments stay with
+// the fixed rule: the adaptive one takes seconds over them, and minutes where a centre coordinate
+// is zero, which it cannot reach to a relative error.
+double volume_properties(const TopoDS_Shape& solids, GProp_GProps& out) {
+    BRepGProp::VolumeProperties(solids, out, Standard_False, Standard_False, Standard_False);
+    if (!has_free_form_geometry(solids)) return out.Mass();
+    constexpr double kVolumeError = 1e-6;
+    GProp_GProps volume;
+    BRepGProp::VolumePropertiesGK(solids, volume, kVolumeError, Standard_False, Standard_True, Standard_False,
+                                  Standard_False);
+    return volume.Mass();
+}
+
+}  // namespace
+
 KernelResult<MassProperties> OcctKernel::mass_properties(ShapeHandle shape) {
     PoisonGuard occt(impl_->occt_lock);
     StoreView store(*impl_);
@@ -150,6 +253,7 @@ KernelResult<MassProperties> OcctKernel::mass_properties(ShapeHandle shape) {
     const TopoDS_Shape& s = **stored;
     return occt_guarded("mass properties", [&]() -> KernelResult<MassProperties> {
         GProp_GProps volume;
+        MassProperties mp;
         if (!s.IsNull() && s.ShapeType() != TopAbs_SOLID && s.ShapeType() != TopAbs_COMPSOLID) {
             // Only solids carry volume: shells, faces and edges, alone or in a compound, add
             // nothing (an open shell would otherwise get the signed volume of its cone to the origin).
@@ -157,12 +261,10 @@ KernelResult<MassProperties> OcctKernel::mass_properties(ShapeHandle shape) {
             TopoDS_Compound solids;
             builder.MakeCompound(solids);
             for (TopExp_Explorer ex(s, TopAbs_SOLID); ex.More(); ex.Next()) builder.Add(solids, ex.Current());
-            BRepGProp::VolumeProperties(solids, volume, Standard_False, Standard_False, Standard_False);
+            mp.volume = volume_properties(solids, volume);
         } else {
-            BRepGProp::VolumeProperties(s, volume, Standard_False, Standard_False, Standard_False);
+            mp.volume = volume_properties(s, volume);
         }
-        MassProperties mp;
-        mp.volume = volume.Mass();
         const gp_Pnt c = volume.CentreOfMass();
         mp.center = to_vec(c);
         const double h = 0.7071067811865475;
@@ -174,9 +276,7 @@ KernelResult<MassProperties> OcctKernel::mass_properties(ShapeHandle shape) {
         const double ixz = moment(h, 0, h) - (ixx + izz) / 2.0;
         const double iyz = moment(0, h, h) - (iyy + izz) / 2.0;
         mp.inertia = {ixx, ixy, ixz, ixy, iyy, iyz, ixz, iyz, izz};
-        GProp_GProps surface;
-        BRepGProp::SurfaceProperties(s, surface, Standard_False, Standard_False);
-        mp.area = surface.Mass();
+        mp.area = surface_area(s);
         return mp;
     });
 }

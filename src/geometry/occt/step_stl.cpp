@@ -6,11 +6,19 @@
 
 #include "geometry/occt/step_stl.h"
 
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <StlAPI_Writer.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <fmt/format.h>
@@ -112,11 +120,37 @@ auto guarded_io(const std::string& text, F&& work) -> std::invoke_result_t<F> {
     }
 }
 
+// Whether a face lies on a surface of revolution of a closed curve (a circle or an ellipse whose
+// centre is off the axis, as a half disc makes when its arc's centre sits a hair beside the axis):
+// the file holds the whole closed curve turned, and a reader cannot tell which part of it the
+// face is when only the axis bounds it. The sphere of radius 20 came back as one face of 10,113
+// mm² around 0.03 mm³, both the sphere and the lemon inside it.
+bool has_face_on_revolved_closed_curve(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        TopLoc_Location location;
+        Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(f.Current()), location);
+        while (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+            surface = trimmed->BasisSurface();
+        const auto revolved = Handle(Geom_SurfaceOfRevolution)::DownCast(surface);
+        if (revolved.IsNull()) continue;
+        Handle(Geom_Curve) meridian = revolved->BasisCurve();
+        while (const auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(meridian)) meridian = trimmed->BasisCurve();
+        if (meridian->IsClosed()) return true;
+    }
+    return false;
+}
+
 // The shape the writer is given for a stored one, whose lines and circles the file then holds as
-// lines and circles rather than B-splines; the stored shape itself when it cannot be made.
+// lines and circles rather than B-splines; a shape with a face on a revolved closed curve goes
+// as B-spline faces, each bounded to its own part of its surface; the stored shape itself when
+// neither can be made.
 TopoDS_Shape shape_to_write(const TopoDS_Shape& stored) {
     try {
         OCC_CATCH_SIGNALS
+        if (has_face_on_revolved_closed_curve(stored)) {
+            BRepBuilderAPI_NurbsConvert convert(stored, Standard_True);
+            if (convert.IsDone()) return convert.Shape();
+        }
         return prepared_for_step(stored);
     } catch (const Standard_Failure&) {
         return stored;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numbers>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -37,32 +39,58 @@ void remove_dimension_equation(Document& document, SketchId sketch, ConstraintId
     if (it->second.empty()) document.dimension_equations.erase(it);
 }
 
-std::span<const std::string_view> feature_value_names() { return TypeNames<ParamOverride>::names; }
+namespace {
+
+// Those a configuration may replace, in their order, then the values only equations drive.
+constexpr std::array<std::string_view, 8> kFeatureValueNames{"Distance",        "RevolveAngle",   "FilletRadius",
+                                                             "ChamferDistance", "ShellThickness", "EdgeFlangeLength",
+                                                             "PlaneOffset",     "PatternSpacing"};
+static_assert(std::ranges::equal(std::span(kFeatureValueNames).first(std::variant_size_v<ParamOverride>),
+                                 TypeNames<ParamOverride>::names),
+              "the values a configuration replaces come first, in its order");
+
+}  // namespace
+
+std::span<const std::string_view> feature_value_names() { return kFeatureValueNames; }
 
 double* feature_value_field(FeatureDef& def, std::string_view value) {
-    const auto names = feature_value_names();
+    if (value == "PlaneOffset") {
+        auto* plane = std::get_if<ReferencePlane>(&def);
+        auto* offset = plane ? std::get_if<plane_ref::Offset>(&plane->plane) : nullptr;
+        return offset ? &offset->distance : nullptr;
+    }
+    if (value == "PatternSpacing") {
+        auto* pattern = std::get_if<LinearPattern>(&def);
+        return pattern ? &pattern->spacing : nullptr;
+    }
+    const auto names = TypeNames<ParamOverride>::names;
     const auto it = std::ranges::find(names, value);
     return it == names.end() ? nullptr : feature_value_slot(def, static_cast<std::size_t>(it - names.begin()));
 }
 
 std::string_view feature_value_label(std::string_view value) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kLabels{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kLabels{{
         {"Distance", "Distance"},
         {"RevolveAngle", "Angle"},
         {"FilletRadius", "Radius"},
         {"ChamferDistance", "Distance"},
         {"ShellThickness", "Thickness"},
         {"EdgeFlangeLength", "Length"},
+        {"PlaneOffset", "Offset distance"},
+        {"PatternSpacing", "Spacing"},
     }};
-    static_assert(kLabels.size() == std::variant_size_v<ParamOverride>, "every feature value has its label");
+    static_assert(kLabels.size() == kFeatureValueNames.size(), "every feature value has its label");
     for (const auto& [name, label] : kLabels)
         if (name == value) return label;
     return value;
 }
 
-double feature_value_from_equation(std::string_view value, double result) {
+double feature_value_from_equation(std::string_view value, double result, double current) {
     // A revolve's angle is typed and shown in degrees and kept in radians.
-    return value == "RevolveAngle" ? result * std::numbers::pi / 180.0 : result;
+    if (value == "RevolveAngle") return result * std::numbers::pi / 180.0;
+    // A plane's offset is typed as a distance and kept on the side its Flip put it.
+    if (value == "PlaneOffset") return std::signbit(current) ? -std::abs(result) : result;
+    return result;
 }
 
 void set_feature_equations(Document& document, FeatureId feature, std::map<std::string, std::string> equations) {

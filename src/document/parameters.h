@@ -30,8 +30,9 @@ bool has_dimension_equation(const Document& document, SketchId sketch, Constrain
 
 // The names of the feature values an equation may drive (feature_equations' inner keys): those a
 // configuration may replace, "Distance", "RevolveAngle", "FilletRadius", "ChamferDistance",
-// "ShellThickness", "EdgeFlangeLength". An equation's value is the value as its page shows it:
-// millimetres, and degrees for "RevolveAngle".
+// "ShellThickness", "EdgeFlangeLength", then a Reference Plane's offset distance "PlaneOffset" and
+// a Linear Pattern's spacing "PatternSpacing". An equation's value is the value as its page shows
+// it: millimetres, and degrees for "RevolveAngle".
 std::span<const std::string_view> feature_value_names();
 
 // The feature's value of that name in `def`, or null when the definition has none.
@@ -41,8 +42,9 @@ double* feature_value_field(FeatureDef& def, std::string_view value);
 // "Distance", "Thickness", "Length"; the name itself for one that is not a feature value.
 std::string_view feature_value_label(std::string_view value);
 
-// The stored value of the feature value `value` given an equation's result `result`.
-double feature_value_from_equation(std::string_view value, double result);
+// The stored value of the feature value `value` given an equation's result `result`, the value
+// being `current` now: radians for a revolve's degrees, and a plane's offset on the side it lies.
+double feature_value_from_equation(std::string_view value, double result, double current);
 
 // The equations that drive the feature's values (value name -> expression text), replacing those
 // it had; none removes the feature's entry. Invalidates nothing: the caller's edit does.

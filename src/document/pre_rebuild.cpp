@@ -125,7 +125,7 @@ std::vector<std::string> apply_feature_equations(Document& document, const Equat
                 report("the feature has no such value");
                 continue;
             }
-            const double stored = feature_value_from_equation(value, *result);
+            const double stored = feature_value_from_equation(value, *result, *field);
             // Exact equality on purpose, as for dimensions: an unchanged equation marks nothing.
             if (*field == stored) continue;
             *field = stored;

@@ -248,6 +248,34 @@ TEST(PreRebuildFeatureEquations, AChangedGlobalDrivesTheValueAndMarksFromItsFeat
     EXPECT_EQ(queued(doc), (std::vector<std::size_t>{1, 2, 3}));
 }
 
+// A plane's offset and a linear pattern's spacing follow their equations as the values a
+// configuration replaces do; a flipped plane keeps its side.
+TEST(PreRebuildFeatureEquations, APlanesOffsetAndAPatternsSpacingFollowTheirGlobals) {
+    const auto plane = [](double distance) {
+        return ReferencePlane{.plane = PlaneRef(plane_ref::Offset{
+                                  Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), distance})};
+    };
+    Document doc = test::part_with_features({plane(16), plane(-16), test::with<LinearPattern>([](auto& k) {
+                                                 k.spacing = 24;
+                                                 k.count = 2;
+                                             })});
+    doc.globals = {{"W", "8"}};
+    doc.feature_equations[doc.features[0].id] = {{"PlaneOffset", "W*2"}};
+    doc.feature_equations[doc.features[1].id] = {{"PlaneOffset", "W*2"}};
+    doc.feature_equations[doc.features[2].id] = {{"PatternSpacing", "W*3"}};
+    EXPECT_TRUE(evaluate_equations_and_sketches(doc).empty());
+    EXPECT_TRUE(queued(doc).empty()) << "values that already equal their equations mark nothing";
+    doc.globals["W"] = "12";
+    EXPECT_TRUE(evaluate_equations_and_sketches(doc).empty());
+    const auto offset = [&](std::size_t i) {
+        return std::get<plane_ref::Offset>(std::get<ReferencePlane>(doc.features[i].def).plane).distance;
+    };
+    EXPECT_EQ(offset(0), 24.0);
+    EXPECT_EQ(offset(1), -24.0) << "the flipped plane stays on its side";
+    EXPECT_EQ(std::get<LinearPattern>(doc.features[2].def).spacing, 36.0);
+    EXPECT_EQ(queued(doc), (std::vector<std::size_t>{1, 2, 3}));
+}
+
 TEST(PreRebuildFeatureEquations, AnEquationThatFailsKeepsTheValueAndSaysWhere) {
     Document doc = test::part_with_features({test::with<ExtrudeBoss>([](auto& k) { k.distance = 10; }), Fillet{}});
     doc.globals = {{"W", "10"}};

@@ -3,8 +3,8 @@
 // page offers them before it draws its fields, each by the address of the value a field edits and
 // with the text it is bound to, and takes back after its fields what was typed into them: an
 // equation binds the value, a plain number unbinds it. A field of an offered value shows its
-// equation; one of a page that offers values but not its own says that an equation typed into it
-// is read once. Owned by the UI context; UI thread only.
+// equation; any other field refuses an equation typed into it, which it could not follow. Owned
+// by the UI context; UI thread only.
 
 #include <optional>
 #include <string>
@@ -28,8 +28,7 @@ public:
     void offer(std::vector<OfferedValue> values);
     // The page, after its fields: what was typed into the offered values; the offer ends.
     std::vector<TypedEquation> take();
-    // Whether a page offers its values now, and the offer of one value.
-    [[nodiscard]] bool offering() const { return offering_; }
+    // The offer of one value, while a page offers its values.
     [[nodiscard]] const OfferedValue* offered(const double* value) const;
     // The field of an offered value: what it took.
     void typed(const double* value, std::optional<std::string> equation);

@@ -53,7 +53,13 @@ AllowanceOverride parse_allowance_override(const std::optional<std::string>& tex
     // more than the longest length the program builds, so that the flat pattern can be made of it.
     static constexpr FieldRule kRule{TypedQuantity::Length, UnitSystem::Millimeters, 0.0, kLargestLengthMm,
                                      OutOfRange::Refuse};
+    // The override is kept as a number, which no global drives: an expression is refused, not
+    // read against no globals at all ("undefined variable").
     FieldReading read = read_field_value(t, kRule, ValueScope{});
+    if (is_expression_text(t)) {
+        const std::string_view after = trim_unicode_whitespace(t.substr(t.find('=') + 1));
+        read.refusal = unbound_expression_refusal(after);
+    }
     if (read.refusal) return AllowanceError{fmt::format("{}: {}", kAllowanceOverrideMessage, *read.refusal)};
     return AllowanceValue{read.value + 0.0};  // "-0" is zero, not a negative allowance
 }

@@ -169,6 +169,10 @@ ValueScope document_value_scope(const Document& document) {
     return std::move(*values);
 }
 
+std::string unbound_expression_refusal(std::string_view equation) {
+    return fmt::format("={} cannot follow the globals in this field; type a number", equation);
+}
+
 bool is_expression_text(std::string_view text) {
     const std::string_view input = trimmed(text);
     return !input.empty() && input.front() == '=';

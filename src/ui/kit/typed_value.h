@@ -86,4 +86,9 @@ std::string field_value_text(double value, const FieldRule& rule);
 // needed.
 bool is_expression_text(std::string_view text);
 
+// Why a field whose value no equation can drive refuses an expression typed into it, rather than
+// taking its value once and dropping it: "=W/4 cannot follow the globals in this field; type a
+// number". `equation` is the text after "=".
+std::string unbound_expression_refusal(std::string_view equation);
+
 }  // namespace cad::ui

@@ -56,8 +56,6 @@ struct EditBuffer {
     std::uint8_t focus_wait = 0;
     std::optional<std::string> refusal;
     std::optional<std::string> note;
-    // An equation typed into a value no equation may drive: it was read once, and says so.
-    std::optional<std::string> once;
     double held = 0.0;
     std::uint64_t frame = 0;
 };
@@ -86,10 +84,9 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     // One whose value changed elsewhere (a handle, an undo) shows that value.
     // (A page that keeps the value in another unit hands back what it stored, to a rounding.)
     const bool moved = std::abs(value - buf.held) > 1e-9 * std::max(1.0, std::abs(buf.held)) || std::isnan(value);
-    if (buf.frame + 1 < frame || ((buf.refusal || buf.note || buf.once) && moved)) {
+    if (buf.frame + 1 < frame || ((buf.refusal || buf.note) && moved)) {
         buf.refusal.reset();
         buf.note.reset();
-        buf.once.reset();
     }
     buf.frame = frame;
     bool changed = false;
@@ -114,6 +111,10 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
             }
         }
         if (!read.refusal) read = read_field_value(text, look.rule, scope);
+        // An expression stays bound to its globals or is refused: a value no equation drives
+        // would take it once and then no longer follow them.
+        if (!read.refusal && read.equation && !equations.offered(&value))
+            read.refusal = unbound_expression_refusal(*read.equation);
         if (read.refusal) {
             buf.refusal = std::move(read.refusal);
             buf.note.reset();
@@ -129,15 +130,8 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
             changed = true;
         }
         buf.held = value;
-        // The page binds a value it offers to the equation typed, or unbinds it for a number; an
-        // equation typed into any other value of a page is taken once, and the field says so.
-        buf.once.reset();
-        if (equations.offered(&value)) {
-            equations.typed(&value, std::move(read.equation));
-        } else if (read.equation && equations.offering()) {
-            buf.once = fmt::format("={} gave {}; the value is kept and does not follow the globals", *read.equation,
-                                   field_value_text(value, look.rule));
-        }
+        // The page binds a value it offers to the equation typed, or unbinds it for a number.
+        if (equations.offered(&value)) equations.typed(&value, std::move(read.equation));
     };
     // A dragged field types into a text field of an identity of its own, so that the drag's
     // release is not the end of the typing; a request may name either.
@@ -279,7 +273,6 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         n.description =
             buf.refusal ? *buf.refusal
             : buf.note  ? *buf.note
-            : buf.once  ? *buf.once
             : bound     ? fmt::format("{} gives {} and follows the globals", *bound, field_value_text(value, look.rule))
                         : std::string();
         n.bounds = AccessBounds::from(r.rect);
@@ -289,10 +282,10 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     }
     // The reason stands under the field while its text does; the field's row goes on below it.
     const ImGuiID group = ImGui::GetItemID();
-    if (buf.refusal || buf.note || buf.once) {
+    if (buf.refusal || buf.note) {
         ImGui::PushStyleColor(ImGuiCol_Text, colour_of(buf.refusal ? visuals.error_fg_color : visuals.warn_fg_color));
         ImGui::PushID(static_cast<int>(group));
-        wrapped_label(ctx, fmt::format("{}: {}", name, buf.refusal ? *buf.refusal : buf.note ? *buf.note : *buf.once));
+        wrapped_label(ctx, fmt::format("{}: {}", name, buf.refusal ? *buf.refusal : *buf.note));
         ImGui::PopID();
         ImGui::PopStyleColor();
     } else if (bound) {

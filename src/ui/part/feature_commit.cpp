@@ -214,10 +214,14 @@ std::expected<FeatureDraft*, std::string> build_command_draft(PartContext state)
     if (!open->draft) {
         // Opened under the command's name, the page is the command's draft (open_new_feature).
         open_property_manager(state, std::move(*built), open->feature_name);
-        return part_live_tab(state.live_tab_wings).new_command() ? part_live_tab(state.live_tab_wings).draft()
-                                                                 : nullptr;
+        ActivePmCommand* still = part_live_tab(state.live_tab_wings).new_command();
+        if (!still) return nullptr;
+        FeatureDraft* draft = part_live_tab(state.live_tab_wings).draft();
+        if (draft) draft->equations = still->equations;
+        return draft;
     }
     if (!feature_defs_equal(open->draft->definition, *built)) open->draft->definition = std::move(*built);
+    open->draft->equations = open->equations;
     return &*open->draft;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,10 @@ struct ActivePmCommand {
     // command after every change (sync_pm_draft) and previewed; none while the command's
     // definition is incomplete.
     std::optional<FeatureDraft> draft{};
+    // The equations typed into the command's page (value name -> expression text), which the
+    // draft and then the new feature take: they outlive a draft dropped while the command's
+    // definition is incomplete.
+    std::map<std::string, std::string> equations{};
 };
 
 // The filter the open command asks of the graphics area now; none without a command or wish.

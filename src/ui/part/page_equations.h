@@ -6,7 +6,9 @@
 // The record holding the texts stores them with the feature on OK. UI thread only.
 
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace cad {
 struct FeatureDef;
@@ -21,5 +23,16 @@ void offer_page_equations(UiContext& ctx, FeatureDef& definition, const std::map
 
 // After them: `equations` takes what was typed; true when it changed.
 bool take_page_equations(UiContext& ctx, FeatureDef& definition, std::map<std::string, std::string>& equations);
+
+// The same for a command's page, whose fields edit the command's own values: each offered under
+// the name of the feature value it becomes (feature_value_names).
+struct CommandValue {
+    const double* value = nullptr;
+    std::string_view name;
+};
+void offer_command_equations(UiContext& ctx, std::span<const CommandValue> values,
+                             const std::map<std::string, std::string>& equations);
+bool take_command_equations(UiContext& ctx, std::span<const CommandValue> values,
+                            std::map<std::string, std::string>& equations);
 
 }  // namespace cad::ui

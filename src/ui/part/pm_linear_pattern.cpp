@@ -6,9 +6,12 @@
 #include "ui/part/pm_mirror_pattern.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -28,6 +31,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
+#include "ui/part/page_equations.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
@@ -255,7 +259,15 @@ void LinearPatternCommand::page(UiContext& ctx, PartContext state, std::vector<S
         label(ctx, "Or pick a straight edge or planar face in the graphics area.");
     }
     checkbox(ctx, "Reverse Direction", copy.reverse);
+    // The spacing follows an equation typed into it, as the new pattern's.
+    ActivePmCommand* open_command = part_live_tab(state.live_tab_wings).command();
+    std::map<std::string, std::string>* equations = !open_command          ? nullptr
+                                                    : open_command->edited ? &open_command->edited->equations
+                                                                           : &open_command->equations;
+    const std::array<CommandValue, 1> bindable{{{&copy.spacing, "PatternSpacing"}}};
+    if (equations) offer_command_equations(ctx, bindable, *equations);
     length_field(ctx, "Spacing", copy.spacing, document.units);
+    if (equations) take_command_equations(ctx, bindable, *equations);
     count_field(ctx, "Number of Instances", copy.count);
     ImGui::Separator();
     const bool was_enabled = copy.direction_2_enabled;

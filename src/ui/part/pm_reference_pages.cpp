@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "document/plane_summary.h"
 #include "ui/kit/context.h"
@@ -16,6 +19,7 @@
 #include "ui/part/feature_openers.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/option_panes.h"
+#include "ui/part/page_equations.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
@@ -153,6 +157,14 @@ void plane_constraint_section(UiContext& ctx, DocumentSession& app, PlaneCommand
 
 void plane_command_page(UiContext& ctx, PartContext app, PlaneCommandState& plane,
                         std::vector<SelectionItem>& choices) {
+    // The offset distance follows the equation typed into it, as the new plane's; an edit keeps
+    // its equations with the edit.
+    ActivePmCommand* open = part_live_tab(app.live_tab_wings).command();
+    std::map<std::string, std::string>* equations = !open          ? nullptr
+                                                    : open->edited ? &open->edited->equations
+                                                                   : &open->equations;
+    const std::array<CommandValue, 1> bindable{{{&plane.offset_mm, "PlaneOffset"}}};
+    if (equations) offer_command_equations(ctx, bindable, *equations);
     const std::size_t shown = plane_boxes_shown(plane);
     std::optional<std::size_t> first_plane;
     std::size_t points = 0;
@@ -182,6 +194,11 @@ void plane_command_page(UiContext& ctx, PartContext app, PlaneCommandState& plan
         }
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::PopID();
+    }
+    if (equations) {
+        take_command_equations(ctx, bindable, *equations);
+        // A plane of another kind has no offset for the equation to drive.
+        if (plane.constraint != PlaneConstraint::OffsetDistance) equations->erase("PlaneOffset");
     }
     // Last: the picks may reach the command through the frame, like picks in the graphics area.
 }

@@ -87,6 +87,10 @@ TEST(PmText, AllowanceOverride) {
         {"thick", error("'thick' is not a number")},
         {"1,5", error("'1,5' is not a number")},
         {"+", error("'+' is not a number")},
+        // The override is a number no global drives: an expression is refused for that, not as a
+        // variable the part does not hold.
+        {"=W/10", error("=W/10 cannot follow the globals in this field; type a number")},
+        {" = 2 ", error("=2 cannot follow the globals in this field; type a number")},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_allowance_override(c.text), c.want) << c.text.value_or("<none>");
 }

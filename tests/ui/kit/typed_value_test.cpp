@@ -13,8 +13,10 @@
 #include <limits>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "document/document.h"
+#include "ui/kit/context.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/typed_value.h"
 #include "ui/kit/unit_field.h"
@@ -236,14 +238,19 @@ TEST(TypedField, AClampingFieldSaysWhatItMadeOfTheValue) {
     EXPECT_FALSE(ui.access().find_by_label("Angle: 400° is outside 0° to 360°; 360° is used"));
 }
 
-TEST(TypedField, AnExpressionReadsTheGlobalsOfThePartNamed) {
+TEST(TypedField, AnExpressionReadsTheGlobalsOfThePartNamedAndBindsOrIsRefused) {
     TestUi ui;
     Document part = new_part_document("Plate");
     part.globals["W"] = "12";
     double depth = 1.0;
+    bool offered = true;
+    std::vector<TypedEquation> typed;
     auto body = [&](UiContext& ctx) {
         ImGui::Begin("Extrude");
+        if (offered) ctx.field_equations().offer({OfferedValue{&depth, std::nullopt}});
         unit_field(ctx, "Depth", depth, UnitFieldOptions{.min_mm = 0.0, .outside = OutOfRange::Refuse});
+        if (offered)
+            for (TypedEquation& t : ctx.field_equations().take()) typed.push_back(std::move(t));
         ImGui::End();
     };
     ui.frame(body);
@@ -254,6 +261,18 @@ TEST(TypedField, AnExpressionReadsTheGlobalsOfThePartNamed) {
     ASSERT_TRUE(ui.request_set_value("Depth", "=W/2"));
     ui.frame(body);
     EXPECT_DOUBLE_EQ(depth, 6.0);
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].equation, std::optional<std::string>("W/2")) << "bound, for the page to keep";
+
+    // A value no equation may drive refuses an expression where it was typed, rather than taking
+    // its value once and dropping it.
+    offered = false;
+    ui.frame(body);
+    ASSERT_TRUE(ui.request_set_value("Depth", "=W"));
+    ui.frame(body);
+    EXPECT_DOUBLE_EQ(depth, 6.0);
+    EXPECT_TRUE(ui.access().find_by_label("Depth: =W cannot follow the globals in this field; type a number"));
+    ASSERT_TRUE(ui.ctx().field_refusals().first_since(0));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // own table (typed_value_test.cpp):
 // - lengths: the sketch Offset, Fillet, Chamfer and Slot rows in the display unit, Move's deltas
 //   and the transform centres in millimetres, the Offset Plane window, Combine / Split's Offset
-//   and the sheet parameters: unit suffixes, expressions, unreadable texts, numbers too large
-//   for a double and values beyond each box's bounds;
+//   and the sheet parameters: unit suffixes, expressions refused where nothing keeps them bound,
+//   unreadable texts, numbers too large for a double and values beyond each box's bounds;
 // - angles: the Rotate angle with "deg", "°" and "rad";
 // - counts: the polygon sides held within 3 to 64 aloud, the patterns' instance count, whose
 //   range starts at the two instances a pattern needs;
@@ -15,7 +15,7 @@
 //   value into range builds nothing, the note standing first;
 // - a page's equations: an expression typed into an extrusion's Distance binds it (accepted
 //   though the value is the same), the page shows the binding when it opens again, a plain number
-//   unbinds it, and one typed into a value no equation drives says it is read once; the part the
+//   unbinds it, and one typed into a value no equation drives is refused there; the part the
 //   interface holds follows a changed global before it asks for a rebuild.
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -202,7 +202,7 @@ TEST_F(PaneFields, LengthBoxesReadUnitsAndExpressionsAndRefuseWhatCannotBeBuilt)
     const Box thickness{sheet_pane, "Sheet thickness", [this] { return working_thickness(); }};
     const Case cases[] = {
         {&offset_box, "2 in", {50.8}},
-        {&offset_box, "=W/2", {4.0}},
+        {&offset_box, "=W/2", {"=W/2 cannot follow the globals in this field; type a number"}},
         {&offset_box, "abc", {"'abc' is not a number"}},
         {&offset_box, "", {"enter a value"}},
         {&offset_box, "0", {"0 mm is outside 0.001 mm to 1000000 mm"}},
@@ -223,7 +223,7 @@ TEST_F(PaneFields, LengthBoxesReadUnitsAndExpressionsAndRefuseWhatCannotBeBuilt)
         {&split_box, "", {"enter a value"}},
         {&split_box, "-12.5", {-12.5}},
         {&thickness, "0", {"0 mm is outside 0.1 mm to 1000000 mm"}},
-        {&thickness, "=W/4", {2.0}},
+        {&thickness, "=W/4", {"=W/4 cannot follow the globals in this field; type a number"}},
     };
     for (const Case& c : cases) check(c);
 
@@ -266,7 +266,7 @@ TEST_F(PaneFields, CountBoxesTakeWholeNumbersAndSayTheirBounds) {
         {&pattern, "500", {500.0}},
         {&pattern, "1", {2.0, "1 is outside 2 to 500; 2 is used"}},
         {&pattern, "1e300", {"'1e300' is not a whole number from 2 to 500"}},
-        {&pattern, "=W", {8.0}},
+        {&pattern, "=W", {"=W cannot follow the globals in this field; type a number"}},
     };
     for (const Case& c : cases) check(c);
 }
@@ -392,8 +392,8 @@ TEST_F(PaneFields, TheNoteOfAValueBroughtIntoRangeStandsBeforeTheApply) {
 }
 
 // A page's equations: the Edit Feature page of an extrusion binds its Distance to "=W" and
-// shows it bound when it opens again; a fillet's angle-free page offers only its radius, and an
-// equation typed into a value no equation may drive says that it was read once.
+// shows it bound when it opens again, and an equation typed into a value no equation may drive is
+// refused there.
 class PageEquations : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
@@ -431,11 +431,14 @@ TEST_F(PageEquations, AnExpressionBindsTheValueAndThePageShowsItBound) {
     EXPECT_EQ(page.value("Distance"), "=W");
     EXPECT_TRUE(page.node("Distance: =W gives 30 mm and follows the globals"));
 
-    // The second direction's distance is no value an equation drives: the page says so.
+    // The second direction's distance is no value an equation drives: the expression is refused
+    // where it was typed rather than read once and dropped.
     page.click("Direction 2");
     page.set("Distance 2", "=W/2");
+    EXPECT_EQ(page.value("Distance 2"), "=W/2");
+    EXPECT_TRUE(page.node("Distance 2: =W/2 cannot follow the globals in this field; type a number"));
+    page.set("Distance 2", "15");
     EXPECT_EQ(page.value("Distance 2"), "15 mm");
-    EXPECT_TRUE(page.node("Distance 2: =W/2 gave 15 mm; the value is kept and does not follow the globals"));
 
     // A plain number unbinds the distance.
     page.set("Distance", "25");

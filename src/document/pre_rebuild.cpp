@@ -135,4 +135,18 @@ std::vector<std::string> apply_feature_equations(Document& document, const Equat
     return errors;
 }
 
+std::vector<FeatureMessage> failing_feature_equations(const Document& document) {
+    std::vector<FeatureMessage> out;
+    if (document.feature_equations.empty()) return out;
+    const std::expected<EquationValues, EquationError> evaluated = evaluate_equations(effective_global_texts(document));
+    const EquationValues values = evaluated ? *evaluated : EquationValues{};
+    for (const auto& [feature, equations] : document.feature_equations) {
+        if (!find_feature(document, feature)) continue;
+        for (const auto& [value, text] : equations)
+            if (const auto result = equation_value(text, values); !result)
+                out.push_back({feature, fmt::format("{}: {}", feature_value_label(value), result.error())});
+    }
+    return out;
+}
+
 }  // namespace cad

@@ -14,6 +14,7 @@
 #include "cad_core/ids.h"
 #include "document/document.h"
 #include "document/equations.h"
+#include "document/problem_rows.h"
 #include "sketch/solver.h"
 
 namespace cad {
@@ -49,6 +50,12 @@ std::vector<std::string> evaluate_equations_and_sketches(Document& document);
 // interface runs it on its own part before it asks for a rebuild, so that the part it shows and
 // saves holds the values the rebuild builds.
 std::vector<std::string> apply_feature_equations(Document& document, const EquationValues& values);
+
+// The feature values whose equation does not evaluate against the document's globals as they are
+// now (a global deleted, one that fails), each with why, the value named as its page labels it:
+// {Fillet1, "Radius: undefined variable 'W'"}, in the order of the equations. Such a feature keeps
+// the value it had and builds with it; the tree marks it with this warning.
+std::vector<FeatureMessage> failing_feature_equations(const Document& document);
 std::vector<std::string> evaluate_equations_and_sketches(Document& document, const SetDimensionValueFn& set_value);
 
 }  // namespace cad

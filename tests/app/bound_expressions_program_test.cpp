@@ -5,7 +5,8 @@
 //   460,800 mm³) stay bound: W 8 -> 12 moves the plane to 24 and the copy to 36 (156 x 80 x 40 =
 //   499,200 mm³), and the file reopened holds both equations;
 // - the instance count, which no equation drives, refuses '=W/4' where it was typed;
-// - deleting W, which drives both, asks first and lists them by their page names.
+// - deleting W, which drives both, asks first and lists them by their page names; deleted, the
+//   rebuild names them in those words and they keep 24 and 36.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,9 +98,21 @@ TEST_F(BoundExpressionsProgram, APlanesOffsetAndAPatternsSpacingFollowW) {
     EXPECT_TRUE(test::qa_shows(qa, "Label", "  LinearPattern1 Spacing"));
     ok(qa, "click", {{"role", "Button"}, {"name", "Keep W"}});
     EXPECT_TRUE(test::saved_part(qa).globals.contains("W"));
+    // Deleted all the same: the rebuild names the values that lost it in the pages' words, and
+    // they keep what they were.
+    ok(qa, "click", {{"role", "Button"}, {"name", "Delete W"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Delete W"}});
+    const std::string said = test::status_of(test::settled_state(qa));
+    EXPECT_NE(said.find("Plane1 Offset distance: undefined variable 'W'"), std::string::npos) << said;
+    EXPECT_NE(said.find("LinearPattern1 Spacing: undefined variable 'W'"), std::string::npos) << said;
+    EXPECT_EQ(said.find("PlaneOffset"), std::string::npos) << said;
+    part = test::saved_part(qa);
+    EXPECT_FALSE(part.globals.contains("W"));
+    EXPECT_DOUBLE_EQ(plane_offset(part), 24.0);
+    EXPECT_DOUBLE_EQ(pattern_spacing(part), 36.0);
     ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
 
-    // The file reopened keeps the bindings.
+    // The file keeps the bindings.
     const std::string saved = ok(qa, "save")["file_path"];
     auto reread = load_part_file(saved);
     ASSERT_TRUE(reread) << reread.error().to_string();

@@ -292,5 +292,22 @@ TEST(PreRebuildFeatureEquations, AnEquationThatFailsKeepsTheValueAndSaysWhere) {
     EXPECT_TRUE(queued(doc).empty());
 }
 
+// What the tree marks after a global its equations name is deleted: each value that no longer
+// evaluates, named as its page labels it; those that still evaluate and gone features say nothing.
+TEST(PreRebuildFeatureEquations, TheValuesWhoseEquationNoLongerEvaluatesAreListed) {
+    Document doc = test::part_with_features({Fillet{}, Chamfer{}, Fillet{}});
+    doc.globals = {{"H", "4"}};
+    doc.feature_equations[doc.features[0].id] = {{"FilletRadius", "W/2"}};
+    doc.feature_equations[doc.features[1].id] = {{"ChamferDistance", "H"}};
+    doc.feature_equations[doc.features[2].id] = {{"FilletRadius", "W/"}};
+    doc.feature_equations[id_n<FeatureId>(9, 0xff)] = {{"Distance", "W"}};
+    EXPECT_EQ(failing_feature_equations(doc),
+              (std::vector<FeatureMessage>{{doc.features[0].id, "Radius: undefined variable 'W'"},
+                                           {doc.features[2].id, "Radius: parse error: unexpected end of expression"}}));
+    doc.globals["W"] = "10";
+    EXPECT_EQ(failing_feature_equations(doc),
+              (std::vector<FeatureMessage>{{doc.features[2].id, "Radius: parse error: unexpected end of expression"}}));
+}
+
 }  // namespace
 }  // namespace cad

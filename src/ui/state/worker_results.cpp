@@ -7,6 +7,7 @@
 #include "document/failure_advice.h"
 #include "document/history.h"
 #include "document/message_texts.h"
+#include "document/pre_rebuild.h"
 #include "document/rebuild_follow.h"
 #include "document/rebuild_texts.h"
 #include "geometry/reference_json.h"
@@ -125,6 +126,11 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     for (const TableMessage& w : report.sheet_metal_warnings) {
         state.active_session().rebuild_warnings.push_back({w.feature, summarised(state, w.text)});
     }
+    // A feature whose equation no longer evaluates (its global deleted) builds with the value it
+    // had: the tree marks it, as the status line names it.
+    if (!report.equation_errors.empty())
+        for (FeatureMessage& w : failing_feature_equations(state.active_session().part))
+            state.active_session().rebuild_warnings.push_back(std::move(w));
     state.active_session().sketch_diagnostics() = report.sketch_problems;
 
     // The rebuild's report shows when nothing else was said: the sentence of the edit that asked

@@ -250,6 +250,28 @@ void BM_plate_hole_kernel_calls(benchmark::State& state, const PlateSpec& plate)
     for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
 }
 
+// The soundness check every feature's result passes, on the Hole's result against the rounded
+// plate it started from (its bores the faces checked), and on the rounded plate against the bare
+// one: set beside BM_plate_hole_diameter_edit, what the check adds to the Hole's rebuild.
+void BM_plate_body_check(benchmark::State& state, const PlateSpec& plate) {
+    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    Document doc = plate_part(*kernel, plate);
+    RebuildState rebuild = new_rebuild_state();
+    if (!rebuilt_cleanly(state, rebuild_part_sequential(doc, *kernel, feature_evaluator(), rebuild))) return;
+    const ShapeHandle bare = *rebuild.outcomes.at(doc.features[0].id).body;
+    const ShapeHandle filleted = *rebuild.outcomes.at(doc.features[1].id).body;
+    const ShapeHandle holed = *rebuild.outcomes.at(doc.features[2].id).body;
+    for (auto _ : state) {
+        auto sound = kernel->check_body(holed, filleted);
+        auto rounded = kernel->check_body(filleted, bare);
+        if (!sound || !rounded) {
+            state.SkipWithError("the plate is not sound");
+            break;
+        }
+    }
+    for (ShapeHandle shape : referenced_shapes(rebuild)) kernel->release_shape(shape);
+}
+
 // The last of many cuts edited: the dense plate without rounds, each of its holes a Hole feature
 // of its own, the last one's diameter changed between 4 and 4.5 mm before each rebuild, beside
 // one cut of that bore from the plate holding the other holes, made directly. What the program
@@ -505,6 +527,7 @@ const bool registered = [] {
         {"BM_plate_hole_diameter_edit", BM_plate_hole_diameter_edit},
         {"BM_plate_hole_cut_occt", BM_plate_hole_cut_occt},
         {"BM_plate_hole_kernel_calls", BM_plate_hole_kernel_calls},
+        {"BM_plate_body_check", BM_plate_body_check},
     };
     for (const auto& [name, run] : pairs) {
         benchmark::RegisterBenchmark((std::string(name) + "/filleted_plate/holes:20").c_str(), run, kPlate20)

@@ -273,6 +273,10 @@ KernelResult<std::uint32_t> ModuleKernel::solid_count(ShapeHandle shape) {
     return forward([&](GeometryKernel& k) { return k.solid_count(shape); });
 }
 
+KernelStatus ModuleKernel::check_body(ShapeHandle shape, std::optional<ShapeHandle> since) {
+    return forward([&](GeometryKernel& k) { return k.check_body(shape, since); });
+}
+
 KernelResult<std::vector<ShapeHandle>> ModuleKernel::import_step(const std::filesystem::path& path) {
     return forward([&](GeometryKernel& k) { return k.import_step(path); });
 }

@@ -99,6 +99,7 @@ public:
                                                             const HlrView& view) override;
     KernelResult<MassProperties> mass_properties(ShapeHandle shape) override;
     KernelResult<std::uint32_t> solid_count(ShapeHandle shape) override;
+    KernelStatus check_body(ShapeHandle shape, std::optional<ShapeHandle> since) override;
     KernelResult<std::vector<ShapeHandle>> import_step(const std::filesystem::path& path) override;
     KernelStatus export_step(const std::vector<ShapeHandle>& shapes, const std::filesystem::path& path) override;
     KernelStatus export_step_with_metadata(const std::vector<StepExportBody>& bodies,

@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "document/feature_kind_traits.h"
 #include "document/rebuild_plan.h"
 #include "features/body_ops_eval.h"
 #include "features/convert_sheet_eval.h"
@@ -52,6 +53,19 @@ static_assert(every_kind_evaluated(std::make_index_sequence<std::variant_size_v<
 static_assert(every_kind_has_value_rules(std::make_index_sequence<std::variant_size_v<FeatureDef::Variant>>{}),
               "give the new feature kind a kind_value_rules overload beside its evaluate_kind");
 
+// A result body the kernel finds unsound fails its feature: a body that is not a valid solid is never
+// reported as built. The feature's own body (a base flange, a weldment) is checked whole; a body the
+// feature changed only where it differs from the body it started from.
+FeatureBuildResult checked(const FeatureBuildContext& context, const FeatureNode& node, FeatureBuildResult built) {
+    if (!built || !built->body || built->body == context.target_body) return built;
+    const bool own = feature_kind_traits(node.def).result == ResultBody::Own;
+    auto sound = context.kernel.check_body(*built->body, own ? std::nullopt : context.target_body);
+    if (sound) return built;
+    context.kernel.release_shape(*built->body);
+    for (const ShapeHandle& extra : built->extra_bodies) context.kernel.release_shape(extra);
+    return std::unexpected(CadError::feature(node.id, sound.error().to_string()));
+}
+
 }  // namespace
 
 PlaneResolution FeatureEvaluator::plane_resolution(const FeatureOutcomes& outcomes) const {
@@ -71,8 +85,10 @@ FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext&
     if (auto message = feature_dependencies_by_id(context.document, node))
         return std::unexpected(CadError::feature(node.id, std::move(*message)));
 
-    return std::visit(
-        [&]<class Def>(const Def& def) -> FeatureBuildResult { return evaluate_kind(context, node, def); }, node.def);
+    return checked(
+        context, node,
+        std::visit([&]<class Def>(const Def& def) -> FeatureBuildResult { return evaluate_kind(context, node, def); },
+                   node.def));
 }
 
 const FeatureBuilder& feature_evaluator() {

@@ -1,18 +1,24 @@
 #include "features/revolve_eval.h"
 
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "cad_core/format.h"
 #include "document/feature_def.h"
 #include "document/feature_value_checks.h"
 #include "document/history.h"
+#include "document/profile_axis.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
+#include "geometry/contour.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
 #include "sketch/profile_extract.h"
@@ -29,6 +35,17 @@ constexpr double kEmptyVolume = 1e-9;
 constexpr double kPointTolerance = 1e-7;
 
 const std::string kCutMisses = "revolved cut does not intersect the target body; no material would be removed";
+// The same words the feature's page refuses such an axis with: an upstream edit (the edge or axis
+// it was picked on moved) can bring a revolve there after it was made.
+const std::string kAxisCrossesProfile =
+    "The axis of revolution crosses the profile; pick an axis on or outside the profile's edge";
+
+// Whether the axis (in the profile sketch's coordinates) runs through the sketch's profile.
+bool axis_crosses_profile(const Document& document, const SketchId& sketch, const RevolveAxis& axis) {
+    const auto it = document.sketches.find(sketch);
+    return it != document.sketches.end() && profile_straddles_axis(it->second.sketch, axis.origin[0], axis.origin[1],
+                                                                   axis.direction[0], axis.direction[1]);
+}
 
 // The placed profile of a sketch, every closed contour of it.
 std::expected<Profile, CadError> placed_sketch_profile(const FeatureBuildContext& context, const SketchId& sketch) {
@@ -74,6 +91,34 @@ FeatureBuildResult revolved_cut(const FeatureBuildContext& context, const Featur
     out.body = cut->result;
     out.face_history = std::move(cut->body);
     return out;
+}
+
+// How far the swept profile reaches along the helix's axis within one half-plane through the axis:
+// each point of the profile runs along a helix of its own, so in one half-plane it stands at its
+// height less the share of the pitch its angle about the axis stands for. When this reach passes
+// the pitch, each turn of the sweep runs into the next.
+double helix_turn_reach(const Profile& profile, const Helix& helix) {
+    const Plane frame = helix_frame(helix.plane);
+    const Vec3 axis = normalized(cross(frame.x_axis, frame.y_axis));
+    const double sense = helix.handedness == Handedness::Left ? -1.0 : 1.0;
+    const Plane& plane = profile.plane;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    std::optional<double> first_angle;
+    for (const Contour& contour : profile.contours) {
+        for (const Vec2& p : contour_polyline(contour)) {
+            const Vec3 q = plane.origin + plane.x_axis * p[0] + plane.y_axis * p[1] - frame.origin;
+            const double height = dot(q, axis);
+            double angle = std::atan2(dot(q, frame.y_axis), dot(q, frame.x_axis));
+            if (!first_angle) first_angle = angle;
+            // Angles near the profile's own, so a profile across the half-turn line is not torn.
+            angle = *first_angle + std::remainder(angle - *first_angle, 2 * std::numbers::pi);
+            const double reach = height - sense * angle * helix.pitch / (2 * std::numbers::pi);
+            low = std::min(low, reach);
+            high = std::max(high, reach);
+        }
+    }
+    return high > low ? high - low : 0.0;
 }
 
 }  // namespace
@@ -201,6 +246,17 @@ std::expected<ShapeHandle, CadError> sweep_feature(const FeatureBuildContext& co
     if (outcome == context.results.end() || !outcome->second.body) {
         return fail(node, fmt::format("sweep path helix {} has no rebuilt body", helix_path->debug()));
     }
+    const Helix& turns = std::get<Helix>(helix->def);
+    // The sweep the library makes of turns that meet holds their overlap twice over: refused here.
+    if (turns.revolutions > 1.0) {
+        const double reach = helix_turn_reach(*profile, turns);
+        if (reach >= turns.pitch) {
+            return fail(node, fmt::format("the turns of the sweep run into each other: the profile spans {} mm along "
+                                          "the helix axis and the helix pitch is {} mm; make the pitch larger or the "
+                                          "profile smaller",
+                                          num(std::round(reach * 1000) / 1000), num(turns.pitch)));
+        }
+    }
     auto swept = kernel.sweep_along_wire(*profile, *outcome->second.body);
     if (!swept) return kernel_failure(node, std::move(swept.error()));
     return *swept;
@@ -214,6 +270,7 @@ FeatureBuildResult revolve_feature(const FeatureBuildContext& context, const Fea
     if (!profile) return std::unexpected(std::move(profile.error()));
     auto axis = revolve_axis(context, node, revolve.sketch, revolve.axis_origin, revolve.axis_dir, revolve.axis_ref);
     if (!axis) return std::unexpected(std::move(axis.error()));
+    if (axis_crosses_profile(context.document, revolve.sketch, *axis)) return fail(node, kAxisCrossesProfile);
     auto input = revolve_profile(node, *profile, *axis, revolve.angle, revolve.direction);
     if (!input) return std::unexpected(std::move(input.error()));
     // Asked before the tool exists, so a cut with nothing to cut makes no shape at all.

@@ -162,6 +162,8 @@ KernelResult<LazyTopology> GeometryKernel::lazy_topology(ShapeHandle shape) {
 
 KernelResult<std::uint32_t> GeometryKernel::solid_count(ShapeHandle) { return 1u; }
 
+KernelStatus GeometryKernel::check_body(ShapeHandle, std::optional<ShapeHandle>) { return {}; }
+
 KernelStatus GeometryKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies,
                                                        const std::filesystem::path& path) {
     std::vector<ShapeHandle> handles;

@@ -220,6 +220,14 @@ public:
     // "invalid input: a boolean needs at least one tool".
     virtual KernelResult<ShapeHandle> boolean_with_united_tools(ShapeHandle body, const std::vector<ShapeHandle>& tools,
                                                                 BooleanOp op);
+    // 54: whether a feature's result is a sound body: when `since` (the body the feature started
+    // from) holds a solid, so does the result; every shell of its solids is closed; and every face
+    // of it that `since` does not hold is consistent with its edges and surface (faces the result
+    // took over unchanged were checked when they were made). A stale `since` checks every face. A
+    // kernel that cannot tell answers sound. Fails with OperationFailed, the fault in the user's
+    // words: "the result is not a solid", "the result is not a closed solid: its faces leave a
+    // gap", "the result is not a valid solid: one of its faces is malformed".
+    virtual KernelStatus check_body(ShapeHandle shape, std::optional<ShapeHandle> since);
 };
 
 }  // namespace cad

@@ -10,7 +10,7 @@ namespace cad {
 std::string ShapeHandle::debug() const { return fmt::format("ShapeHandle({})", raw_); }
 
 KernelError KernelError::step_failed(std::string_view label) {
-    return operation_failed(fmt::format("{} failed (occt backend)", label));
+    return operation_failed(fmt::format("{} failed", label));
 }
 
 KernelError KernelError::empty_result(std::string_view label) {

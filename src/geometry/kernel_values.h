@@ -47,7 +47,8 @@ public:
     static KernelError stale_handle(ShapeHandle handle) { return {Kind::StaleShapeHandle, {}, handle}; }
     static KernelError unsupported(std::string label) { return {Kind::Unsupported, std::move(label), {}}; }
     static KernelError io(std::string text) { return {Kind::Io, std::move(text), {}}; }
-    // OperationFailed "{label} failed (occt backend)": a library step that did not complete.
+    // OperationFailed "{label} failed": a library step that did not complete. The label names the
+    // step in the user's words; no text names the library.
     static KernelError step_failed(std::string_view label);
     // OperationFailed "{label} produced an empty result: the tool does not intersect the body,
     // or removes it entirely".

@@ -188,7 +188,7 @@ TEST_F(Boxes, RefusedRecordsAndPlacementsLeaveTheirPairsUnresolved) {
     }
     EXPECT_EQ(report.issues[0].message, "world bounds are not finite or are inverted");
     EXPECT_EQ(report.issues[1].message, "placement is not a finite, invertible affine transform");
-    EXPECT_EQ(report.issues[4].message, "unsupported by this kernel: occt backend: non-uniform scale in transform");
+    EXPECT_EQ(report.issues[4].message, "unsupported by this kernel: non-uniform scale in transform");
 
     // 8 records, two of component 1: 27 pairs; the 4 valid ones of 4 different components give
     // 6, of which the 3 with the body that could not be placed stay unresolved.

@@ -125,6 +125,34 @@ TEST_F(RevolveEval, AnglesAndDirectionsPlaceTheSolid) {
     }
 }
 
+// An axis moved into the profile (the edge or line it was picked on moved upstream) fails with
+// the words the feature's page refuses it with, before the kernel is asked; on the profile's edge
+// or outside it the ring builds.
+TEST_F(RevolveEval, AnAxisThroughTheProfileFailsInThePagesWords) {
+    const SketchId ring = part.rect_sketch(xz_plane(), {5, 0}, {10, 4});
+    struct Case {
+        double axis_x;
+        double volume;  // 0: fails
+    };
+    for (const Case& c : {Case{7, 0}, Case{9.99, 0}, Case{5, 100 * kPi}, Case{0, 300 * kPi}}) {
+        SCOPED_TRACE(c.axis_x);
+        Revolve r = revolve_of(ring, 2 * kPi);
+        r.axis_origin = {c.axis_x, 0};
+        const std::size_t calls = part.kernel->total_calls();
+        auto built = evaluate(part.add("Revolve", r));
+        if (c.volume == 0) {
+            ASSERT_FALSE(built);
+            EXPECT_EQ(built.error().text(),
+                      "The axis of revolution crosses the profile; pick an axis on or outside the profile's edge");
+            EXPECT_EQ(part.kernel->total_calls(), calls);
+        } else {
+            ASSERT_TRUE(built) << error_text(built);
+            EXPECT_NEAR(mass(*built->body).volume, c.volume, 1e-3);
+            part.kernel->release_shape(*built->body);
+        }
+    }
+}
+
 TEST_F(RevolveEval, BossMergesWithTheTargetOnlyWhenAsked) {
     // A block of 144 mm^3 round the axis that fills the ring's hole and lies inside its rim.
     part.block({-3, -3}, {3, 3}, 4);
@@ -493,6 +521,45 @@ TEST_F(RevolveEval, SweepAlongAHelixLeavesTheHelixInTheStore) {
     const double length = 2 * std::hypot(2 * kPi * 10, 5);
     EXPECT_NEAR(part.volume(*coil->body), kPi * length, 0.02 * kPi * length);
     EXPECT_TRUE(part.kernel->topology(*curve->body));  // the helix is still there
+}
+
+// A radius 3 disc swept three turns along a helix of radius 10: the turns stand apart while the
+// pitch exceeds the disc's 6 mm, and the coil then holds about the disc's revolved volume three
+// times over (the disc lies in a plane through the axis; the sweep turns it a little along the
+// way, and the helix is an interpolated curve); at a pitch of 6 or less the turns meet, and the
+// sweep fails rather than count their overlap twice.
+TEST_F(RevolveEval, ASweepWhoseTurnsMeetFails) {
+    const SketchId disc = part.circle_sketch(xz_plane(), {10, 0}, 3);
+    const double coil = 3 * 2 * kPi * 10 * kPi * 9;
+    struct Case {
+        double pitch;
+        std::string text;  // empty: builds
+    };
+    const Case cases[] = {
+        {10, ""},
+        {6.5, ""},
+        {6,
+         "the turns of the sweep run into each other: the profile spans 6 mm along the helix axis and the helix pitch "
+         "is 6 mm; make the pitch larger or the profile smaller"},
+        {4,
+         "the turns of the sweep run into each other: the profile spans 6 mm along the helix axis and the helix pitch "
+         "is 4 mm; make the pitch larger or the profile smaller"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        const FeatureId helix = part.add("Helix1", Helix{RefPlane::XY, 10, c.pitch, 3, Handedness::Right});
+        auto curve = evaluate(helix);
+        ASSERT_TRUE(curve) << error_text(curve);
+        part.outcomes[helix].body = curve->body;
+        auto swept = evaluate(part.add("Sweep", Sweep{disc, std::nullopt, helix, true}));
+        if (c.text.empty()) {
+            ASSERT_TRUE(swept) << error_text(swept);
+            EXPECT_NEAR(part.volume(*swept->body), coil, 0.02 * coil);
+        } else {
+            ASSERT_FALSE(swept);
+            EXPECT_EQ(swept.error().text(), c.text);
+        }
+    }
 }
 
 // ---- loft --------------------------------------------------------------------------------

@@ -157,7 +157,7 @@ TEST_F(ExtrudeTest, SegmentErrorsPassThrough) {
     auto r = kernel.extrude(profile_of({rect_contour(0, 0, 1, 1), circle_contour(0.5, 0.5, 5e-7)}), distance(1));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().to_string(),
-              "invalid input: circle radius 0.0000005 is below OCCT resolution (must be >= 1e-6 mm)");
+              "invalid input: circle radius 0.0000005 is below the modelling resolution (must be >= 1e-6 mm)");
     EXPECT_EQ(kernel.stored_shape_count(), 0u);
 }
 

@@ -81,7 +81,7 @@ TEST_F(KernelFaults, AFaultInsideAGuardedBlockIsTheStepsFailure) {
             return 1;
         });
         ASSERT_FALSE(stepped);
-        EXPECT_EQ(stepped.error().to_string(), "operation failed: extrude failed (occt backend)");
+        EXPECT_EQ(stepped.error().to_string(), "operation failed: extrude failed");
         auto texted = occt_guarded_text("the fillet could not be made", []() -> KernelResult<int> {
             std::raise(SIGBUS);
             return 1;

@@ -14,7 +14,7 @@ TEST(KernelErrorTest, DisplayTexts) {
     EXPECT_EQ(KernelError::stale_handle(ShapeHandle(7)).to_string(), "stale shape handle ShapeHandle(7)");
     EXPECT_EQ(KernelError::unsupported("knit").to_string(), "unsupported by this kernel: knit");
     EXPECT_EQ(KernelError::io("no file").to_string(), "io: no file");
-    EXPECT_EQ(KernelError::step_failed("extrude").to_string(), "operation failed: extrude failed (occt backend)");
+    EXPECT_EQ(KernelError::step_failed("extrude").to_string(), "operation failed: extrude failed");
     EXPECT_EQ(KernelError::empty_result("boolean cut").text(),
               "boolean cut produced an empty result: the tool does not intersect the body, or removes it entirely");
 }

@@ -145,9 +145,9 @@ TEST_F(MeasureTest, ConservativeBounds) {
     TopoDS_Compound empty;
     BRep_Builder().MakeCompound(empty);
     EXPECT_EQ(kernel.conservative_bounds(insert(empty)).error().to_string(),
-              "operation failed: conservative bounds: empty shape failed (occt backend)");
+              "operation failed: conservative bounds: empty shape failed");
     EXPECT_EQ(kernel.conservative_bounds(insert(TopoDS_Shape())).error().to_string(),
-              "operation failed: conservative bounds: null shape failed (occt backend)");
+              "operation failed: conservative bounds: null shape failed");
 }
 
 // The exact box is the solid's own, where the conservative one stands off on the control points
@@ -187,9 +187,9 @@ TEST_F(MeasureTest, ExactBoundsAreTheSolidsOwn) {
     TopoDS_Compound empty;
     BRep_Builder().MakeCompound(empty);
     EXPECT_EQ(kernel.exact_bounds(insert(empty)).error().to_string(),
-              "operation failed: exact bounds: empty shape failed (occt backend)");
+              "operation failed: exact bounds: empty shape failed");
     EXPECT_EQ(kernel.exact_bounds(insert(TopoDS_Shape())).error().to_string(),
-              "operation failed: exact bounds: null shape failed (occt backend)");
+              "operation failed: exact bounds: null shape failed");
 }
 
 // The box is kept with the shape after the first request: asked again it is the same, it is
@@ -222,7 +222,7 @@ TEST_F(MeasureTest, MinimumDistance) {
     EXPECT_EQ(kernel.minimum_distance(a, stale2).error().handle(), stale2);
     EXPECT_EQ(kernel.minimum_distance(stale1, stale2).error().handle(), stale1);
     EXPECT_EQ(kernel.minimum_distance(a, insert(TopoDS_Shape())).error().to_string(),
-              "operation failed: minimum distance: null shape failed (occt backend)");
+              "operation failed: minimum distance: null shape failed");
 }
 
 TEST_F(MeasureTest, CountPointsInsideSolid) {

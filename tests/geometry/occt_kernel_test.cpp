@@ -129,7 +129,7 @@ TEST(OcctKernelTest, ConcurrentFailuresAndSuccesses) {
                     auto r = k->extrude(bad, test::distance(1));
                     EXPECT_EQ(r.error().to_string(), "invalid input: profile plane axes are parallel");
                     auto wire = k->extrude(broken, test::distance(1));
-                    EXPECT_EQ(wire.error().to_string(), "operation failed: build wire failed (occt backend)");
+                    EXPECT_EQ(wire.error().to_string(), "operation failed: build wire failed");
                 } else {
                     ShapeHandle h = ok(k->extrude(unit_square(), test::distance(1 + i)));
                     auto topo = ok(k->topology(h));

@@ -54,9 +54,9 @@ TEST_F(TransformTest, SimilaritiesArePlaced) {
 }
 
 TEST_F(TransformTest, OtherMatricesAreRefused) {
-    const std::string non_uniform = "unsupported by this kernel: occt backend: non-uniform scale in transform";
-    const std::string singular = "unsupported by this kernel: occt backend: singular or unbounded transform";
-    const std::string shear = "unsupported by this kernel: occt backend: shear in transform";
+    const std::string non_uniform = "unsupported by this kernel: non-uniform scale in transform";
+    const std::string singular = "unsupported by this kernel: singular or unbounded transform";
+    const std::string shear = "unsupported by this kernel: shear in transform";
     Matrix4 projective;
     projective.m[3] = 0.5;
     Matrix4 with_nan;
@@ -109,8 +109,8 @@ TEST(HelixTest, WiresAndRefusals) {
         double r, p, n;
         const char* text;
     } cases[] = {
-        {1e-7, 1, 1, "invalid input: helix radius 0.0000001 is below OCCT resolution (must be >= 1e-6 mm)"},
-        {kNaN, kNaN, kNaN, "invalid input: helix radius NaN is below OCCT resolution (must be >= 1e-6 mm)"},
+        {1e-7, 1, 1, "invalid input: helix radius 0.0000001 is below the modelling resolution (must be >= 1e-6 mm)"},
+        {kNaN, kNaN, kNaN, "invalid input: helix radius NaN is below the modelling resolution (must be >= 1e-6 mm)"},
         {1, 0, 1, "invalid input: helix pitch must be positive (>= 1e-6 mm)"},
         {1, 1, 0, "invalid input: helix revolutions must be positive"},
         {1, 1, -1, "invalid input: helix revolutions must be positive"},

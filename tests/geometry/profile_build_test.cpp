@@ -113,7 +113,7 @@ TEST(ProfileBuildTest, ContourRefusals) {
         {test::circle_contour(0, 0, 0), "invalid input: circle radius must be positive"},
         {test::circle_contour(0, 0, -1), "invalid input: circle radius must be positive"},
         {test::circle_contour(0, 0, 5e-7),
-         "invalid input: circle radius 0.0000005 is below OCCT resolution (must be >= 1e-6 mm)"},
+         "invalid input: circle radius 0.0000005 is below the modelling resolution (must be >= 1e-6 mm)"},
         {Contour{{CurveSeg::Circle{{0, 0}, 1}, CurveSeg::Line{{0, 0}, {1, 0}}}}, circle_alone},
         {Contour{{CurveSeg::Line{{0, 0}, {1, 0}}, CurveSeg::Circle{{0, 0}, 1}}}, circle_alone},
         {Contour{{CurveSeg::Ellipse{{0, 0}, {0, 0}, 1}}},
@@ -121,12 +121,12 @@ TEST(ProfileBuildTest, ContourRefusals) {
         {Contour{{CurveSeg::Ellipse{{0, 0}, {2, 0}, 0}}},
          "invalid input: ellipse major axis and minor radius must be positive"},
         {Contour{{CurveSeg::Ellipse{{0, 0}, {5e-7, 0}, 2}}},
-         "invalid input: ellipse radii 0.0000005 / 2 are below OCCT resolution (must be >= 1e-6 mm)"},
+         "invalid input: ellipse radii 0.0000005 / 2 are below the modelling resolution (must be >= 1e-6 mm)"},
         // The second segment's own error, not a wire.
         {Contour{{CurveSeg::Line{{0, 0}, {1, 0}}, CurveSeg::Line{{1, 0}, {1, 0}}, CurveSeg::Line{{1, 0}, {0, 0}}}},
          "invalid input: degenerate line segment"},
         {Contour{{CurveSeg::Line{{0, 0}, {1, 0}}, CurveSeg::Line{{5, 5}, {6, 5}}}},
-         "operation failed: build wire failed (occt backend)"},
+         "operation failed: build wire failed"},
     };
     for (const auto& [contour, text] : cases) EXPECT_EQ(wire_error(contour), text);
 }

@@ -366,6 +366,11 @@ KernelResult<MassProperties> CountingKernel::mass_properties(ShapeHandle shape) 
     return track(inner_->mass_properties(shape));
 }
 
+KernelStatus CountingKernel::check_body(ShapeHandle shape, std::optional<ShapeHandle> since) {
+    if (auto e = enter("check_body")) return std::unexpected(*e);
+    return inner_->check_body(shape, since);
+}
+
 KernelResult<std::uint32_t> CountingKernel::solid_count(ShapeHandle shape) {
     if (auto e = enter("solid_count")) return std::unexpected(*e);
     return track(inner_->solid_count(shape));

@@ -39,7 +39,7 @@ KernelResult<ShapeHandle> OcctKernel::helix(const Plane& frame, double radius, d
     PoisonGuard occt(impl_->occt_lock);
     if (!std::isfinite(radius) || radius < 1e-6) {
         return std::unexpected(KernelError::invalid_input(
-            fmt::format("helix radius {} is below OCCT resolution (must be >= 1e-6 mm)", num(radius))));
+            fmt::format("helix radius {} is below the modelling resolution (must be >= 1e-6 mm)", num(radius))));
     }
     if (!std::isfinite(pitch) || pitch < 1e-6) {
         return std::unexpected(KernelError::invalid_input("helix pitch must be positive (>= 1e-6 mm)"));

@@ -166,7 +166,7 @@ private:
 };
 
 // Runs library work; an exception raised inside, or a fault the library turned into one
-// (signals.h), becomes OperationFailed "{label} failed (occt backend)". The work returns a
+// (signals.h), becomes OperationFailed "{label} failed". The work returns a
 // KernelResult. Work for a job that was stopped does not start.
 template <class F>
 auto occt_guarded(std::string_view label, F&& work) -> std::invoke_result_t<F> {

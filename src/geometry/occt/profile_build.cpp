@@ -107,7 +107,7 @@ KernelResult<TopoDS_Wire> circle_wire(const Plane& plane, const CurveSeg::Circle
     if (!(circle.radius > 0.0)) return invalid("circle radius must be positive");
     if (circle.radius < 1e-6) {
         return invalid(
-            fmt::format("circle radius {} is below OCCT resolution (must be >= 1e-6 mm)", num(circle.radius)));
+            fmt::format("circle radius {} is below the modelling resolution (must be >= 1e-6 mm)", num(circle.radius)));
     }
     auto edge = occt_guarded("build circle edge", [&]() -> KernelResult<TopoDS_Edge> {
         const gp_Ax2 axis = make_axis_placement(plane.to_3d(circle.center), cross(plane.x_axis, plane.y_axis));
@@ -125,8 +125,8 @@ KernelResult<TopoDS_Wire> ellipse_wire(const Plane& plane, const CurveSeg::Ellip
         return invalid("ellipse major axis and minor radius must be positive");
     }
     if (ellipse.minor_radius < 1e-6 || major < 1e-6) {
-        return invalid(fmt::format("ellipse radii {} / {} are below OCCT resolution (must be >= 1e-6 mm)", num(major),
-                                   num(ellipse.minor_radius)));
+        return invalid(fmt::format("ellipse radii {} / {} are below the modelling resolution (must be >= 1e-6 mm)",
+                                   num(major), num(ellipse.minor_radius)));
     }
     auto edge = build_interpolated_edge(
         plane, ellipse_polyline(ellipse.center, ellipse.major_axis, ellipse.minor_radius, 64), true);

@@ -177,7 +177,7 @@ KernelResult<ShapeHandle> OcctKernel::split_line_by_projection(ShapeHandle body,
     auto stored = store.get(body);
     if (!stored) return std::unexpected(stored.error());
     return store_imprint(*this, store, split_line_projection(**stored, *wires, faces, d),
-                         "OCCT could not project the sketch onto the selected faces");
+                         "could not project the sketch onto the selected faces");
 }
 
 KernelResult<ShapeHandle> OcctKernel::split_line_by_plane(ShapeHandle body, const Plane& plane) {
@@ -191,7 +191,7 @@ KernelResult<ShapeHandle> OcctKernel::split_line_by_plane(ShapeHandle body, cons
     auto stored = store.get(body);
     if (!stored) return std::unexpected(stored.error());
     return store_imprint(*this, store, split_line_plane(**stored, plane.origin, n),
-                         "OCCT could not imprint the plane/body intersection");
+                         "could not imprint the plane/body intersection");
 }
 
 KernelResult<ShapeHandle> OcctKernel::split_line_by_silhouette(ShapeHandle body, const Vec3& view_direction) {
@@ -210,7 +210,7 @@ KernelResult<ShapeHandle> OcctKernel::split_line_by_silhouette(ShapeHandle body,
     auto stored = store.get(body);
     if (!stored) return std::unexpected(stored.error());
     return store_imprint(*this, store, split_line_silhouette(**stored, eye, d, x),
-                         "OCCT could not imprint silhouette seams for this direction");
+                         "could not imprint silhouette seams for this direction");
 }
 
 }  // namespace cad

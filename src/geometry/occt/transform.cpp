@@ -40,17 +40,17 @@ KernelResult<ShapeHandle> OcctKernel::transform_shape(ShapeHandle shape, const M
     const double tol = 1e-6 * smax;
     const bool uniform = std::abs(l0 - l1) <= tol && std::abs(l1 - l2) <= tol;
     const bool all_finite = std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); });
-    if (!all_finite || !(smax > 1e-12) || !uniform) return refuse("occt backend: non-uniform scale in transform");
+    if (!all_finite || !(smax > 1e-12) || !uniform) return refuse("non-uniform scale in transform");
     if (m[3] != 0.0 || m[7] != 0.0 || m[11] != 0.0 || m[15] != 1.0) {
-        return refuse("occt backend: non-uniform scale in transform");
+        return refuse("non-uniform scale in transform");
     }
-    if (!std::isfinite(smax)) return refuse("occt backend: singular or unbounded transform");
+    if (!std::isfinite(smax)) return refuse("singular or unbounded transform");
     const double det = dot(c2, cross(c0, c1));
-    if (!std::isfinite(det) || det == 0.0) return refuse("occt backend: singular or unbounded transform");
+    if (!std::isfinite(det) || det == 0.0) return refuse("singular or unbounded transform");
     const double s = det < 0 ? -smax : smax;
     const Vec3 r0 = c0 * (1.0 / s), r1 = c1 * (1.0 / s), r2 = c2 * (1.0 / s);
     if (std::abs(dot(r0, r1)) > 1e-6 || std::abs(dot(r1, r2)) > 1e-6 || std::abs(dot(r2, r0)) > 1e-6) {
-        return refuse("occt backend: shear in transform");
+        return refuse("shear in transform");
     }
 
     const auto [qx, qy, qz, qw] = quaternion_from_rotation_columns(r0, r1, r2);

@@ -1,0 +1,102 @@
+// The soundness check of a feature's result:
+// - a solid, and a real cut of it checked against it, are sound;
+// - a solid whose shell leaves a gap is not closed; a shell after a solid is not a solid, though a
+//   shell checked as a surface body of its own is sound;
+// - a free-form face whose edges do not lie on it is malformed; the same face taken over unchanged
+//   from the body the feature started from is not checked again;
+// - a stale handle is refused, a stale starting body checks every face.
+
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include "fixtures.h"
+#include "kernel_shapes.h"
+
+namespace cad {
+namespace {
+
+using test::ok;
+
+std::string failure(const KernelStatus& status) { return status ? "sound" : status.error().to_string(); }
+
+const std::string kOpen = "operation failed: the result is not a closed solid: its faces leave a gap";
+const std::string kNotSolid = "operation failed: the result is not a solid";
+const std::string kBadFace = "operation failed: the result is not a valid solid: one of its faces is malformed";
+
+TopoDS_Shape box() { return BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape(); }
+
+// The box's shell less its first face, as a shell and as a solid.
+TopoDS_Shell open_shell() {
+    BRep_Builder builder;
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    TopExp_Explorer face(box(), TopAbs_FACE);
+    for (face.Next(); face.More(); face.Next()) builder.Add(shell, face.Current());
+    return shell;
+}
+
+// A face on a B-spline surface (the plane z = 0) bounded by a square drawn at z = 5.
+TopoDS_Face stray_face() {
+    Handle(Geom_Surface) plane = new Geom_RectangularTrimmedSurface(new Geom_Plane(gp::XOY()), 0.0, 10.0, 0.0, 10.0);
+    Handle(Geom_BSplineSurface) surface = GeomConvert::SurfaceToBSplineSurface(plane);
+    BRep_Builder builder;
+    TopoDS_Face face;
+    builder.MakeFace(face, surface, 1e-7);
+    builder.Add(face, BRepBuilderAPI_MakePolygon(gp_Pnt(1, 1, 5), gp_Pnt(9, 1, 5), gp_Pnt(9, 9, 5), gp_Pnt(1, 9, 5),
+                                                 Standard_True)
+                          .Wire());
+    return face;
+}
+
+class BodyCheck : public ::testing::Test {
+protected:
+    OcctKernel kernel;
+    ShapeHandle solid = test::store_shape(kernel, box());
+};
+
+TEST_F(BodyCheck, SolidsAndCutsOfThemAreSound) {
+    EXPECT_EQ(failure(kernel.check_body(solid, std::nullopt)), "sound");
+    const ShapeHandle rod =
+        test::store_shape(kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp::DZ()), 2, 12).Shape());
+    const ShapeHandle bored = ok(kernel.boolean(solid, rod, BooleanOp::Cut));
+    EXPECT_EQ(failure(kernel.check_body(bored, solid)), "sound");
+}
+
+TEST_F(BodyCheck, GapsAndMissingSolidsAreFaults) {
+    BRep_Builder builder;
+    TopoDS_Solid leaky;
+    builder.MakeSolid(leaky);
+    builder.Add(leaky, open_shell());
+    EXPECT_EQ(failure(kernel.check_body(test::store_shape(kernel, leaky), solid)), kOpen);
+    const ShapeHandle shell = test::store_shape(kernel, open_shell());
+    EXPECT_EQ(failure(kernel.check_body(shell, solid)), kNotSolid);
+    EXPECT_EQ(failure(kernel.check_body(shell, std::nullopt)), "sound");
+}
+
+TEST_F(BodyCheck, MalformedNewFacesAreFaultsAndKeptFacesAreNotCheckedAgain) {
+    BRep_Builder builder;
+    TopoDS_Compound with_stray;
+    builder.MakeCompound(with_stray);
+    builder.Add(with_stray, box());
+    builder.Add(with_stray, stray_face());
+    const ShapeHandle before = test::store_shape(kernel, with_stray);
+    EXPECT_EQ(failure(kernel.check_body(before, std::nullopt)), kBadFace);
+    EXPECT_EQ(failure(kernel.check_body(before, before)), "sound");
+    EXPECT_EQ(failure(kernel.check_body(before, ShapeHandle(9999))), kBadFace);
+    EXPECT_EQ(failure(kernel.check_body(ShapeHandle(9999), solid)), "stale shape handle ShapeHandle(9999)");
+}
+
+}  // namespace
+}  // namespace cad

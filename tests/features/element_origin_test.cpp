@@ -29,6 +29,7 @@
 #include "document/format_version.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/rebuild_follow.h"
 #include "document/rebuild_planes.h"
 #include "document/rebuild_release.h"
 #include "document/reference_geometry.h"
@@ -429,8 +430,11 @@ TEST(ElementOrigin, AnOlderFileBuildsAsItDidAndGainsOriginsInTheNewerVersion) {
     for (const GeometryRef& ref : stored_references(*reopened)) EXPECT_FALSE(ref.origin.has_value());
     Rebuilt read = rebuild(*reopened, *p.h.kernel);
     expect_same(built, model_of(*p.h.kernel, *reopened, read.state), "older file reopened");
-    // Its first build gives every reference the origin a pick gives it.
+    // Its first build gives every reference the origin a pick gives it, and the program's part
+    // takes them from the copy the rebuild ran on.
     EXPECT_EQ(stored_references(*reopened), stored_references(p.h.doc));
+    apply_followed_references(older, read.report.followed_references);
+    EXPECT_EQ(stored_references(older), stored_references(p.h.doc));
     release_rebuild_state(*p.h.kernel, read.state);
 }
 

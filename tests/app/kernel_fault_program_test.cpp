@@ -78,7 +78,9 @@ TEST_F(KernelFaultProgram, AFilletTheLibraryFaultsOnFailsThatFeatureAndTheProgra
     EXPECT_EQ(tree_rows(state),
               (Rows{{"Extrude1", "ok"},
                     {"Fillet2", "ok"},
-                    {"Fillet1", "operation failed: fillet failed: radius infeasible for the selected edges"}}))
+                    {"Fillet1",
+                     "operation failed: fillet failed: radius infeasible for the selected edges. Fillet1's Radius of "
+                     "12 mm is too large for the selected edges: enter a smaller Radius."}}))
         << state.dump(2);
     EXPECT_EQ(state["rebuild_errors"], 1);
     EXPECT_NEAR(volume(state), slab - low_round, 1e-3);

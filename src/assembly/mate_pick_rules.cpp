@@ -256,6 +256,13 @@ std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, 
     }
 }
 
+std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, double value, const MateKind& drafted) {
+    std::vector<MateKind> kinds = compatible_mate_kinds(a, b, value);
+    for (MateKind& kind : kinds)
+        if (kind.index() == drafted.index()) kind = drafted;
+    return kinds;
+}
+
 bool admitted_mate_pair(const MateKind& kind, MateEntityKind a, MateEntityKind b) {
     return (mate_kind_traits(kind).pairs[static_cast<std::size_t>(a)] & bit(b)) != 0;
 }

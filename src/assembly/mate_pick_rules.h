@@ -96,6 +96,10 @@ std::string unique_mate_name(std::span<const MateDef> mates, const MateKind& kin
 // The kinds that can join an entity of kind a to one of kind b, most likely first; the kinds
 // that carry a value get `value`.
 std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, double value);
+// The same, with a drafted kind: the suggestion of that kind takes its numbers, the others carry
+// `value`. A value is a length under a Distance and an angle under an Angle: 7 mm drafted is
+// offered as a Distance of 7, never as an Angle of 7°.
+std::vector<MateKind> compatible_mate_kinds(MateEntityKind a, MateEntityKind b, double value, const MateKind& drafted);
 
 // Whether a mate of the kind joins an entity of kind a (side A) to one of kind b (side B).
 bool admitted_mate_pair(const MateKind& kind, MateEntityKind a, MateEntityKind b);

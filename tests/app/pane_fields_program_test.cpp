@@ -365,7 +365,6 @@ TEST_F(PaneFieldsProgram, SheetMetalTableRowsAndTheAllowanceOverrideReadAsLength
     ok(qa, "quit", {{"discard", true}});
 }
 
-
 }  // namespace
 }  // namespace pane_fields_program
 }  // namespace cad

@@ -132,6 +132,19 @@ Vec3 on_its_plane(Document part, const std::string& sketch, Vec2 p) {
     return {NAN, NAN, NAN};
 }
 
+// The part as the window holds it, the Hole Wizard's positions sketch among it: a save writes the
+// part from before an open command, the backup what is on screen.
+Document live_part(QaRun& qa) {
+    const Json written = ok(qa, "autosave_now");
+    if (!written["data"]["autosave_path"].is_string()) {
+        ADD_FAILURE() << written.dump(2);
+        return {};
+    }
+    auto part = load_part_file(written["data"]["autosave_path"].get<std::string>());
+    EXPECT_TRUE(part) << part.error().to_string();
+    return part ? std::move(*part) : Document{};
+}
+
 class PickWorkflowProgram : public test::ProgramTest {
 protected:
     void SetUp() override {
@@ -154,7 +167,7 @@ TEST_F(PickWorkflowProgram, HoleWizardFromTheIsometricViewAndItsUndo) {
     const Json face = pick(3, 2, kHeight);
     EXPECT_EQ(face["mode"], "SketchEdit") << face.dump(2);
     EXPECT_EQ(status_of(face), "Hole positions: click to place centers; Exit Sketch when done");
-    const Document opened = saved_part(*qa);
+    const Document opened = live_part(*qa);
     const SketchNode* positions = sketch_named(opened, "Sketch2");
     ASSERT_TRUE(positions);
     EXPECT_TRUE(centres(*positions).empty());
@@ -163,7 +176,7 @@ TEST_F(PickWorkflowProgram, HoleWizardFromTheIsometricViewAndItsUndo) {
     ok(*qa, "standard_view", {{"name", "isometric"}});
     const Json placed = pick(4, -4.5, kHeight);
     EXPECT_EQ(status_of(placed), "Hole center 1 placed; add another or Smart Dimension it from the Origin");
-    const Document part = saved_part(*qa);
+    const Document part = live_part(*qa);
     positions = sketch_named(part, "Sketch2");
     ASSERT_TRUE(positions);
     ASSERT_EQ(centres(*positions).size(), 1u);

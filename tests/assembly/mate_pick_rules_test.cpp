@@ -185,6 +185,13 @@ TEST(MateKinds, CompatibleKindsOfEntityPairs) {
         {E::Cylinder, E::Axis, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(compatible_mate_kinds(c.a, c.b, 7), c.kinds);
+    // A drafted kind's value goes to that kind alone: a Distance of 7 mm is no Angle of 7°.
+    EXPECT_EQ(compatible_mate_kinds(E::Plane, E::Plane, 10, Distance{7}),
+              (std::vector<MateKind>{Coincident{}, Parallel{}, Perpendicular{}, Distance{7}, Angle{10}}));
+    EXPECT_EQ(compatible_mate_kinds(E::Axis, E::Axis, 10, Angle{30}),
+              (std::vector<MateKind>{Concentric{}, Parallel{}, Perpendicular{}, Distance{10}, Angle{30}}));
+    EXPECT_EQ(compatible_mate_kinds(E::Plane, E::Point, 10, Angle{30}),
+              (std::vector<MateKind>{Coincident{}, Distance{10}}));
 
     EXPECT_EQ(mate_display_label(Distance{10}), "Distance (10 mm)");
     EXPECT_EQ(mate_display_label(Angle{0.5}), "Angle (0.5°)");

@@ -82,7 +82,11 @@ struct ComponentSessionState {
     std::optional<ColourDragPreview> colour_drag;
     std::string display_state_name_input;
 
-    // ---- a part tab opened from an assembly: the way back
+    // ---- a part tab opened from an assembly: the way back. Kept by each part's tab rather than
+    // once for the application, where the rule holds one target that the next Open Part
+    // replaces: with two parts opened from two assemblies, Return to Assembly in the first part's
+    // tab would otherwise go to the second part's assembly. Per tab, each part goes back to the
+    // assembly it was opened from, and a part tab opened by hand has no way back to offer.
     std::optional<ReturnTarget> return_target;
 };
 

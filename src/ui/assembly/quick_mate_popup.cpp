@@ -29,20 +29,9 @@ std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
         b = assembly_tab_state(state).mate_entity_picks[1];
     }
     if (!a || !b || a->first == b->first) return {};
-    std::vector<MateKind> kinds = compatible_mate_kinds(a->second.kind, b->second.kind, kDefaultMateValue);
-    // The editor's value is a length under a Distance and an angle under an Angle: it goes to the
-    // suggestion of its own kind only, never a Distance's 7 mm to an Angle as 7°.
-    if (editor.open) {
-        for (MateKind& kind : kinds) {
-            if (auto* distance = std::get_if<mate_kind::Distance>(&kind);
-                distance && std::holds_alternative<mate_kind::Distance>(editor.kind))
-                distance->value = editor.value;
-            if (auto* angle = std::get_if<mate_kind::Angle>(&kind);
-                angle && std::holds_alternative<mate_kind::Angle>(editor.kind))
-                angle->value = editor.value;
-        }
-    }
-    return kinds;
+    // The editor's value goes to the suggestion of the editor's own kind only.
+    if (editor.open) return compatible_mate_kinds(a->second.kind, b->second.kind, kDefaultMateValue, editor.kind);
+    return compatible_mate_kinds(a->second.kind, b->second.kind, kDefaultMateValue);
 }
 
 void quick_mate_popup(UiContext& ctx, AssemblyContext state, std::span<const MateKind> suggestions) {

@@ -1,4 +1,5 @@
 #include "ui/part/feature_openers.h"
+#include "ui/part/sheet_metal_commands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -173,8 +174,7 @@ std::optional<std::string> feature_command_ready(ConstPartContext state, std::st
 
 std::optional<std::string> sheet_metal_command_ready(ConstPartContext state, std::string_view title) {
     if (auto refusal = part_mode_refusal(state.session, title)) return refusal;
-    if (flat_pattern_shown(state.session))
-        return fmt::format("{}: {}", title, "Turn off Flat Pattern to work on the folded part");
+    if (flat_pattern_shown(state.session)) return fmt::format("{}: {}", title, kFoldedPartReason);
     if (feature_activity_open(state) || part_live_tab(state.live_tab_wings).command())
         return fmt::format("{}: finish or cancel the open command first", title);
     if (!state.session.part.sheet_bodies.empty())

@@ -32,7 +32,6 @@ using K = CommandKind;
 
 constexpr std::string_view kSheetMetalOnly = "Available for sheet-metal parts only";
 constexpr std::string_view kExit3dSketch = "Exit the 3D sketch first";
-constexpr std::string_view kFlatPatternShown = "Turn off Flat Pattern to work on the folded part";
 
 // ---- availability
 
@@ -56,7 +55,10 @@ std::optional<std::string_view> sheet_metal_tables_unavailable(const AppState& s
     return reason_unless(can_open_sheet_metal_tables(s), flat_pattern_reason(s.active_session()));
 }
 
-// Flanges and bends; the part-or-sketch tests run in a fixed order.
+// Flanges and bends; the part-or-sketch tests run in a fixed order. These reasons are the ones
+// the user meets: the registry asks them before any command runs, so the commands' own guards
+// (the flat pattern shown, no sheet body from a sketch; sheet_metal_commands.cpp) speak only to
+// a caller that starts a command directly, and say the same words after the command's name.
 std::optional<std::string_view> flange_or_bend_unavailable(const AppState& state, const AppCommand& command) {
     const DocumentSession& s = state.active_session();
     const EditorMode mode = s.editor_mode;
@@ -65,13 +67,13 @@ std::optional<std::string_view> flange_or_bend_unavailable(const AppState& state
     if (mode == EditorMode::Assembly) return kSheetMetalOnly;
     if (mode == EditorMode::Drawing) return "Return to the sheet-metal part first";
     if (!is_sheet_metal(s)) {
-        if (mode == EditorMode::Sketch) return "Exit the sketch and create a Base Flange first";
+        if (mode == EditorMode::Sketch) return kNoSheetInSketchReason;
         const FeatureDraft* draft = part_live_tab(state.live_tab_wings).draft();
         return draft && std::holds_alternative<BaseFlange>(draft->definition)
                    ? "Accept or cancel the open Base Flange first"
                    : "Create a Base Flange first";
     }
-    if (flat_pattern_shown(s)) return kFlatPatternShown;
+    if (flat_pattern_shown(s)) return kFoldedPartReason;
     if (sheet_from_conversion(s)) return "Not available yet on a part made by Convert to Sheet Metal or Insert Bends";
     // A bend starts from a sketch line, so it runs from the sketch too; the others pick an edge.
     if (mode == EditorMode::Part || bend) return std::nullopt;
@@ -88,7 +90,7 @@ std::optional<std::string_view> conversion_unavailable(const DocumentSession& s)
         case EditorMode::Drawing: return "Return to the part first";
         case EditorMode::Part: break;
     }
-    if (flat_pattern_shown(s)) return kFlatPatternShown;
+    if (flat_pattern_shown(s)) return kFoldedPartReason;
     if (is_sheet_metal(s)) return "The part is already sheet metal";
     const bool solid = std::ranges::any_of(
         s.rebuild_result().bodies, [&](const BodyEntry& body) { return !s.part.surface_bodies.contains(body.body); });

@@ -27,7 +27,6 @@ namespace cad::ui {
 
 namespace {
 
-constexpr std::string_view kFoldedPartReason = "Turn off Flat Pattern to work on the folded part";
 constexpr std::string_view kJogReason =
     "select a sketch with one line across a flat panel of the sheet, or run Jog from inside that sketch";
 
@@ -106,7 +105,8 @@ void open_on_active_sketch(AppState& state, std::string_view title, std::string_
                            void (*open)(PartContext, const SketchId&)) {
     const SketchId sketch = *state.active_session().active_sketch;
     if (!has_sheet_body(state.active_session())) {
-        state.status_text = fmt::format("{}: create a Base Flange first", title);
+        // The words of the command's availability, which answers first from the menus.
+        state.status_text = fmt::format("{}: {}", title, kNoSheetInSketchReason);
     } else if (is_bend_sketch(state.active_session().part, sketch)) {
         exit_sketch(state);
         if (!part_live_tab(state.live_tab_wings).draft() && !part_live_tab(state.live_tab_wings).open_edit())

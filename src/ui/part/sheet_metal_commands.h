@@ -5,6 +5,7 @@
 // Flange opens its page on a profile sketch. Also the bend-allowance override edit. UI thread
 // only; refusals only write the status line and leave a waiting command waiting.
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "cad_core/ids.h"
@@ -28,6 +29,12 @@ bool begin_edge_flange_feature(PartContext state);
 // The viewport pick: hands the new selection to Edge Flange or the other waiting command; true
 // when a page opened.
 bool resume_sheet_metal_pick(PartContext state);
+
+// Why a flange or bend cannot start, in the words of the command's availability: that gate
+// answers first for every command run from the menus, bars and palette, and these guards, met
+// only by callers that start a command directly, say the same after the command's name.
+inline constexpr std::string_view kFoldedPartReason = "Turn off Flat Pattern to work on the folded part";
+inline constexpr std::string_view kNoSheetInSketchReason = "Exit the sketch and create a Base Flange first";
 
 void cmd_begin_base_flange(AppState& state);
 void cmd_begin_edge_flange(PartContext state);

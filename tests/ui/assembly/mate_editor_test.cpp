@@ -128,6 +128,27 @@ TEST_F(MateEditorFixture, TheKindListShowsTheFifteenKindsWithTheDraftsNumbers) {
     EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.kind_chosen);
 }
 
+// A gear ratio of 0 or below turns no gear: the field refuses it with the mate's own reason and
+// Apply waits, rather than the ratio being brought to 0.000001 and the mate added.
+TEST_F(MateEditorFixture, AGearRatioOfZeroOrBelowIsRefusedInItsField) {
+    open_new();
+    assembly_tab_state(state.active_session()).mate_editor.entity_a = top(base);
+    assembly_tab_state(state.active_session()).mate_editor.entity_b = bottom(lid);
+    choose("Kind", "Gear (1:1)");
+    for (const char* typed : {"0", "-2"}) {
+        ASSERT_TRUE(ui.request_set_value("Ratio (B:A)", typed));
+        frames(2);
+        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.kind, MateKind(Gear{1, false})) << typed;
+        ASSERT_TRUE(field("Ratio (B:A)")) << typed;
+        EXPECT_EQ(field("Ratio (B:A)")->description, "Gear mate ratio must be a positive number") << typed;
+        EXPECT_TRUE(node(AccessRole::Button, "Apply")->disabled) << typed;
+    }
+    ASSERT_TRUE(ui.request_set_value("Ratio (B:A)", "2.5"));
+    frames(2);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.kind, MateKind(Gear{2.5, false}));
+    EXPECT_EQ(field("Ratio (B:A)")->description, "");
+}
+
 TEST_F(MateEditorFixture, ChoosingAKindKeepsThePicksItTakesSaysWhatToPickAndOnlyAnotherKindDropsTheReferences) {
     MateEditorState d;
     d.open = true;

@@ -143,6 +143,12 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
     set("Spacing (mm)", "0", draw);
     EXPECT_EQ(dialog().spacing, 20.0);
     EXPECT_TRUE(shown("Spacing (mm): A spacing of 0 mm puts every instance on the seed: enter a spacing"));
+    // A negative spacing is a pattern too, stepping against the direction, and says so.
+    set("Spacing (mm)", "-5", draw);
+    EXPECT_EQ(dialog().spacing, -5.0);
+    EXPECT_TRUE(shown("The instances run against the direction"));
+    set("Instances (incl. seed)", "4", draw);
+    EXPECT_TRUE(enabled("Create"));
     set("Spacing (mm)", "20", draw);
     set("Instances (incl. seed)", "4", draw);
     click("Create", draw);

@@ -279,9 +279,9 @@ TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
     state->active_session().editor_mode = EditorMode::Sketch;
     state->active_session().active_sketch = jog_sketch;
     run(CommandKind::BeginSketchedBend);
-    EXPECT_EQ(state->status_text, "Sketched Bend: create a Base Flange first");
+    EXPECT_EQ(state->status_text, "Sketched Bend: Exit the sketch and create a Base Flange first");
     run(CommandKind::BeginJog);
-    EXPECT_EQ(state->status_text, "Jog: create a Base Flange first");
+    EXPECT_EQ(state->status_text, "Jog: Exit the sketch and create a Base Flange first");
     EXPECT_FALSE(part_live_tab(state->live_tab_wings).draft());
 }
 

@@ -60,6 +60,14 @@ namespace {
 FeatureBuildResult step_shapes_body(const FeatureBuildContext& context, const FeatureNode& node,
                                     KernelResult<std::vector<ShapeHandle>> shapes) {
     if (!shapes) return kernel_failure(node, step_read_error_in_words(std::move(shapes.error())));
+    // A file of faces or shells alone gives the part no body to show: refused, not "ok" with
+    // nothing in the view.
+    std::uint32_t solids = 0;
+    for (ShapeHandle shape : *shapes) solids += context.kernel.solid_count(shape).value_or(0);
+    if (!shapes->empty() && solids == 0) {
+        for (ShapeHandle shape : *shapes) context.kernel.release_shape(shape);
+        return fail(node, "STEP import produced no solid");
+    }
     auto body = import_step_body(context, node, std::move(*shapes));
     if (!body) return std::unexpected(std::move(body.error()));
     return body_answer(*body);

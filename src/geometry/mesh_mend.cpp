@@ -94,8 +94,9 @@ std::size_t flip_collinear(std::span<const Vec3f> positions, std::vector<Triangl
 bool degenerate_triangle(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
     const Vec3 pa = to_double(a);
     const Vec3 n = cross(to_double(b) - pa, to_double(c) - pa);
-    const double length = std::sqrt(dot(n, n));
-    return !(length > 0.0) || !std::isfinite(length);
+    // The squared length: positive and finite exactly when the length is.
+    const double squared = dot(n, n);
+    return !(squared > 0.0) || !std::isfinite(squared);
 }
 
 std::size_t mend_degenerate_triangles(BodyMesh& mesh) {

@@ -2,7 +2,7 @@
 // its verbs, on parts whose meshes and STEP text the library's own output used to spoil:
 // - a 160 x 160 x 10 plate with 49 Ø10 holes cut through (Extrude, circles, Cut Through All),
 //   and one of 22 scattered holes, go out as STL, closed meshes admesh reads in one part, their
-//   volume the plate's within the mesh's tolerance;
+//   volume the plate's within the mesh's tolerance, and so does an assembly of two of them;
 // - a sphere revolved from a half disc and the same sphere cut by the plane z = 10 go out as STL
 //   (their poles close without a triangle of no area) and as STEP, read back by the kernel with
 //   their volume and area, and by the program's own Import STEP into an empty part.
@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/history.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "program_test.h"
@@ -174,6 +176,33 @@ TEST_F(ExchangeFiguresProgram, PerforatedPlateAndSpheresExportWhole) {
             const double walls = holes * 2 * std::numbers::pi * kHoleRadius * 10.0;
             EXPECT_GT(volume, kPlateSolid - holes * kBore);
             EXPECT_LT(volume, kPlateSolid - holes * kBore + walls * 0.1);
+        }
+    }
+
+    // An assembly of two of the scattered plates, one turned a quarter about z and lifted: its STL
+    // holds both, each closed.
+    {
+        AssemblyDoc assembly = new_assembly_document("Plates");
+        new_component_instance(assembly, "Plate1", RelativePath{"scattered.cadpart"});
+        const ComponentId second = new_component_instance(assembly, "Plate2", RelativePath{"scattered.cadpart"});
+        find_component(assembly, second)->transform =
+            Transform{{0, 0, std::sin(std::numbers::pi / 4), std::cos(std::numbers::pi / 4)}, {0, 0, 50}};
+        const fs::path plates = dir / "plates.cadasm";
+        ASSERT_TRUE(save_assembly_file(assembly, plates));
+        ok(qa, "open", {{"path", plates.string()}});
+        test::settled_state(qa);
+        const fs::path stl = dir / "plates.stl";
+        answer = ok(qa, "export", {{"format", "stl"}, {"path", stl.string()}});
+        EXPECT_TRUE(test::status_of(answer).starts_with("Exported " + stl.string())) << answer.dump(2);
+        if (test::admesh_installed()) {
+            const auto summary = test::admesh_summary(stl);
+            ASSERT_TRUE(summary);
+            EXPECT_EQ(summary->parts, 2);
+            EXPECT_EQ(summary->disconnected_facets, 0);
+            EXPECT_EQ(summary->degenerate_facets, 0);
+            const double plate = kPlateSolid - static_cast<double>(kScatteredHoles.size()) * kBore;
+            EXPECT_GT(summary->volume, 2 * plate);
+            EXPECT_LT(summary->volume, 2 * plate + 2 * 0.1 * kScatteredHoles.size() * 2 * std::numbers::pi * 50);
         }
     }
 

@@ -67,6 +67,19 @@ TEST_F(ImportEvalTest, EmbeddedStepUnitesWithTheBodyAlreadyThere) {
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 
+// A file holding faces and no solid gives no body: the feature fails and the store is as it was.
+TEST_F(ImportEvalTest, AFileWithoutASolidIsRefused) {
+    auto face = kernel->extrude_surface(rectangle_profile(Plane{}, 0, 10, 0, 10), ExtrudeParams{.distance = 5});
+    ASSERT_TRUE(face) << face.error().to_string();
+    export_boxes("faces.step", {*face});
+    Document part = new_part_document("Part1");
+    insert_feature_node(part, "Import1", ImportedBody{.path = "faces.step", .label = "Faces"});
+    RebuiltPart rebuilt = rebuild(std::move(part));
+    EXPECT_THAT(rebuilt.first_error(), HasSubstr("failed: STEP import produced no solid"));
+    rebuilt.release(*kernel);
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
 TEST_F(ImportEvalTest, ThreeShapesAreFusedByTwoUnionsInListOrder) {
     // Overlapping boxes: 10 x 10 x 10 each, each overlapping the next by half.
     const std::vector<ShapeHandle> shapes = {box(0, 0, 10, 10, 10), box(5, 0, 15, 10, 10), box(10, 0, 20, 10, 10)};

@@ -158,7 +158,10 @@ void BM_dense_rank_analysis(benchmark::State& state) {
             free += free_direction_count(SixBySix::Identity() - w * w.transpose());
         }
         benchmark::DoNotOptimize(free);
-        benchmark::DoNotOptimize(redundant_groups(null_basis, groups));
+        Eigen::MatrixXd null_columns(a.rows(), static_cast<Eigen::Index>(null_basis.size()));
+        for (std::size_t k = 0; k < null_basis.size(); ++k)
+            null_columns.col(static_cast<Eigen::Index>(k)) = null_basis[k];
+        benchmark::DoNotOptimize(redundant_groups(null_columns.sparseView(), groups));
     }
 }
 BENCHMARK(BM_dense_rank_analysis)->CHAIN_ARGS;

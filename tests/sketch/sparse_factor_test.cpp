@@ -72,6 +72,34 @@ TEST(SparseFactor, OrderedQrFactorisesTheMatrix) {
     }
 }
 
+TEST(SparseFactor, NullColumnsAndSingularValueBoundsOfTheOrderedQr) {
+    // The columns of Q past the rank as apply_q gives them; and the singular values on either side
+    // of the rank inside the bounds, also where the threshold sets aside columns that are not
+    // exactly dependent (a link shrunk to near it) and where it keeps a nearly dependent one.
+    std::vector<Case> all = cases();
+    MatrixXd shrunk = MatrixXd(cad::test::chain_jacobian(8, 4, 9));
+    shrunk.middleCols(18, 6) *= 1e-9;
+    all.push_back({"a link shrunk below the threshold", shrunk});
+    MatrixXd near = seeded_matrix(10, 6, 10);
+    near.col(5) = near.col(4) + 1e-8 * near.col(3);
+    all.push_back({"a column nearly repeating another", near});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        const OrderedSparseQr f(sparse(c.m), 1e-7 * std::max(1.0, c.m.norm()));
+        const Eigen::Index rows = c.m.rows(), r = f.rank();
+        MatrixXd past = MatrixXd::Zero(rows, rows - r);
+        past.bottomRows(rows - r).setIdentity();
+        EXPECT_LT((MatrixXd(f.null_columns()) - f.apply_q(past)).norm(), 1e-14);
+        const Eigen::VectorXd sigma = Eigen::JacobiSVD<MatrixXd>(c.m).singularValues();
+        if (r < sigma.size()) {
+            EXPECT_LE(sigma[r], f.dropped_norm() * (1 + 1e-12) + 1e-15);
+        }
+        if (r > 0) {
+            EXPECT_GE(sigma[r - 1] * (1 + 1e-12), f.kept_singular_value_bound());
+        }
+    }
+}
+
 // The Householder factorisation takes its pivot rows from the pattern, so the order of the rows
 // changes neither the columns it sets aside nor R beyond the sign of its rows: the same as
 // Eigen's factorisation in the same column order, and the same again with the rows reversed or

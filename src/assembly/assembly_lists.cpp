@@ -1,5 +1,6 @@
 #include "assembly/assembly_lists.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -48,6 +49,10 @@ std::optional<ComponentId> mate_suppressed_component(const AssemblyDoc& document
 }
 
 std::vector<MateDef> effective_mates(const AssemblyDoc& document) {
+    // With no component suppressed no mate is suppressed by one: each mate's sides are not looked
+    // up among all the components, which every drag frame did.
+    if (std::ranges::none_of(document.components, [](const ComponentInstance& c) { return c.suppressed; }))
+        return document.mates;
     std::vector<MateDef> mates = document.mates;
     for (MateDef& mate : mates)
         if (!mate.suppressed && mate_suppressed_component(document, mate)) mate.suppressed = true;

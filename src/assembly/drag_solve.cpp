@@ -161,6 +161,8 @@ Eigen::VectorXd drag_step(const AssemblyProblem& problem, const ParameterVector&
         if (branch != LimitBranch::Automatic) branch = LimitBranch::Inactive;
 
     Eigen::VectorXd step = solve_drag(problem, x, m0, branches, frames, drag_column, target, workspace);
+    // Without a limit switched off there is nothing the step could cross.
+    if (std::ranges::none_of(branches, [](LimitBranch b) { return b == LimitBranch::Inactive; })) return step;
     for (std::size_t round = 0; round < mates.size(); ++round) {
         ParameterVector stepped = x + step;
         normalize_mrp_shadow(problem.layout, stepped);

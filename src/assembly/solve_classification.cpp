@@ -228,11 +228,6 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
 
     const ComponentMap& solved = result.components;
     const std::vector<LimitBranch> branches = mate_branch_choices(solved, *problem.mates, true);
-    const auto rows =
-        static_cast<std::uint64_t>(assembly_residual_vector(problem, solved, false, solved, branches).size());
-    // Rotation columns are scaled to the assembly's size and rows that move no origin are
-    // weighted up by it, so that turning and sliding compare alike in the rank test.
-    const double size = assembly_size(solved);
     // Freedoms count only the equations that hold on both sides of a limit.
     const std::vector<std::uint64_t> equations = active_rows(problem, x, false);
     std::optional<ClassificationMemo::Basis> basis;
@@ -254,6 +249,11 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
             return;
         }
     }
+    const auto rows =
+        static_cast<std::uint64_t>(assembly_residual_vector(problem, solved, false, solved, branches).size());
+    // Rotation columns are scaled to the assembly's size and rows that move no origin are
+    // weighted up by it, so that turning and sliding compare alike in the rank test.
+    const double size = assembly_size(solved);
     const std::vector<MateId> owners = mate_row_owners(*problem.mates);
     const auto group_of = [&](const MateId& relation) {
         const auto found = groups.find(relation);

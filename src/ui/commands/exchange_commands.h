@@ -66,19 +66,21 @@ std::optional<std::string_view> step_assembly_export_refusal(const DocumentSessi
 // Import STEP Assembly: the open dialog ("STEP Assembly Manifest"), then import_step_assembly_file.
 void cmd_import_step_assembly(AppState& state);
 // Converts the manifest and its part files into native parts and an assembly beside it
-// (convert_step_manifest) and opens the assembly; the status line ends as the conversion's
-// summary, or "STEP assembly import failed: {error}".
+// (convert_step_manifest, on a thread of its own with a window: conversion_job.h) and opens the
+// assembly; the status line ends as the conversion's summary, or "STEP assembly import failed:
+// {error}".
 void import_step_assembly_file(AppState& state, const std::filesystem::path& manifest);
 
 // Import STEP: the open dialog ("STEP"), then one undo step "add feature" adding an imported
-// body "Import{n}" labelled with the file's stem (read by the rebuild): "Importing {path}".
+// body "Import{n}" labelled with the file's stem (read by the rebuild): "Importing {path}". From
+// an assembly or a drawing the body goes into a new part tab (New Part), never the tab's hidden part.
 void cmd_import_step(AppState& state);
 
 // Import SolidWorks: the open dialog ("SolidWorks / STEP"), then import_solidworks_file.
 void cmd_import_solidworks(AppState& state);
-// Converts the file into native documents beside it and opens what was written (the assembly
-// when one was made); the status line ends as the conversion's summary, or "SolidWorks import
-// failed: {error}".
+// Converts the file into native documents beside it (as import_step_assembly_file runs its
+// conversion) and opens what was written (the assembly when one was made); the status line ends
+// as the conversion's summary, or "SolidWorks import failed: {error}".
 void import_solidworks_file(AppState& state, const std::filesystem::path& source);
 
 }  // namespace cad::ui

@@ -159,6 +159,30 @@ std::optional<std::uint32_t> on_carrier(const GeometryRef& ref, const TopologyDe
     return best;
 }
 
+// The elements of `kind` that the feature at `at`, whose outcome and result these are, made
+// itself: those its history traces to no element of its input, ascending. None when it tells
+// nothing of the kind, or began its body: then every element is its own.
+std::optional<std::vector<std::uint32_t>> made_elements(const Document& document, const FeatureOutcomes& outcomes,
+                                                        std::size_t at, const BodyId& body,
+                                                        const FeatureOutcome& outcome,
+                                                        const TopologyDescription& result, TopoKind kind) {
+    if (kind == TopoKind::Vertex) return std::nullopt;
+    const auto before = previous_state(document, outcomes, at, body);
+    if (!before) return std::nullopt;
+    const TopologyDescription* input = outcomes.at(document.features[*before].id).topology.get();
+    const IndexListMap* map = history_map(outcome, kind);
+    if (input == nullptr || map == nullptr || map->size() != element_count(*input, kind)) return std::nullopt;
+    const std::size_t count = element_count(result, kind);
+    std::vector<bool> traced(count, false);
+    for (const auto& [key, list] : *map)
+        for (std::uint32_t v : list)
+            if (v < count) traced[v] = true;
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t j = 0; j < count; ++j)
+        if (!traced[j]) out.push_back(j);
+    return out;
+}
+
 }  // namespace
 
 std::optional<TopoOrigin> element_origin(const Document& document, const FeatureOutcomes& outcomes,
@@ -190,10 +214,19 @@ std::optional<TopoOrigin> element_origin(const Document& document, const Feature
         outcome = &earlier;
         topology = earlier.topology.get();
     }
-    return TopoOrigin{.feature = document.features[at].id,
+    TopoOrigin origin{.feature = document.features[at].id,
                       .index = i,
                       .structure = topology_structure(*topology),
                       .carrier = element_carrier_of(*topology, ref.kind, i)};
+    // Its place among what the feature made, where the history tells that.
+    if (const auto made = made_elements(document, outcomes, at, body, *outcome, *topology, ref.kind)) {
+        const auto it = std::find(made->begin(), made->end(), i);
+        if (it != made->end()) {
+            origin.index = static_cast<std::uint32_t>(it - made->begin());
+            origin.structure = elements_structure(*topology, ref.kind, *made);
+        }
+    }
+    return origin;
 }
 
 std::optional<ElementState> follow_origin(const Document& document, const FeatureOutcomes& outcomes,
@@ -208,13 +241,18 @@ std::optional<ElementState> follow_origin(const Document& document, const Featur
     if (made == outcomes.end() || !made->second.body_id || !made->second.body || !made->second.topology)
         return std::nullopt;
     const TopologyDescription* topology = made->second.topology.get();
+    const BodyId body = *made->second.body_id;
     std::optional<std::uint32_t> start;
-    if (origin.index < element_count(*topology, ref.kind) && topology_structure(*topology) == origin.structure)
+    if (const auto own = made_elements(document, outcomes, *position, body, made->second, *topology, ref.kind);
+        own && origin.index < own->size() && elements_structure(*topology, ref.kind, *own) == origin.structure) {
+        start = (*own)[origin.index];
+    } else if (origin.index < element_count(*topology, ref.kind) && topology_structure(*topology) == origin.structure) {
         start = origin.index;
-    else if (origin.carrier) start = on_carrier(ref, *topology, *origin.carrier);
+    } else if (origin.carrier) {
+        start = on_carrier(ref, *topology, *origin.carrier);
+    }
     if (!start) return std::nullopt;
 
-    const BodyId body = *made->second.body_id;
     ElementState state{.feature = origin.feature, .topology = topology, .index = *start};
     ShapeHandle shape = *made->second.body;
     const std::size_t last = std::min(end, document.features.size());

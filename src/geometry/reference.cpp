@@ -296,6 +296,28 @@ std::uint32_t topology_structure(const TopologyDescription& topology) {
     return h.value;
 }
 
+std::uint32_t elements_structure(const TopologyDescription& topology, TopoKind kind,
+                                 std::span<const std::uint32_t> elements) {
+    StructureHash h;
+    h.add(static_cast<std::uint32_t>(kind));
+    h.add(static_cast<std::uint32_t>(elements.size()));
+    for (std::uint32_t i : elements) {
+        if (kind == TopoKind::Face && i < topology.faces.size()) {
+            const FaceInfo& f = topology.faces[i];
+            h.add(static_cast<std::uint32_t>(f.surface));
+            h.add(f.surface == SurfaceKind::Plane ? facing(f.normal) : 7u);
+            h.add(static_cast<std::uint32_t>(f.edges.size()));
+        } else if (kind == TopoKind::Edge && i < topology.edges.size()) {
+            const EdgeInfo& e = topology.edges[i];
+            h.add(static_cast<std::uint32_t>(e.curve) | static_cast<std::uint32_t>(e.edge_class) << 8);
+            h.add(static_cast<std::uint32_t>(e.faces.size()));
+        } else {
+            h.add(0xFFFFFFFFu);
+        }
+    }
+    return h.value;
+}
+
 std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
     switch (kind) {
         case TopoKind::Face: {

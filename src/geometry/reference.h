@@ -46,11 +46,10 @@ struct TopoHint {
 };
 
 // Where an element came from: the feature whose build made it (the first state of its body that
-// holds it, followed back through each later feature's history), its index in that feature's
-// result, and a fingerprint of that result's faces, edges and vertices and how they join
-// (topology_structure). While the maker's result keeps that structure, the index names the
-// element however far an edit moved it, and a rebuild follows it from there through each later
-// feature; otherwise the hint finds it.
+// holds it, followed back through each later feature's history), its place among what that
+// feature made, and a fingerprint of what it made. While the maker makes the same, the place
+// names the element however far an edit moved it, and a rebuild follows it from there through
+// each later feature; otherwise the element's carrier, then the hint, finds it.
 enum class CarrierShape : std::uint8_t { Line, Circle, Plane, Cylinder };
 
 inline constexpr std::array<std::string_view, 4> kCarrierShapeNames{"Line", "Circle", "Plane", "Cylinder"};
@@ -69,7 +68,12 @@ struct TopoCarrier {
 
 struct TopoOrigin {
     FeatureId feature;
+    // Among the elements of its kind the feature made itself (those its history traces to no
+    // element of its input; every one for a feature that began the body or told no history), in
+    // index order; so that an edit of the body the feature was given (a pocket deleted under a
+    // boss) does not renumber what the feature made.
     std::uint32_t index = 0;
+    // A fingerprint of those elements (the whole description's structure when they are all).
     std::uint32_t structure = 0;
     // What the element lay on in the maker's result then: when the maker's result has another
     // structure (a revolve turned less than a full turn), the element is the one on it still.

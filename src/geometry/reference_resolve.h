@@ -109,6 +109,10 @@ bool lies_on(const TopoCarrier& carrier, const TopologyDescription& topology, To
 // fingerprint number their elements alike (a plate made thicker); one whose faces or edges were
 // added, removed or joined otherwise (a revolve turned less than a full turn) has another.
 std::uint32_t topology_structure(const TopologyDescription& topology);
+// The same over some of its elements of one kind (ascending): their count, and each one's curve
+// or surface kind with the number of faces or edges it joins.
+std::uint32_t elements_structure(const TopologyDescription& topology, TopoKind kind,
+                                 std::span<const std::uint32_t> elements);
 
 // The element `index` of a description as a reference hint (a face's centroid, normal and area,
 // an edge's midpoint and length, with its line's direction for a straight edge, a vertex's

@@ -4,6 +4,7 @@
 
 #include "document/assembly_doc_json.h"
 #include "document/document_json.h"
+#include "document/rebuild_follow.h"
 #include "json/io.h"
 #include "json/value.h"
 
@@ -33,7 +34,14 @@ std::expected<std::string, CadError> fingerprint_of(std::string_view kind,
 }  // namespace
 
 std::expected<std::string, CadError> fingerprint_part(const Document& document) {
-    return fingerprint_of("part", json::to_value(document));
+    // Where a reference's element came from is bookkeeping a build adds to a reference picked
+    // before it knew (an older file's, or one picked a moment ago): the same design with and
+    // without it is the same part, so a drawing of the file does not turn stale when its part is
+    // first built.
+    Document design = document;
+    for_each_geometry_ref(design, [](const ReferenceHolder&, GeometryRef& ref) { ref.origin.reset(); });
+    for (BendRecord& bend : design.bends) bend.edge_ref.origin.reset();
+    return fingerprint_of("part", json::to_value(design));
 }
 
 std::expected<std::string, CadError> fingerprint_assembly(const AssemblyDoc& assembly) {

@@ -4,7 +4,7 @@
 // Ø40 shoulder, driven through the feature page and read back from the state reports and files:
 // - Revolve1 turned 270° instead of a full turn: the round stays "ok" on its own circle, now a
 //   270° arc (not on the shoulder's outer circle, whose arc is as long as the full circle was),
-//   and the part has the hand volume; the saved part names the arc and reads back the same;
+//   and the part has the hand volume; the saved part keeps the circle as picked and reads back the same;
 // - turned back to 360°, the full round returns.
 #include <gtest/gtest.h>
 
@@ -74,12 +74,12 @@ TEST_F(FollowedElementsProgram, ARoundOnAShoulderCircleStaysOnItsArcWhenTheRevol
     // On the outer circle the round would take 79.1 mm³ away where it adds 62.5.
     EXPECT_NEAR(volume(state), test::rounded_stepped_shaft(270), 1e-3) << state.dump(2);
 
-    // The part names the round's edge as it is now: the arc of r 15 at z 30, 270° long.
+    // The part keeps the round's edge as it was picked, the whole circle of r 15 at z 30: no
+    // rebuild rewrites a reference, so the same file builds the same part whatever edits led to it.
     const Document saved = saved_part(qa);
     const TopoHint& hint = std::get<Fillet>(saved.features.at(1).def).edges.at(0).hint;
-    EXPECT_NEAR(std::hypot(hint.point[0], hint.point[1]), 15, 1e-6);
     EXPECT_NEAR(hint.point[2], 30, 1e-6);
-    EXPECT_NEAR(hint.measure, 1.5 * kPi * 15, 1e-6);
+    EXPECT_NEAR(hint.measure, 2 * kPi * 15, 1e-6);
     const std::string path = ok(qa, "save")["file_path"];
     ok(qa, "open", {{"path", path}, {"discard", true}});
     state = settled_state(qa);

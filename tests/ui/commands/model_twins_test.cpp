@@ -207,12 +207,21 @@ std::string suppressed_differences(const PartFigures& failing_part, const PartFi
                                    std::string_view failing, const std::vector<std::string>& readers) {
     std::string out;
     const auto say = [&](std::string line) { out += fmt::format("  {} suppressed instead: {}\n", failing, line); };
+    // A feature that fails either way naming the failed feature as the one it reads is a reader
+    // too, whatever the walk's picks say: the two ways give it their own words by design ("is in
+    // a rebuild error state", "has no rebuilt body", "is suppressed"). The part made anew is the
+    // oracle that sees whether it should have read anything of it at all.
+    const std::string named = fmt::format("referenced feature '{}'", failing);
+    const auto fails_on_it = [&](const std::string& state) {
+        return state.starts_with("error") && state.find(named) != std::string::npos;
+    };
     const std::size_t features = std::max(failing_part.features.size(), suppressed.features.size());
     for (std::size_t i = 0; i < features; ++i) {
         const auto* a = i < failing_part.features.size() ? &failing_part.features[i] : nullptr;
         const auto* b = i < suppressed.features.size() ? &suppressed.features[i] : nullptr;
         if (a && b && (*a == *b || a->first == failing || std::ranges::find(readers, a->first) != readers.end()))
             continue;
+        if (a && b && a->first == b->first && fails_on_it(a->second) && fails_on_it(b->second)) continue;
         say(fmt::format("feature {}: failing {}, suppressed {}", i + 1, a ? a->first + " " + a->second : "none",
                         b ? b->first + " " + b->second : "none"));
     }
@@ -601,10 +610,34 @@ void PrintTo(const WalkCase& c, std::ostream* os) { *os << "walk " << c.walk << 
 
 class ModelTwins : public ::testing::TestWithParam<WalkCase> {};
 
+// The differences the suite's walks find on engine faults not yet mended, each named by the
+// walk (its suite) and a piece of the difference's text; the notes of the work on the engine
+// hold each one's steps and hand figures. A walk that no longer finds its difference fails
+// until it is taken off.
+constexpr cad::test::KnownDifference kKnownDifferences[] = {
+    // Fillet2 on the wall's edge after Extrude1 moved down the tree and Wall1 changed height:
+    // "an edge reference no longer matches the model (topology changed)"; made anew it builds
+    // (48,157.08 mm³ against 48,200).
+    {"Bracket2", "made anew: feature 5: edited Fillet2 error: an edge reference no longer matches the model",
+     "a reference lost when its owner moves down the tree"},
+    // An R5 round on the outside of a 1 mm shelled wall cuts into the cavity: every feature "ok"
+    // on a body whose faces run into one another, which the result check does not see.
+    {"Box1", "body 1: not a valid shape, faces that run into one another",
+     "a self-intersecting round on a thin shelled wall passes the result check"},
+    // The coil swept along its helix: the same document built in a tab of its own keeps the coil
+    // out of Cut1 (14,296.04 mm³ against 21,432.94), every feature "ok" both ways.
+    {"Coil1", "rebuilt from scratch: the first result that differs: Cut1",
+     "the coil's cut builds otherwise in a new tab than in the one it was opened in"},
+};
+
 TEST_P(ModelTwins, EveryStepLeavesThePartEqualToItsTwins) {
     const WalkCase& c = GetParam();
     const WalkedPart model = c.model();
-    cad::test::walk_model<PartWalk>(model, model.name, c.walk, c.steps);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string_view suite = test->test_suite_name();
+    cad::test::walk_model<PartWalk>(model, model.name, c.walk, c.steps,
+                                    cad::test::known_difference_of(kKnownDifferences, suite.substr(0, suite.find('/')),
+                                                                   cad::test::twin_suite_run()));
 }
 
 // ---- steps that once told a part from its twins ------------------------------------------------

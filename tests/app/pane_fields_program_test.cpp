@@ -65,24 +65,9 @@ std::string refused(QaRun& qa, const std::string& button) {
 
 bool says(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-const sketch::Sketch& block_sketch(const Document& part) {
-    for (const auto& [id, node] : part.sketches)
-        if (node.name == "Sketch1") return node.sketch;
-    ADD_FAILURE() << "no Sketch1";
-    static const sketch::Sketch none;
-    return none;
-}
-
-std::vector<sketch::Line> lines_of(const sketch::Sketch& s) {
-    std::vector<sketch::Line> out;
-    for (const auto& [id, e] : s.entities)
-        if (const auto* l = std::get_if<sketch::Line>(&e.geo)) out.push_back(*l);
-    return out;
-}
-
 // Whether a line of the sketch runs along y = `y`.
 bool has_line_at_y(const sketch::Sketch& s, double y) {
-    for (const sketch::Line& l : lines_of(s))
+    for (const sketch::Line& l : test::sketch_lines(s))
         if (std::abs(l.start[1] - y) < 1e-6 && std::abs(l.end[1] - y) < 1e-6) return true;
     return false;
 }
@@ -98,7 +83,7 @@ TEST_F(PaneFieldsProgram, TheSketchPanesBuildOnlyWhatTheirBoxesRead) {
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     settled_state(qa);
     edit_block_sketch(qa);
-    const std::size_t lines = lines_of(block_sketch(saved_part(qa))).size();
+    const std::size_t lines = test::sketch_lines(test::sketch_named(saved_part(qa), "Sketch1")).size();
 
     // Sketch Offset of the top line: nothing is offset at the 5 mm held before a refused text.
     ok(qa, "command", {{"name", "Offset Entities"}});
@@ -114,11 +99,11 @@ TEST_F(PaneFieldsProgram, TheSketchPanesBuildOnlyWhatTheirBoxesRead) {
         const std::string why = refused(qa, "Apply Offset");
         EXPECT_TRUE(says(why, "Cannot apply: Offset distance: " + o.reason)) << o.text << ": " << why;
     }
-    EXPECT_EQ(lines_of(block_sketch(saved_part(qa))).size(), lines) << "no offset built";
+    EXPECT_EQ(test::sketch_lines(test::sketch_named(saved_part(qa), "Sketch1")).size(), lines) << "no offset built";
     EXPECT_EQ(typed(qa, "Offset distance", "2"), "2 mm");
     EXPECT_TRUE(status_of(press(qa, "Button", "Apply Offset")).starts_with("Offset created"));
-    const sketch::Sketch offset = block_sketch(saved_part(qa));
-    EXPECT_EQ(lines_of(offset).size(), lines + 1);
+    const sketch::Sketch offset = test::sketch_named(saved_part(qa), "Sketch1");
+    EXPECT_EQ(test::sketch_lines(offset).size(), lines + 1);
     EXPECT_TRUE(has_line_at_y(offset, 42) || has_line_at_y(offset, 38)) << "2 mm from the top line";
 
     // Sketch Fillet of the top right corner: nothing at the old radius under a refused text.
@@ -135,10 +120,10 @@ TEST_F(PaneFieldsProgram, TheSketchPanesBuildOnlyWhatTheirBoxesRead) {
             if (const auto* a = std::get_if<sketch::Arc>(&e.geo)) out.push_back(*a);
         return out;
     };
-    EXPECT_TRUE(arcs(block_sketch(saved_part(qa))).empty()) << "no fillet built";
+    EXPECT_TRUE(arcs(test::sketch_named(saved_part(qa), "Sketch1")).empty()) << "no fillet built";
     EXPECT_EQ(typed(qa, "Fillet radius", "4"), "4 mm");
     EXPECT_TRUE(status_of(press(qa, "Button", "Apply Fillet")).starts_with("Fillet created"));
-    const std::vector<sketch::Arc> rounded = arcs(block_sketch(saved_part(qa)));
+    const std::vector<sketch::Arc> rounded = arcs(test::sketch_named(saved_part(qa), "Sketch1"));
     ASSERT_EQ(rounded.size(), 1u);
     EXPECT_NEAR(std::hypot(rounded[0].start[0] - rounded[0].center[0], rounded[0].start[1] - rounded[0].center[1]), 4,
                 1e-6);
@@ -146,7 +131,7 @@ TEST_F(PaneFieldsProgram, TheSketchPanesBuildOnlyWhatTheirBoxesRead) {
     // Move Entities of the offset line: a delta that cannot be built is refused, one that can is
     // applied.
     const double offset_y = has_line_at_y(offset, 42) ? 42 : 38;
-    const sketch::Sketch before_move = block_sketch(saved_part(qa));
+    const sketch::Sketch before_move = test::sketch_named(saved_part(qa), "Sketch1");
     ok(qa, "command", {{"name", "Select"}});
     pick_at(qa, 0, offset_y);
     ok(qa, "command", {{"name", "Move Entities"}});
@@ -158,9 +143,9 @@ TEST_F(PaneFieldsProgram, TheSketchPanesBuildOnlyWhatTheirBoxesRead) {
     }
     ok(qa, "set_value", {{"name", "Delta Y"}, {"value", "3"}});
     EXPECT_TRUE(status_of(press(qa, "Button", "Apply")).starts_with("Entities transformed"));
-    const sketch::Sketch moved = block_sketch(saved_part(qa));
+    const sketch::Sketch moved = test::sketch_named(saved_part(qa), "Sketch1");
     EXPECT_FALSE(moved == before_move) << "the typed delta moved the line";
-    EXPECT_EQ(lines_of(moved).size(), lines_of(before_move).size()) << "no line lost";
+    EXPECT_EQ(test::sketch_lines(moved).size(), test::sketch_lines(before_move).size()) << "no line lost";
 
     // Scale Entities says what it made of a factor of 0; Cancel builds nothing.
     pick_at(qa, 0, -40);

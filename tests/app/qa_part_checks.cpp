@@ -160,4 +160,19 @@ int colour_difference(const std::array<int, 3>& a, const std::array<int, 3>& b) 
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
+const sketch::Sketch& sketch_named(const Document& part, std::string_view name) {
+    for (const auto& [id, node] : part.sketches)
+        if (node.name == name) return node.sketch;
+    ADD_FAILURE() << "no " << name;
+    static const sketch::Sketch none;
+    return none;
+}
+
+std::vector<sketch::Line> sketch_lines(const sketch::Sketch& sketch) {
+    std::vector<sketch::Line> out;
+    for (const auto& [id, e] : sketch.entities)
+        if (const auto* l = std::get_if<sketch::Line>(&e.geo)) out.push_back(*l);
+    return out;
+}
+
 }  // namespace cad::test

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,13 @@ double rebuilt_volume(QaRun& qa);
 
 // Saves the part where the program keeps it and reads the file back.
 Document saved_part(QaRun& qa);
+
+// The sketch of the part named `name`; a failure of the test, and an empty sketch, when there is
+// none.
+const sketch::Sketch& sketch_named(const Document& part, std::string_view name);
+
+// The sketch's lines, in entity order.
+std::vector<sketch::Line> sketch_lines(const sketch::Sketch& sketch);
 
 template <class T>
 std::string file_text(const T& value) {

@@ -49,24 +49,9 @@ fs::path saved_rectangle_part(const fs::path& dir) {
     return path;
 }
 
-const sketch::Sketch& sketch_of(const Document& part) {
-    for (const auto& [id, node] : part.sketches)
-        if (node.name == "Sketch1") return node.sketch;
-    ADD_FAILURE() << "no Sketch1";
-    static const sketch::Sketch none;
-    return none;
-}
-
-std::vector<sketch::Line> lines_of(const sketch::Sketch& s) {
-    std::vector<sketch::Line> out;
-    for (const auto& [id, e] : s.entities)
-        if (const auto* l = std::get_if<sketch::Line>(&e.geo)) out.push_back(*l);
-    return out;
-}
-
 // The upright line of the sketch at x (within a micrometre), if there is one: its lower and upper y.
 std::optional<std::pair<double, double>> upright_at(const sketch::Sketch& s, double x) {
-    for (const sketch::Line& l : lines_of(s))
+    for (const sketch::Line& l : test::sketch_lines(s))
         if (std::abs(l.start[0] - x) < 1e-3 && std::abs(l.end[0] - x) < 1e-3)
             return std::pair{std::min(l.start[1], l.end[1]), std::max(l.start[1], l.end[1])};
     return std::nullopt;
@@ -98,7 +83,7 @@ TEST_F(SketchTransformTruthsProgram, ATransformLandsWhereTypedOrSaysWhatHoldsIt)
     edit_sketch(qa);
 
     // The line tied to the origin: refused, naming the relation, and nothing changes.
-    const sketch::Sketch before = sketch_of(test::saved_part(qa));
+    const sketch::Sketch before = test::sketch_named(test::saved_part(qa), "Sketch1");
     const std::string tied = transform(qa, {-15, 5}, "Move Entities", {{"Delta X", "20"}});
     EXPECT_EQ(tied,
               "transform: Coincident (end of Line \u2194 position of Point) keeps the selection from going there");
@@ -106,11 +91,11 @@ TEST_F(SketchTransformTruthsProgram, ATransformLandsWhereTypedOrSaysWhatHoldsIt)
     const std::string turned =
         transform(qa, {60, -25}, "Rotate Entities", {{"Center X", "0"}, {"Center Y", "0"}, {"Angle", "30"}});
     EXPECT_EQ(turned, "transform: Vertical (Line) keeps the selection from going there");
-    EXPECT_EQ(sketch_of(test::saved_part(qa)).entities, before.entities) << "nothing moved";
+    EXPECT_EQ(test::sketch_named(test::saved_part(qa), "Sketch1").entities, before.entities) << "nothing moved";
 
     // The right side moved 20: it stands at x = 80, whole, and the level sides reach it.
     EXPECT_EQ(transform(qa, {60, -25}, "Move Entities", {{"Delta X", "20"}, {"Delta Y", "0"}}), "Entities transformed");
-    const sketch::Sketch moved = sketch_of(test::saved_part(qa));
+    const sketch::Sketch moved = test::sketch_named(test::saved_part(qa), "Sketch1");
     ASSERT_TRUE(upright_at(moved, 80)) << "the side lands 20 away, not part-way";
     EXPECT_NEAR(upright_at(moved, 80)->first, -40, 1e-6);
     EXPECT_NEAR(upright_at(moved, 80)->second, 40, 1e-6);
@@ -122,7 +107,7 @@ TEST_F(SketchTransformTruthsProgram, ATransformLandsWhereTypedOrSaysWhatHoldsIt)
     edit_sketch(qa);
     EXPECT_EQ(transform(qa, {80, -25}, "Scale Entities", {{"Center X", "0"}, {"Center Y", "0"}, {"Scale factor", "2"}}),
               "Entities transformed");
-    const sketch::Sketch scaled = sketch_of(test::saved_part(qa));
+    const sketch::Sketch scaled = test::sketch_named(test::saved_part(qa), "Sketch1");
     ASSERT_TRUE(upright_at(scaled, 160));
     EXPECT_NEAR(upright_at(scaled, 160)->first, -80, 1e-6);
     EXPECT_NEAR(upright_at(scaled, 160)->second, 80, 1e-6);
@@ -136,7 +121,7 @@ TEST_F(SketchTransformTruthsProgram, PolygonSidesBuildNothingUnderARefusedText) 
     ok(qa, "resize", {{"width", 1280}, {"height", 800}});
     test::settled_state(qa);
     edit_sketch(qa);
-    const std::size_t lines = lines_of(sketch_of(test::saved_part(qa))).size();
+    const std::size_t lines = test::sketch_lines(test::sketch_named(test::saved_part(qa), "Sketch1")).size();
 
     ok(qa, "command", {{"name", "Polygon"}});
     pick_at(qa, 20, 10);  // the centre
@@ -149,12 +134,13 @@ TEST_F(SketchTransformTruthsProgram, PolygonSidesBuildNothingUnderARefusedText) 
     for (const auto& r : refused) {
         ok(qa, "set_value", {{"name", "Polygon sides"}, {"value", r.text}});
         EXPECT_EQ(test::status_of(pick_at(qa, 30, 10)), "Polygon sides: " + r.reason) << r.text;
-        EXPECT_EQ(lines_of(sketch_of(test::saved_part(qa))).size(), lines) << "no polygon under '" << r.text << "'";
+        EXPECT_EQ(test::sketch_lines(test::sketch_named(test::saved_part(qa), "Sketch1")).size(), lines)
+            << "no polygon under '" << r.text << "'";
     }
     // The count typed now builds at the next click, about the centre clicked first.
     ok(qa, "set_value", {{"name", "Polygon sides"}, {"value", "5"}});
     pick_at(qa, 30, 10);
-    const std::vector<sketch::Line> built = lines_of(sketch_of(test::saved_part(qa)));
+    const std::vector<sketch::Line> built = test::sketch_lines(test::sketch_named(test::saved_part(qa), "Sketch1"));
     ASSERT_EQ(built.size(), lines + 5) << "a pentagon";
     // Its five sides are equal, 2 r sin(36°) = 11.756 long for the radius of 10 clicked (to the
     // pixel of the clicks).

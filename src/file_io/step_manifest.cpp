@@ -281,11 +281,4 @@ std::expected<LoadedStepManifest, CadError> read_step_manifest(GeometryKernel& k
     return loaded;
 }
 
-std::expected<StepImport, CadError> import_step_file_with_metadata(GeometryKernel& kernel,
-                                                                   const std::filesystem::path& path) {
-    auto imported = kernel.import_step_with_metadata(path);
-    if (!imported) return std::unexpected(imported.error().to_cad_error());
-    return std::move(*imported);
-}
-
 }  // namespace cad

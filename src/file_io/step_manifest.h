@@ -114,11 +114,6 @@ std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
                                                   const std::vector<StepAssemblyComponent>& components,
                                                   const std::filesystem::path& manifest_path);
 
-// The kernel's STEP import with names and colours; a kernel failure is a Kernel error with the
-// kernel's text.
-std::expected<StepImport, CadError> import_step_file_with_metadata(GeometryKernel& kernel,
-                                                                   const std::filesystem::path& path);
-
 // The manifest's components in order, each part file read once and imported as exactly one
 // shape. A part file that is not a plain file name in the manifest's folder refuses the manifest
 // before anything is read. Part files are read only as regular files inside the manifest's

@@ -248,12 +248,7 @@ TEST_F(StepConversionTest, KernelFailuresAreKernelErrors) {
     EXPECT_EQ(names_in(dir / "three_imported"), std::set<std::string>{"three_imported-part-1.cadpart"});
     EXPECT_EQ(kernel->live_shapes(), 0u);
 
-    // The two calls with names and colours carry the kernel's text.
-    auto missing = import_step_file_with_metadata(*kernel, dir / "absent.step");
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().kind(), CadError::Kind::Kernel);
-    EXPECT_TRUE(missing.error().to_string().starts_with("geometry kernel: io: STEP read failed"))
-        << missing.error().to_string();
+    // The export with names and colours carries the kernel's text.
     kernel->fail_next("export_step_with_metadata", KernelError::invalid_input("no shapes"));
     auto written = export_step_file_with_metadata(*kernel, {}, dir / "x.step");
     ASSERT_FALSE(written);

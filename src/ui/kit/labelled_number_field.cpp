@@ -51,19 +51,6 @@ Response drag_field(UiContext& ctx, const NumberField& field) {
 
 }  // namespace
 
-Response labelled_number_field(UiContext& ctx, std::string_view label_text, const NumberField& field) {
-    const std::string owned(label_text);
-    const Response named = label(ctx, owned);
-    if (field.label_beside) ImGui::SameLine();
-    Response r = drag_field(ctx, field);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.has_label = false;
-        n.labelled_by.push_back(named.id);
-    }
-    return r;
-}
-
 Response number_field(UiContext& ctx, std::string_view accessible_name, const NumberField& field) {
     Response r = drag_field(ctx, field);
     if (ctx.access().active()) ctx.access().node(r.id, current_window_id()).label = std::string(accessible_name);

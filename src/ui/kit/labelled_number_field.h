@@ -1,8 +1,8 @@
 #pragma once
-// A text label and then a numeric drag field, tied together so that assistive technology
-// announces the field by its label, and the same field alone under an accessible name of its
-// own. The panels that type sketch transforms and the assembly windows build their rows with
-// them, and the same label before a field of the one typed-value reader. UI thread.
+// A numeric drag field under an accessible name of its own, and a label before a field of the one
+// typed-value reader, tied together so that assistive technology announces the field by its
+// label. The panels that type sketch transforms and the assembly windows build their rows with
+// them. UI thread.
 
 #include <limits>
 #include <string>
@@ -28,9 +28,7 @@ struct NumberField {
     std::string number_format = "%.3f";
     bool label_beside = false;  // the labelled form: the field on the label's line, not below it
 };
-// A label and then the field, the label naming the field for assistive technology; the field's
-// response. A set-value request from the accessibility table sets the number.
-Response labelled_number_field(UiContext& ctx, std::string_view label_text, const NumberField& field);
+// A set-value request from the accessibility table sets the number.
 // The field alone, named `accessible_name` for assistive technology.
 Response number_field(UiContext& ctx, std::string_view accessible_name, const NumberField& field);
 

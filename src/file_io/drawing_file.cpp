@@ -70,7 +70,7 @@ std::expected<void, CadError> hole_table_sizes_check(const DrawingDocument& draw
     for (const DrawingSheetPage& sheet : drawing.sheets) {
         if (!sheet.hole_table || sheet.hole_table->table.rows.size() <= kHoleTableRowLimit) continue;
         return std::unexpected(CadError::serialization(
-            fmt::format("sheet {:?}: its hole table holds {} rows, more than the {} a hole table holds", sheet.name,
+            fmt::format("sheet \"{}\": its hole table holds {} rows, more than the {} a hole table holds", sheet.name,
                         sheet.hole_table->table.rows.size(), kHoleTableRowLimit)));
     }
     return {};

@@ -106,7 +106,7 @@ std::expected<std::string, CadError> read_part_file(int folder, const std::files
                                                     const std::string& component) {
     const auto refused = [&](std::string_view why) {
         return std::unexpected(
-            CadError::other(fmt::format("the part file {} of component {:?} {}", shown.string(), component, why)));
+            CadError::other(fmt::format("the part file {} of component \"{}\" {}", shown.string(), component, why)));
     };
     struct stat st {};
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -257,7 +257,7 @@ std::expected<LoadedStepManifest, CadError> read_step_manifest(GeometryKernel& k
             auto imported = kernel.import_step_text(*part_text);
             if (!imported) {
                 return std::unexpected(CadError::other(
-                    fmt::format("the part file {} of component {:?} does not read as "
+                    fmt::format("the part file {} of component \"{}\" does not read as "
                                 "STEP: {}",
                                 part.string(), component.name, imported.error().to_cad_error().to_string())));
             }

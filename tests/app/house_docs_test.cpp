@@ -114,7 +114,7 @@ TEST(HouseDocs, TheErrandToolSortsACraftedTreeIntoItsGroups) {
               "one\ttests/mod/widget_test.cpp\n"
               "few\tsrc/mod/pair.cpp\n");
     // The new kind's own files are named after the example's.
-    EXPECT_NE(run_tool(tool + " widget Knurl").output.find("a new src/mod/knurl_eval, made after this"),
+    EXPECT_NE(run_tool(tool + " widget Knurl").output.find("a new src/mod/knurl_eval.h, .cpp, made after this"),
               std::string::npos);
 
     // A family whose example or anchor the tree no longer holds is reported.

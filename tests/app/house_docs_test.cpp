@@ -97,6 +97,10 @@ TEST(HouseDocs, TheErrandToolSortsACraftedTreeIntoItsGroups) {
     write("src/mod/remarks.cpp",
           "// Gadget or Widget\nauto s = \"Gadget Widget\"; x.Sprocket = Other::Gadget; y->Widget();");
     write("tests/mod/widget_test.cpp", "Widget w;");
+    // A sample for half of the kinds or more is a folder a new kind adds its own to.
+    fs::create_directories(root / "tests/fixtures/widgets");
+    for (const char* kind : {"Widget", "Gadget", "Sprocket", "Cog", "Lever", "Pulley"})
+        std::ofstream(root / "tests/fixtures/widgets" / (std::string(kind) + ".json")) << "{}";
     write("families.json", R"({"widget": {"title": "widget kind",
         "kinds": ["mod/kinds.h", "using\\s+Kind\\s*=\\s*std::variant<([^>]*)>"], "each": "{Kind}",
         "example": "Widget", "anchors": [["stops", "\\bkVersion\\s*=", "its version"]]}})");
@@ -108,6 +112,7 @@ TEST(HouseDocs, TheErrandToolSortsACraftedTreeIntoItsGroups) {
               "stops\tsrc/mod/chain.cpp\n"
               "stops\tsrc/mod/kinds.h\n"
               "stops\tsrc/mod/version.h\n"
+              "stops\ttests/fixtures/widgets/<Kind>.json\n"
               "siblings\tsrc/mod/other_chain.cpp\n"
               "siblings\tsrc/mod/table.h, .cpp\n"
               "one\tsrc/mod/widget_eval.h, .cpp\n"

@@ -188,9 +188,18 @@ TreeNames tree_names(const fs::path& root) {
     return names;
 }
 
+// Whether a file of that name lies in the folder or below it.
+bool lies_below(const fs::path& folder, const std::string& name) {
+    if (!fs::exists(folder)) return false;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename() == name) return true;
+    return false;
+}
+
 // What is wrong with the names between backticks of one page: a path that lies in no place it
-// could (below the root, below src/, below the page's folder; a bare file name anywhere in the
-// tree; for a <shape>, its folder), a type that src/ does not declare or a member of it that
+// could (below the root, below src/, below the page's folder; a bare file name below the folder
+// of the README that gives it, or anywhere in the tree for the page; for a <shape>, its folder),
+// a type that src/ does not declare or a member of it that
 // nothing names, and a snake_case name that nothing in the tree holds.
 std::vector<std::string> stale_names(const std::string& page, const fs::path& folder, const fs::path& root,
                                      const TreeNames& names) {
@@ -211,7 +220,7 @@ std::vector<std::string> stale_names(const std::string& page, const fs::path& fo
             if (rel.empty()) continue;
             const bool found =
                 rel.find('/') == std::string::npos
-                    ? names.file_names.contains(rel)
+                    ? (folder == root / "docs" ? names.file_names.contains(rel) : lies_below(folder, rel))
                     : fs::exists(root / rel) || fs::exists(root / "src" / rel) || fs::exists(folder / rel);
             if (!found) problems.push_back("no such path: " + token);
         } else if (std::regex_match(token, m, type)) {
@@ -241,15 +250,19 @@ TEST(HouseDocs, AStaleNameOnAPageIsCaught) {
     const fs::path root = dir.path();
     fs::create_directories(root / "src/mod");
     std::ofstream(root / "src/mod/live.h") << "struct LiveState { int slot; };\nvoid take_slot();";
+    // A README's bare file name is one of its own folder's.
+    fs::create_directories(root / "src/elsewhere");
+    std::ofstream(root / "src/elsewhere/moved.h") << "";
     std::ofstream(root / "CMakeLists.txt") << "project(x)";
     const TreeNames names = tree_names(root);
     const std::string page =
         "`mod/live.h`, `live.h`, `src/mod/`, `mod/<kind>_eval.cpp`, `cad::LiveState`, `LiveState::slot`, `take_slot`,\n"
-        "`mod/gone.h`, `gone.cpp`, `GoneState`, `LiveState::gone`, `give_slot()`, `other/<kind>.h`, `OK`.";
+        "`mod/gone.h`, `gone.cpp`, `GoneState`, `LiveState::gone`, `give_slot()`, `other/<kind>.h`, `OK`,\n"
+        "`moved.h`.";
     EXPECT_EQ(stale_names(page, root / "src/mod", root, names),
               (std::vector<std::string>{"no such path: mod/gone.h", "no such path: gone.cpp", "no such type: GoneState",
                                         "no such member: LiveState::gone", "no such name: give_slot()",
-                                        "no such path: other/<kind>.h"}));
+                                        "no such path: other/<kind>.h", "no such path: moved.h"}));
 }
 
 // The page says one line a module and a wing; an inventory that grows goes to its folder's head.

@@ -29,6 +29,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -352,6 +353,7 @@ struct Case {
     [[nodiscard]] Rows suppressed(const Rows& all) const {
         return rows_with(all, failing, "suppressed", reader, read("is suppressed"));
     }
+    friend void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 };
 
 const Case kCases[] = {

@@ -16,7 +16,7 @@
 // part is the part without it, by hand and made anew in a tab of its own; suppressed instead, the
 // same part with no error; saved and opened again, the same, the feature unsuppressed fails again,
 // builds where it stood at the size it was made for, and fails the same when suppressed there and
-// brought back after the edit.
+// brought back after the edit, and that file opened anew.
 // On a shelled box, a round on the inside edge of the rim, which the shell made, fails with the
 // shell at a shallower depth and is on the rim again once the shell builds; a round on the outside
 // edge, the box's own top edge, stays on that edge throughout.
@@ -421,7 +421,10 @@ TEST_P(HandoverKinds, TheFeatureAnEditFailsHandsItsBodyOnFailedSuppressedAndReop
 
         // The same part made anew without the feature, in a tab of its own.
         ok(qa, "open", {{"path", anew.string()}});
-        without = volume(settled_state(qa));
+        const Json made = settled_state(qa);
+        EXPECT_EQ(made["session_count"], 2);
+        EXPECT_EQ(made["rebuild_errors"], 0) << made.dump(2);
+        without = volume(made);
         EXPECT_NEAR(failed, without, 1e-2);
         ok(qa, "switch_session", {{"index", 0}});
 
@@ -454,6 +457,15 @@ TEST_P(HandoverKinds, TheFeatureAnEditFailsHandsItsBodyOnFailedSuppressedAndReop
     edit_value(qa, c.edited, c.field, typed(c.edited_size));
     tree_menu(qa, c.failing, c.unsuppress);
     state = settled_state(qa);
+    EXPECT_EQ(tree_rows(state), c.failed(all)) << state.dump(2);
+    EXPECT_NEAR(volume(state), without, 1e-2);
+
+    // That file, built first as it is, failing, in a tab of its own: the same again.
+    const fs::path copy = dir / "copy.cadpart";
+    fs::copy_file(ok(qa, "save")["file_path"].get<std::string>(), copy);
+    ok(qa, "open", {{"path", copy.string()}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["session_count"], 2);
     EXPECT_EQ(tree_rows(state), c.failed(all)) << state.dump(2);
     EXPECT_NEAR(volume(state), without, 1e-2);
     ok(qa, "quit", {{"discard", true}});

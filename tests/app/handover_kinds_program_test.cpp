@@ -16,7 +16,7 @@
 // part is the part without it, by hand and made anew in a tab of its own; suppressed instead, the
 // same part with no error; saved and opened again, the same, the feature unsuppressed fails again,
 // builds where it stood at the size it was made for, and fails the same when suppressed there and
-// brought back after the edit, and that file opened anew.
+// brought back after the edit, and that file opened anew; deleted there, the part without it.
 // On a shelled box, a round on the inside edge of the rim, which the shell made, fails with the
 // shell at a shallower depth and is on the rim again once the shell builds; a round on the outside
 // edge, the box's own top edge, stays on that edge throughout.
@@ -467,6 +467,21 @@ TEST_P(HandoverKinds, TheFeatureAnEditFailsHandsItsBodyOnFailedSuppressedAndReop
     state = settled_state(qa);
     EXPECT_EQ(state["session_count"], 2);
     EXPECT_EQ(tree_rows(state), c.failed(all)) << state.dump(2);
+    EXPECT_NEAR(volume(state), without, 1e-2);
+
+    // Deleted there, the same part again; what stood on the element it made has lost it.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", c.failing}});
+    ok(qa, "command", {{"name", "Delete"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Yes"}});
+    state = settled_state(qa);
+    Rows rest;
+    for (const auto& [name, shown] : all) {
+        if (name != c.failing)
+            rest.emplace_back(name, c.reader != nullptr && name == c.reader
+                                        ? "an edge reference no longer matches the model (topology changed)"
+                                        : "ok");
+    }
+    EXPECT_EQ(tree_rows(state), rest) << state.dump(2);
     EXPECT_NEAR(volume(state), without, 1e-2);
     ok(qa, "quit", {{"discard", true}});
 }

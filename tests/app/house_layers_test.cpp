@@ -104,8 +104,17 @@ public:
             if (a->wing.empty() || b->wing.empty()) return "an interface file outside the wings";
             if (wing_order_.at(b->wing) > wing_order_.at(a->wing))
                 return "wing " + a->wing + " includes " + b->wing + ", which lies above it";
+            // A wing's core reads the state and worker wings and the other cores, never a file that
+            // draws: so what it holds can be tested and read without the toolkit.
+            if (in_core(from) && !in_core(to) && b->wing != "state" && b->wing != "worker")
+                return "the core of " + a->wing + " includes " + to + ", which is outside the cores";
         }
         return {};
+    }
+
+    // Under src/ui/<wing>/core/.
+    [[nodiscard]] static bool in_core(const std::string& path) {
+        return path.starts_with("ui/") && path.find("/core/") != std::string::npos;
     }
 
     [[nodiscard]] std::size_t module_count() const { return module_floor_.size(); }
@@ -176,8 +185,21 @@ TEST(HouseLayers, JudgesIncludesByFloorAndWing) {
         {"ui/view3d/viewport_panel.cpp", "viewport/renderer.h", true},
         {"viewport/renderer.cpp", "ui/kit/painter.h", false},
         {"app/main.cpp", "ui/shell/cad_app.h", true},
+        {"ui/part/core/box_entries.cpp", "ui/state/app_state.h", true},
+        {"ui/part/core/box_entries.cpp", "ui/sketch/core/sketch_modify_state.h", true},
+        {"ui/part/core/box_entries.cpp", "ui/kit/widgets.h", false},
+        {"ui/part/core/box_entries.cpp", "ui/part/feature_page.h", false},
+        {"ui/part/feature_page.cpp", "ui/part/core/box_entries.h", true},
     };
     for (const Case& c : cases) EXPECT_EQ(layers.fault(c.from, c.to).empty(), c.allowed) << c.from << " -> " << c.to;
+}
+
+// The wings that draw keep what needs no toolkit in a core of their own; the toolkit, the worker and
+// the state wings have none (the first is the toolkit, the other two draw nothing but the command
+// table's icons).
+TEST(HouseLayers, EveryDrawingWingHasACore) {
+    for (const char* wing : {"view3d", "sketch", "part", "assembly", "drawing", "commands", "shell", "qa"})
+        EXPECT_TRUE(fs::is_directory(source_root() / "src" / "ui" / wing / "core")) << "src/ui/" << wing << "/core";
 }
 
 TEST(HouseLayers, NoIncludeUnderSrcPointsUp) {
@@ -186,7 +208,9 @@ TEST(HouseLayers, NoIncludeUnderSrcPointsUp) {
     ASSERT_GE(layers.wing_count(), 11u);
     const fs::path src = source_root() / "src";
     static const std::regex include(R"re(^\s*#\s*include\s+"([^"]+)")re");
+    static const std::regex toolkit(R"re(^\s*#\s*include\s+<(imgui|GLFW/|GL/|backends/)[^>]*>)re");
     std::vector<std::string> faults;
+    std::vector<std::string> toolkit_in_core;
     std::size_t checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const auto ext = entry.path().extension();
@@ -196,6 +220,8 @@ TEST(HouseLayers, NoIncludeUnderSrcPointsUp) {
         std::string line;
         while (std::getline(lines, line)) {
             std::smatch m;
+            if (Layers::in_core(from) && std::regex_search(line, m, toolkit))
+                toolkit_in_core.push_back(from + " -> <" + std::string(m[1]) + "…>: the toolkit in a core");
             if (!std::regex_search(line, m, include)) continue;
             ++checked;
             if (auto why = layers.fault(from, m[1]); !why.empty())
@@ -204,6 +230,7 @@ TEST(HouseLayers, NoIncludeUnderSrcPointsUp) {
     }
     EXPECT_GT(checked, 1000u);
     std::string list;
+    for (const auto& f : toolkit_in_core) faults.push_back(f);
     for (const auto& f : faults) list += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " upward includes:" << list;
 }

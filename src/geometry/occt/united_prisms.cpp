@@ -224,12 +224,11 @@ std::optional<PrismBody> prism_body(const TopoDS_Shape& body, const gp_Dir& dire
     return out;
 }
 
-std::optional<TopoDS_Shape> united_ends(const PrismTools& tools, bool& stopped) {
+std::optional<std::vector<TopoDS_Shape>> united_ends(std::vector<TopoDS_Shape> level, std::size_t run, bool& stopped) {
     stopped = false;
-    std::vector<TopoDS_Shape> level = tools.ends;
     if (level.empty()) return std::nullopt;
     for (const TopoDS_Shape& end : level) store_plane_curves(end);
-    while (level.size() > 1) {
+    for (std::size_t united = 1; level.size() > 1 && united < run; united *= 2) {
         const std::size_t pairs = level.size() / 2;
         std::vector<std::optional<TopoDS_Shape>> next(pairs);
         std::atomic<bool> failed{false};
@@ -254,21 +253,22 @@ std::optional<TopoDS_Shape> united_ends(const PrismTools& tools, bool& stopped) 
         if (level.size() % 2 == 1) shapes.push_back(std::move(level.back()));
         level = std::move(shapes);
     }
-    return level.front();
+    return level;
 }
 
 std::optional<TopoDS_Shape> swept_union(const PrismTools& tools, const TopoDS_Shape& ends) {
     return swept(ends, tools.direction, tools.high - tools.low);
 }
 
-std::optional<TopoDS_Shape> swept_cut(const PrismBody& body, const PrismTools& tools, const TopoDS_Shape& ends) {
+std::optional<TopoDS_Shape> swept_cut(const PrismBody& body, const PrismTools& tools,
+                                      const std::vector<TopoDS_Shape>& ends) {
     if (tools.low > body.low - kPastBody || tools.high < body.high + kPastBody) return std::nullopt;
     gp_Trsf lift;
     lift.SetTranslation(gp_Vec(tools.direction) * (body.low - tools.low));
     BRepAlgoAPI_Cut cut;
     TopTools_ListOfShape arguments, cutters;
     for (const TopoDS_Shape& end : body.ends) arguments.Append(end);
-    cutters.Append(ends.Moved(TopLoc_Location(lift)));
+    for (const TopoDS_Shape& end : ends) cutters.Append(end.Moved(TopLoc_Location(lift)));
     cut.SetArguments(arguments);
     cut.SetTools(cutters);
     cut.SetNonDestructive(Standard_True);

@@ -49,16 +49,20 @@ struct PrismBody {
 };
 std::optional<PrismBody> prism_body(const TopoDS_Shape& body, const gp_Dir& direction);
 
-// The union of the tools' lower ends, in their plane, as one shape of faces; none when the
-// library fails or the job is stopped (`stopped` then says which). The ends' edges get their
-// curves in the plane stored.
-std::optional<TopoDS_Shape> united_ends(const PrismTools& tools, bool& stopped);
+// The ends united in runs of `run` consecutive ones (the pairs of a balanced tree, side by side),
+// each run merged into whole faces: one shape a run, or one for all when `run` is at least their
+// number. None when the library fails or the job is stopped (`stopped` then says which). The
+// ends' edges get their curves in the plane stored.
+std::optional<std::vector<TopoDS_Shape>> united_ends(std::vector<TopoDS_Shape> ends, std::size_t run, bool& stopped);
 
-// The tools' union: the united ends swept from the low height to the high one.
+// The tools' union: their ends united as one shape, swept from the low height to the high one.
 std::optional<TopoDS_Shape> swept_union(const PrismTools& tools, const TopoDS_Shape& ends);
 
-// The body less the tools' union, swept from the body's end less the united ends; none where the
-// tools do not reach past both of the body's ends, nothing remains or the library fails.
-std::optional<TopoDS_Shape> swept_cut(const PrismBody& body, const PrismTools& tools, const TopoDS_Shape& ends);
+// The body less the tools' union, swept from the body's end less the united ends (in runs that may
+// overlap: a run meets the next few, and far smaller faces than the whole union's meet in one
+// Boolean than in uniting them all); none where the tools do not reach past both of the body's
+// ends, nothing remains or the library fails.
+std::optional<TopoDS_Shape> swept_cut(const PrismBody& body, const PrismTools& tools,
+                                      const std::vector<TopoDS_Shape>& ends);
 
 }  // namespace cad

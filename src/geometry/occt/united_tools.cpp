@@ -77,17 +77,24 @@ std::optional<TopoDS_Shape> united_pair(const TopoDS_Shape& a, const TopoDS_Shap
     return merged;
 }
 
+// Ends united in runs of this many before a prism body's cut meets them all at once: uniting
+// further would make faces of thousands of edges, each vertex of the other half of the union
+// tested against every edge of them.
+constexpr std::size_t kCutRun = 64;
+
 // The operation with tools that are prisms of one direction and two heights, their union made
 // in their ends' plane; none where that way fails before the body is met, which leaves it to the
 // solids' unions.
 std::optional<KernelResult<ShapeHandle>> prism_cut(OcctKernel& kernel, ShapeHandle body, const PrismTools& prisms,
                                                    const std::optional<PrismBody>& target, BooleanOp op) {
+    const KernelResult<ShapeHandle> stopped_job = std::unexpected(KernelError::stopped());
     std::optional<TopoDS_Shape> tool;
     try {
         OCC_CATCH_SIGNALS
         bool stopped = false;
-        const std::optional<TopoDS_Shape> ends = united_ends(prisms, stopped);
-        if (stopped) return KernelResult<ShapeHandle>(std::unexpected(KernelError::stopped()));
+        std::optional<std::vector<TopoDS_Shape>> ends =
+            united_ends(prisms.ends, target ? kCutRun : prisms.ends.size(), stopped);
+        if (stopped) return stopped_job;
         if (!ends) return std::nullopt;
         report_job_fraction(0.9);
         if (target) {
@@ -95,9 +102,13 @@ std::optional<KernelResult<ShapeHandle>> prism_cut(OcctKernel& kernel, ShapeHand
                 PoisonGuard occt(OcctKernelAccess::impl(kernel).occt_lock);
                 return KernelResult<ShapeHandle>(OcctKernelAccess::insert_shape(kernel, std::move(*cut)));
             }
-            if (job_cancelled()) return KernelResult<ShapeHandle>(std::unexpected(KernelError::stopped()));
+            if (job_cancelled()) return stopped_job;
+            const std::size_t runs = ends->size();
+            ends = united_ends(std::move(*ends), runs, stopped);
+            if (stopped) return stopped_job;
+            if (!ends) return std::nullopt;
         }
-        tool = swept_union(prisms, *ends);
+        tool = swept_union(prisms, ends->front());
     } catch (const Standard_Failure&) {
         return std::nullopt;
     } catch (const std::bad_alloc&) {

@@ -163,7 +163,8 @@ namespace {
 
 // A circular pattern about the Z axis of a through-all hole of radius 3 at x = 30 in a 100 x 100 x
 // 10 plate (through:1), or of a blind one 4 deep (through:0), `instances` over the full turn: from
-// about 32 on the holes overlap their neighbours, and at 500 they cut one scalloped ring. united:1
+// about 32 on the holes overlap their neighbours, and at 500 they cut one scalloped ring (5,000
+// shows how the time grows with the count). Counters: the result's volume and faces. united:1
 // is the evaluation as the feature builder runs it (tools that meet united first, then one cut),
 // united:0 the instances one at a time on the growing body, as every pattern of meeting tools was
 // built before.
@@ -210,8 +211,12 @@ void BM_circular_pattern_cut(benchmark::State& state) {
                    : one_at_a_time(state, context, node, *body, instances);
         if (!result) break;
         if (*result) {
+            state.PauseTiming();
             if (auto mass = kernel->mass_properties(**result)) state.counters["volume"] = mass->volume;
+            if (auto topology = kernel->topology(**result))
+                state.counters["faces"] = static_cast<double>(topology->faces.size());
             kernel->release_shape(**result);
+            state.ResumeTiming();
         }
     }
 }
@@ -223,6 +228,7 @@ BENCHMARK(BM_circular_pattern_cut)
     ->Args({100, 0, 1})
     ->Args({500, 1, 1})
     ->Args({500, 0, 1})
+    ->Args({5000, 1, 1})
     ->Args({100, 1, 0})
     ->Args({100, 0, 0})
     ->Args({500, 1, 0})

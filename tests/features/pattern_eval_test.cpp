@@ -848,6 +848,43 @@ TEST_F(CombinedBooleans, ManyToolsThatMeetAreUnitedFirstAndCutTheSame) {
     }
 }
 
+TEST_F(CombinedBooleans, ARingOfMeetingThroughHolesCutsTheScallopedSlotItsCirclesBound) {
+    // 40 holes of r 3 on a circle of r 30, each meeting its neighbours: they cut one slot, bounded
+    // by an arc of every hole on each side, and the plate's top and bottom each part in two. In a
+    // wedge of half-angle pi/n about a hole the slot is that hole's part of the wedge, so the slot
+    // is n times 2 (a sqrt(r^2 - a^2) + r^2 asin(a / r)) across, a = R sin(pi / n). On the plain
+    // plate and on one whose pocket floor makes it more than a prism, against one copy at a time.
+    const FeatureNode node{.id = FeatureId::new_id(), .name = "CircularPattern1", .def = CircularPattern{}};
+    const FeatureBuildContext ctx = h.context();
+    constexpr int kHoles = 40;
+    constexpr double r = 3, R = 30;
+    const double a = R * std::sin(kPi / kHoles);
+    const double slot = kHoles * 2 * (a * std::sqrt(r * r - a * a) + r * r * std::asin(a / r)) * 10;
+    const FeatureId hole = through_hole({50 + R, 50}, r);
+    for (const bool pocketed : {false, true}) {
+        SCOPED_TRACE(pocketed ? "pocketed plate" : "plain plate");
+        double solid = 100000 - slot;
+        if (pocketed) {
+            pocket({10, 10}, 4, 3);
+            solid -= 8 * 8 * 3;
+        }
+        const std::vector<PatternInstance> instances = ring(hole, kHoles);
+        auto together = apply_pattern_instances(ctx, node, *h.body, instances, PatternBooleans::Combined);
+        ASSERT_TRUE(together) << together.error().to_string();
+        EXPECT_NEAR(h.volume(*together), solid, 1e-6 * solid);
+        EXPECT_TRUE(h.kernel->check_body(*together, h.body)) << "the slotted plate is not a sound solid";
+        auto in_turn = apply_pattern_instances(ctx, node, *h.body, instances, PatternBooleans::OneAtATime);
+        ASSERT_TRUE(in_turn) << in_turn.error().to_string();
+        EXPECT_NEAR(h.volume(*in_turn), solid, 1e-6 * solid);
+        auto made = h.kernel->topology(*together);
+        auto expected = h.kernel->topology(*in_turn);
+        ASSERT_TRUE(made && expected);
+        expect_same_elements(*made, *expected);
+        h.kernel->release_shape(*together);
+        h.kernel->release_shape(*in_turn);
+    }
+}
+
 TEST_F(CombinedBooleans, ReferencesHoldWhereMoreCopiesAreUnitedFirst) {
     // A row of pockets closer than their width: 15 copies go one at a time, 16 and more are
     // united first. Copies added at the far end leave the faces and edges near the row's start as

@@ -8,12 +8,12 @@
 // from the store, and their union, held nowhere else, cuts a twin of the body outside it too
 // (booleans.h): another document's kernel work goes on beside the whole operation. The helper threads touch only their
 // own pair's shapes, read in the library's non-destructive mode because tools made as moved copies of one seed share
-// topology.
+// topology. Tools that are right prisms of one direction, their ends outside the body, are united
+// in their ends' plane instead, and a body that is such a prism too is cut there (united_prisms.h).
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepLib.hxx>
 #include <Bnd_Box.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
@@ -30,6 +30,7 @@
 #include "geometry/occt/booleans.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
+#include "geometry/occt/united_prisms.h"
 
 namespace cad {
 
@@ -55,20 +56,6 @@ TopTools_MapOfShape near_body_elements(const TopoDS_Shape& shape, const Bnd_Box&
     return kept;
 }
 
-// Stores on every edge of a plane face of `shape` its curve in the plane's parameters, where it
-// has none. The library projects a missing one again at each request, and in the non-destructive
-// mode a union never stores what it projected: the coplanar ends of many united through cuts, a
-// few large faces of hundreds of edges, were projected over and over at every level. Edges are
-// shared between the tools (moved copies of one seed), so this runs on one thread between levels.
-void store_plane_curves(const TopoDS_Shape& shape) {
-    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
-        const TopoDS_Face& face = TopoDS::Face(faces.Current());
-        if (BRepAdaptor_Surface(face, Standard_False).GetType() != GeomAbs_Plane) continue;
-        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
-            BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edges.Current()), face);
-    }
-}
-
 // The union of two tools with its same-surface faces outside `body` merged; none when the library
 // fails or the job is stopped.
 std::optional<TopoDS_Shape> united_pair(const TopoDS_Shape& a, const TopoDS_Shape& b, const Bnd_Box& body) {
@@ -90,6 +77,47 @@ std::optional<TopoDS_Shape> united_pair(const TopoDS_Shape& a, const TopoDS_Shap
     return merged;
 }
 
+// Ends united in runs of this many before a prism body's cut meets them all at once: uniting
+// further would make faces of thousands of edges, each vertex of the other half of the union
+// tested against every edge of them.
+constexpr std::size_t kCutRun = 64;
+
+// The operation with tools that are prisms of one direction and two heights, their union made
+// in their ends' plane; none where that way fails before the body is met, which leaves it to the
+// solids' unions.
+std::optional<KernelResult<ShapeHandle>> prism_cut(OcctKernel& kernel, ShapeHandle body, const PrismTools& prisms,
+                                                   const std::optional<PrismBody>& target, BooleanOp op) {
+    const KernelResult<ShapeHandle> stopped_job = std::unexpected(KernelError::stopped());
+    std::optional<TopoDS_Shape> tool;
+    try {
+        OCC_CATCH_SIGNALS
+        bool stopped = false;
+        std::optional<std::vector<TopoDS_Shape>> ends =
+            united_ends(prisms.ends, target ? kCutRun : prisms.ends.size(), stopped);
+        if (stopped) return stopped_job;
+        if (!ends) return std::nullopt;
+        report_job_fraction(0.9);
+        if (target) {
+            if (auto cut = swept_cut(*target, prisms, *ends)) {
+                PoisonGuard occt(OcctKernelAccess::impl(kernel).occt_lock);
+                return KernelResult<ShapeHandle>(OcctKernelAccess::insert_shape(kernel, std::move(*cut)));
+            }
+            if (job_cancelled()) return stopped_job;
+            const std::size_t runs = ends->size();
+            ends = united_ends(std::move(*ends), runs, stopped);
+            if (stopped) return stopped_job;
+            if (!ends) return std::nullopt;
+        }
+        tool = swept_union(prisms, ends->front());
+    } catch (const Standard_Failure&) {
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (!tool) return std::nullopt;
+    return boolean_with_own_tool(kernel, body, *tool, op);
+}
+
 }  // namespace
 
 KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body, const std::vector<ShapeHandle>& tools,
@@ -101,6 +129,8 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
 
     std::vector<TopoDS_Shape> level;
     Bnd_Box reach;
+    std::optional<PrismTools> prisms;
+    std::optional<PrismBody> prism_target;
     {
         PoisonGuard occt(impl_->occt_lock);
         StoreView store(*impl_);
@@ -114,6 +144,17 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
             if (!tool) return std::unexpected(tool.error());
             level.push_back(**tool);
         }
+        try {
+            OCC_CATCH_SIGNALS
+            prisms = prism_tools(level, reach);
+            if (prisms && op == BooleanOp::Cut) prism_target = prism_body(**target, prisms->direction);
+        } catch (const Standard_Failure&) {
+            prisms.reset();
+            prism_target.reset();
+        }
+    }
+    if (prisms) {
+        if (auto cut = prism_cut(*this, body, *prisms, prism_target, op)) return std::move(*cut);
     }
     try {
         OCC_CATCH_SIGNALS

@@ -303,7 +303,9 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Export& request) {
     data["bytes"] = static_cast<std::uint64_t>(ec ? 0 : bytes);
     cx.command.outcome.data = std::move(data);
     cx.command.outcome.note = "the File menu's post-dialog export function";
-    return QaStep::settle();
+    // The writer has finished the file and changed nothing the window draws: the answer goes at
+    // once rather than after the frames a settle waits.
+    return QaStep::finish();
 }
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::ArmFileDialog& request) {

@@ -1,7 +1,9 @@
 #include "ui/part/feature_edit.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -214,6 +216,24 @@ void cancel_feature_drag(PartContext state) {
     }
 }
 
+std::optional<std::string_view> handle_equation_name(const FeatureDef& definition, std::uint8_t dimension) {
+    // The handles whose page field is bound: the first depth, not the second, and none of a
+    // hole's depths, whose fields no equation drives.
+    static constexpr std::array<std::pair<std::uint8_t, std::string_view>, 5> kBound{{
+        {0, "Distance"},
+        {2, "EdgeFlangeLength"},
+        {5, "FilletRadius"},
+        {6, "ChamferDistance"},
+        {7, "ShellThickness"},
+    }};
+    for (const auto& [handle, name] : kBound) {
+        if (handle != dimension) continue;
+        FeatureDef copy = definition;
+        if (feature_value_field(copy, name)) return name;
+    }
+    return std::nullopt;
+}
+
 void edit_feature_from_viewport(PartContext state) {
     std::optional<DimensionEditState> box = std::exchange(part_tab_state(state.session).dimension_edit, std::nullopt);
     if (!box) return;
@@ -226,31 +246,49 @@ void edit_feature_from_viewport(PartContext state) {
         state.status_text = "Invalid dimension value";
         return;
     }
+    const FeatureNode* node = box->target ? find_feature(state.session.part, *box->target) : nullptr;
+    if (box->target && !node) return;
+    FeatureDraft* draft = box->target ? nullptr : part_live_tab(state.live_tab_wings).draft();
+    if (!box->target && !draft) return;
+    const FeatureDef shown = node ? configured_definition(state.session.part, *node) : draft->definition;
+    // The box follows the rule of the page field it stands for: an expression binds a value that
+    // field would bind, and a number typed there unbinds it; a field that no equation drives
+    // refuses one, which it would take once and then no longer follow. The box stays open on
+    // the refused text so that the user types a number over it.
+    const std::optional<std::string_view> name = handle_equation_name(shown, box->dimension);
+    if (typed->equation && !name) {
+        const std::string refusal = unbound_expression_refusal(*typed->equation);
+        state.status_text = refusal;
+        box->refusal = refusal;
+        part_tab_state(state.session).dimension_edit = std::move(box);
+        return;
+    }
+    std::map<std::string, std::string> equations =
+        node ? feature_equations_of(state.session.part, node->id) : draft->equations;
+    if (name) {
+        if (typed->equation) equations.insert_or_assign(std::string(*name), *typed->equation);
+        else equations.erase(std::string(*name));
+    }
+    const bool rebound = equations != (node ? feature_equations_of(state.session.part, node->id) : draft->equations);
     const double value_mm = typed->value;
-    if (box->target) {
-        const FeatureNode* node = find_feature(state.session.part, *box->target);
-        if (!node) return;
-        const FeatureDef shown = configured_definition(state.session.part, *node);
-        std::optional<FeatureDef> def = apply_handle_value(shown, feature_kind_look(shown).handles, box->dimension,
-                                                           typed_handle_value(shown, box->dimension, value_mm));
-        if (!def) return;
-        if (text == trimmed(box->initial_text) || feature_defs_equal(*def, shown)) {
+    std::optional<FeatureDef> def = apply_handle_value(shown, feature_kind_look(shown).handles, box->dimension,
+                                                       typed_handle_value(shown, box->dimension, value_mm));
+    if (!def) return;
+    if (node) {
+        if (text == trimmed(box->initial_text) || (feature_defs_equal(*def, shown) && !rebound)) {
             state.status_text = "Dimension unchanged";
             return;
         }
         undo_edit_feature_by_id(state.session.part_history(), state.session.part, ViewportEditKind::Edit,
                                 dimension_name(box->dimension), *box->target, std::move(*def),
-                                configuration_scope(state));
+                                configuration_scope(state),
+                                rebound ? std::optional(std::move(equations)) : std::nullopt);
         request_rebuild(state.session);
         state.status_text = "Dimension updated" + configuration_scope_note(state);
         return;
     }
-    if (!part_live_tab(state.live_tab_wings).draft()) return;
-    const FeatureDef& drafted = part_live_tab(state.live_tab_wings).draft()->definition;
-    std::optional<FeatureDef> def = apply_handle_value(drafted, feature_kind_look(drafted).handles, box->dimension,
-                                                       typed_handle_value(drafted, box->dimension, value_mm));
-    if (!def) return;
-    part_live_tab(state.live_tab_wings).draft()->definition = *def;
+    draft->definition = *def;
+    draft->equations = std::move(equations);
     preview_new_feature(state, std::move(*def));
     state.status_text = "Dimension updated";
 }

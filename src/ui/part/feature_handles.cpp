@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <utility>
 
 #include "document/history.h"
+#include "document/parameters.h"
 #include "document/undo.h"
 #include "ui/kit/page_text.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/feature_kind_look.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
@@ -125,6 +129,32 @@ std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSyste
     return format_length_in_unit_precise(dimension == 0 ? std::abs(value_mm) : value_mm, units);
 }
 
+namespace {
+
+// What the value box of a dimension shows: the equation its value follows ("=W*2"), as the
+// page's field of it does, else the value in the part's display unit.
+std::string value_box_text(ConstPartContext state, const std::optional<FeatureId>& target, std::uint8_t dimension,
+                           double value_mm) {
+    const FeatureDef* definition = nullptr;
+    const std::map<std::string, std::string>* equations = nullptr;
+    if (target) {
+        if (const FeatureNode* node = find_feature(state.session.part, *target)) {
+            definition = &node->def;
+            equations = &feature_equations_of(state.session.part, *target);
+        }
+    } else if (const FeatureDraft* draft = part_live_tab(state.live_tab_wings).draft()) {
+        definition = &draft->definition;
+        equations = &draft->equations;
+    }
+    if (definition)
+        if (const auto name = handle_equation_name(*definition, dimension))
+            if (const auto bound = equations->find(std::string(*name)); bound != equations->end())
+                return "=" + bound->second;
+    return handle_value_text(dimension, value_mm, state.session.part.units);
+}
+
+}  // namespace
+
 void follow_handle_values(PartContext state, std::span<const FeatureHandle> handles) {
     std::optional<DimensionEditState>& box = part_tab_state(state.session).dimension_edit;
     if (!box || box->text != box->initial_text) return;
@@ -134,7 +164,7 @@ void follow_handle_values(PartContext state, std::span<const FeatureHandle> hand
         return;
     for (const FeatureHandle& h : handles) {
         if (h.parameter != box->dimension) continue;
-        std::string text = handle_value_text(h.parameter, h.value, state.session.part.units);
+        std::string text = value_box_text(state, box->target, h.parameter, h.value);
         if (text != box->initial_text) {
             box->text = box->initial_text = std::move(text);
             box->replaced = true;
@@ -158,7 +188,7 @@ void open_handle_value_entry(PartContext state, std::uint8_t dimension, double v
         if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
         target = FeatureId(state.session.selection.front().id);
     }
-    const std::string text = handle_value_text(dimension, value_mm, state.session.part.units);
+    const std::string text = value_box_text(state, target, dimension, value_mm);
     part_tab_state(state.session).dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 

@@ -130,10 +130,8 @@ struct CommittedPart {
 std::expected<std::optional<CommittedPart>, std::string> committed_part(const AppState& state) {
     const std::optional<UncommittedCommand> open = uncommitted_command(ConstPartContext{state});
     if (!open) return std::nullopt;
-    for (const PartUndoEntry& entry : state.active_session().part_history().undo_entries) {
-        if (entry.revision != open->revision) continue;
-        return CommittedPart{clone_part_document(entry.snapshot), entry.revision};
-    }
+    if (std::optional<Document> before = part_before_command(state.active_session(), *open))
+        return CommittedPart{std::move(*before), open->revision};
     return std::unexpected(fmt::format("Finish or cancel the {} before saving", open->command));
 }
 

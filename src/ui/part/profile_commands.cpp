@@ -293,10 +293,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
 bool cmd_begin_extrude(AppState& state) { return begin_extrude_feature(state, Kind::Boss); }
 bool cmd_begin_cut(AppState& state) { return begin_extrude_feature(state, Kind::Cut); }
 
-void cmd_begin_sketch_pattern(PartContext state) {
-    state.status_text =
-        "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
-}
+void cmd_begin_sketch_pattern(PartContext state) { state.status_text = kSketchPatternPrompt; }
 
 void cancel_profile_feature(AppState& state) {
     const std::optional<Step> step = state.part_mode->panel_edit.profile_step;

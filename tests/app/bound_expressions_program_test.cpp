@@ -10,7 +10,8 @@
 // And the in-view value boxes of Extrude1's two depth arrows, on the block extruded 10 down as well:
 // the first depth's box keeps =W*2 bound as the page's Depth does (16 + 10 -> 249,600 mm³; W 12:
 // 24 + 10 -> 326,400 mm³) and opens on it again; the second depth's box refuses =W/4 where it was
-// typed, as its page field does, and then takes 5 (24 + 5 -> 278,400 mm³).
+// typed, as its page field does, and then takes 5 (24 + 5 -> 278,400 mm³); the first depth's
+// arrow dragged 10 mm further is a number put in, which W 20 no longer moves.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -198,6 +199,22 @@ TEST_F(BoundExpressionsProgram, TheDepthArrowsBoxesFollowTheirPageFieldsRule) {
     const FeatureNode* extrude = named(*reread, "Extrude1");
     ASSERT_TRUE(extrude);
     EXPECT_EQ(reread->feature_equations.at(extrude->id), (std::map<std::string, std::string>{{"Distance", "W*2"}}));
+
+    // The arrow dragged by 10 screen steps of a millimetre puts a number in, as the page's field
+    // would: 24 -> about 34, which W no longer moves.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json base = ok(qa, "hover_world", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}});
+    const Json step = ok(qa, "hover_world", {{"x", 0.0}, {"y", 0.0}, {"z", 1.0}});
+    const double sx = step["data"]["x"].get<double>() - base["data"]["x"].get<double>();
+    const double sy = step["data"]["y"].get<double>() - base["data"]["y"].get<double>();
+    ok(qa, "drag_viewport", {{"x", 0.0}, {"y", 0.0}, {"z", 20.0}, {"dx", 10 * sx}, {"dy", 10 * sy}});
+    const double dragged = test::volume(test::settled_state(qa));
+    EXPECT_NEAR(dragged, 120.0 * 80 * 39, 0.02 * 120.0 * 80 * 39);
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
+    ok(qa, "set_value", {{"name", "Expression of W"}, {"value", "20"}});
+    EXPECT_NEAR(test::volume(test::settled_state(qa)), dragged, 1e-3) << "the dragged depth follows W no more";
     ok(qa, "quit", {{"discard", true}});
 }
 

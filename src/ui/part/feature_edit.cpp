@@ -175,12 +175,26 @@ bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::arr
 
 void drag_feature_edit(PartContext state) {
     std::optional<HandleDragState> drag = std::exchange(part_tab_state(state.session).feature_drag, std::nullopt);
-    if (!drag || !drag->existing) return;
+    if (!drag) return;
+    // A value dragged to a new place is a number put in, as in its page field: it no longer
+    // follows the equation it had, which would otherwise take it back at the next rebuild.
+    const std::optional<std::string_view> bound = handle_equation_name(drag->working, drag->dimension);
+    const bool moved = !feature_defs_equal(drag->initial, drag->working);
+    if (!drag->existing) {
+        if (FeatureDraft* draft = part_live_tab(state.live_tab_wings).draft(); draft && moved && bound)
+            draft->equations.erase(std::string(*bound));
+        return;
+    }
     cancel_feature_preview(state.session);
-    if (feature_defs_equal(drag->initial, drag->working)) return;
+    if (!moved) return;
+    std::optional<std::map<std::string, std::string>> equations;
+    if (bound) {
+        std::map<std::string, std::string> kept = feature_equations_of(state.session.part, drag->feature);
+        if (kept.erase(std::string(*bound))) equations = std::move(kept);
+    }
     undo_edit_feature_by_id(state.session.part_history(), state.session.part, ViewportEditKind::Drag,
                             dimension_name(drag->dimension), drag->feature, std::move(drag->working),
-                            configuration_scope(state));
+                            configuration_scope(state), std::move(equations));
     request_rebuild(state.session);
 }
 

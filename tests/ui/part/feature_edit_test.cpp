@@ -431,6 +431,23 @@ TEST_F(FeatureEditing, TheDimensionBoxBindsAnExpressionOrRefusesIt) {
               HoleKind(hole_kind::Blind{6.6, 10}));
     close_property_manager(PartContext{state()});
 
+    // A drag of a bound depth puts a number in: the depth stays where it was dragged, unbound,
+    // and a drag of the second depth leaves the first depth's equation alone.
+    box = DimensionEditState{"15", "=W", block, 0};
+    edit_feature_from_viewport(PartContext{state()});
+    ASSERT_EQ(feature_equations_of(part, block).size(), 1u);
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 1, {}));
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance_2 = 14;
+    drag_feature_edit(PartContext{state()});
+    EXPECT_EQ(feature_equations_of(part, block).size(), 1u);
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance = 18;
+    drag_feature_edit(PartContext{state()});
+    EXPECT_EQ(last_label(), "drag feature depth");
+    EXPECT_TRUE(feature_equations_of(part, block).empty());
+    ASSERT_TRUE(cad::test::settle(state()));
+    EXPECT_EQ(depth(), 18) << "no equation takes it back";
+
     // A new feature's page takes the binding with the value, for the feature it makes.
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
     box = DimensionEditState{"10", "=W+1", std::nullopt, 0};
@@ -438,6 +455,10 @@ TEST_F(FeatureEditing, TheDimensionBoxBindsAnExpressionOrRefusesIt) {
     const FeatureDraft* draft = part_live_tab(state().live_tab_wings).draft();
     EXPECT_EQ(std::get<ExtrudeBoss>(draft->definition).distance, 9);
     EXPECT_EQ(draft->equations, (std::map<std::string, std::string>{{"Distance", "W+1"}}));
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance = 30;
+    drag_feature_edit(PartContext{state()});
+    EXPECT_TRUE(part_live_tab(state().live_tab_wings).draft()->equations.empty()) << "dragged, the page's too";
 }
 
 TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/shell/autosave_jobs.h"
+#include "ui/shell/core/autosave_jobs.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

@@ -19,7 +19,7 @@
 #include "support/unsaved_backups.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/shell/autosave.h"
-#include "ui/shell/autosave_bookkeeping.h"
+#include "ui/shell/core/autosave_bookkeeping.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

@@ -150,11 +150,12 @@ bool undo_rename_feature(PartUndoStack& stack, Document& document, const Feature
 
 void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportEditKind kind,
                              std::string_view parameter_word, const FeatureId& feature, FeatureDef def,
-                             ConfigurationScope scope) {
+                             ConfigurationScope scope, std::optional<std::map<std::string, std::string>> equations) {
     const std::string label =
         fmt::format("{} feature {}", kind == ViewportEditKind::Drag ? "drag" : "edit", parameter_word);
     record_undo_and_apply(stack, label, document, [&](Document& d) {
         store_feature_edit(d, feature, std::move(def), scope);
+        if (equations && find_feature(d, feature)) set_feature_equations(d, feature, std::move(*equations));
         invalidate_features_from(d, feature);
     });
 }

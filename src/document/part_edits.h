@@ -86,10 +86,13 @@ enum class ViewportEditKind : std::uint8_t { Drag = 0, Edit = 1 };
 // The edits of a feature's definition take it as the active configuration shows it
 // (configured_definition) and store it as `scope` says (store_feature_edit).
 //
-// Replaces the definition when the feature exists and marks from it either way.
+// Replaces the definition when the feature exists and marks from it either way; given
+// `equations`, they replace the ones that drive its values (a value typed as an expression in the
+// in-view box binds it, a number typed there unbinds it).
 void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportEditKind kind,
                              std::string_view parameter_word, const FeatureId& feature, FeatureDef def,
-                             ConfigurationScope scope);
+                             ConfigurationScope scope,
+                             std::optional<std::map<std::string, std::string>> equations = std::nullopt);
 // The feature page's edit: name and definition, optionally the first bend record's allowance
 // override and the sheet parameters (marking every feature), and the equations that drive its
 // values, which replace the ones it had when given; then marks from the feature. An override

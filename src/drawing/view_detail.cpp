@@ -42,6 +42,13 @@ bool remove_last(std::vector<Layer>& layers, std::string_view name, const Drawin
     return false;
 }
 
+// How far a point lies from the box with its lower-left corner at `spot`; 0 inside it.
+double box_distance(Point2 p, Point2 spot, const CalloutBox& box) {
+    const double dx = std::max({spot.x - p.x, 0.0, p.x - (spot.x + box.width)});
+    const double dy = std::max({spot.y - p.y, 0.0, p.y - (spot.y + box.height)});
+    return std::hypot(dx, dy);
+}
+
 constexpr const char* kScaleError = "detail view: scale must be finite and positive";
 constexpr const char* kRadiusError = "detail view: circle radius must be finite and positive";
 constexpr const char* kFiniteError = "detail view: coordinates and parent scale must be finite";
@@ -320,10 +327,14 @@ void place_detail_labels(DrawingSheet& sheet, std::span<const DrawingView> views
         }
         auto& letter = std::get<drawing_entity::Text>(*found);
         const CalloutBox box{static_cast<double>(text_char_count(letter.value)) * 2.5 * 0.65 / s, 2.5 / s};
-        if (!callout_box_overlaps(letter.position, box, occupied)) continue;
-        if (auto spot = place_detail_callout(kCalloutDirectionsDeg, CalloutCircle{detail_def.center, detail_def.radius},
-                                             box, s, occupied))
-            letter.position = *spot;
+        // The letter sits off its circle's diagonal by only 0.06 of the radius: on a small circle,
+        // or on paper scaled down under a letter of fixed paper size, it runs into the circle's
+        // stroke. Closer to its own circle than the gap the moves keep (one paper unit), it moves
+        // like a letter over another text.
+        const CalloutCircle circle{detail_def.center, detail_def.radius};
+        const bool on_its_circle = box_distance(circle.centre, letter.position, box) < circle.radius + 1.0 / s - 1e-9;
+        if (!on_its_circle && !callout_box_overlaps(letter.position, box, occupied)) continue;
+        if (auto spot = place_detail_callout(kCalloutDirectionsDeg, circle, box, s, occupied)) letter.position = *spot;
     }
 }
 

@@ -57,8 +57,8 @@ std::expected<void, std::string> edit_detail_view(DrawingSheet& sheet, std::vect
                                                   std::span<const Dimension> dimensions, ViewId id, double radius,
                                                   double scale);
 
-// Composer step: a circle's letter that collides with another text moves round its circle to the
-// first free place. Never fails.
+// Composer step: a circle's letter that collides with another text, or lies closer to its own
+// circle than one paper unit, moves round its circle to the first free place. Never fails.
 void place_detail_labels(DrawingSheet& sheet, std::span<const DrawingView> views, double paper_scale);
 
 }  // namespace cad

@@ -7,10 +7,18 @@
 // - the instance count, which no equation drives, refuses '=W/4' where it was typed;
 // - deleting W, which drives both, asks first and lists them by their page names; deleted, the
 //   rebuild names them in those words and they keep 24 and 36.
+// And the in-view value boxes of Extrude1's two depth arrows, on the block extruded 10 down as well:
+// the first depth's box keeps =W*2 bound as the page's Depth does (16 + 10 -> 249,600 mm³; W 12:
+// 24 + 10 -> 326,400 mm³) and opens on it again; the second depth's box refuses =W/4 where it was
+// typed, as its page field does, and then takes 5 (24 + 5 -> 278,400 mm³); the first depth's
+// arrow dragged 10 mm further is a number put in, which W 20 no longer moves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "block_part.h"
@@ -121,6 +129,92 @@ TEST_F(BoundExpressionsProgram, APlanesOffsetAndAPatternsSpacingFollowW) {
     ASSERT_TRUE(plane && pattern);
     EXPECT_EQ(reread->feature_equations.at(plane->id).at("PlaneOffset"), "W*2");
     EXPECT_EQ(reread->feature_equations.at(pattern->id).at("PatternSpacing"), "W*3");
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// The block with W = 8, extruded 10 below its sketch as well as 40 above.
+fs::path saved_two_way_block_with_w(const fs::path& dir) {
+    Document part = new_part_document("Block");
+    const FeatureId block = test::add_block(part, "Extrude1");
+    auto& boss = std::get<ExtrudeBoss>(find_feature(part, block)->def);
+    boss.direction_2 = true;
+    boss.distance_2 = 10;
+    part.globals["W"] = "8";
+    const fs::path path = dir / "block.cadpart";
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+// A double click on a world point: a handle's value box. The pause first, so that an earlier
+// click does not pair with the first of the two.
+void double_click_at(QaRun& qa, double x, double y, double z) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ok(qa, "pick_world", {{"x", x}, {"y", y}, {"z", z}, {"clicks", 2}});
+}
+
+TEST_F(BoundExpressionsProgram, TheDepthArrowsBoxesFollowTheirPageFieldsRule) {
+    START_PROGRAM(qa, dir, saved_two_way_block_with_w(dir.path()));
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    ASSERT_NEAR(test::volume(test::settled_state(qa)), 120.0 * 80 * 50, 1e-3);
+
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    double_click_at(qa, 0, 0, 30);
+    EXPECT_EQ(ok(qa, "set_value", {{"name", "depth"}, {"value", "=W*2"}})["data"]["value"], "=W*2");
+    EXPECT_EQ(test::status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})), "Dimension updated");
+    EXPECT_NEAR(test::volume(test::settled_state(qa)), 120.0 * 80 * 26, 1e-3);
+
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
+    ok(qa, "set_value", {{"name", "Expression of W"}, {"value", "12"}});
+    EXPECT_NEAR(test::volume(test::settled_state(qa)), 120.0 * 80 * 34, 1e-3) << "the depth followed W";
+    ok(qa, "click", {{"role", "Button"}, {"name", "Close"}});
+
+    // The box opens again on the equation it follows.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    double_click_at(qa, 0, 0, 30);
+    const Json shown = qa.call("click", {{"role", "TextInput"}, {"value", "=W*2"}});
+    EXPECT_TRUE(shown["ok"] == true || shown["error"].get<std::string>().starts_with("the injected click"))
+        << shown.dump(2);
+    ok(qa, "click", {{"role", "Button"}, {"name", "Cancel"}});
+
+    // The second depth's field binds no equation: its box refuses one where it was typed.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    double_click_at(qa, 0, 0, -5);
+    ok(qa, "set_value", {{"name", "depth 2"}, {"value", "=W/4"}});
+    const Json refused = ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}});
+    EXPECT_EQ(test::status_of(refused), "=W/4 cannot follow the globals in this field; type a number");
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "depth 2: =W/4 cannot follow the globals in this field; type a number"));
+    EXPECT_NEAR(test::volume(test::settled_state(qa)), 120.0 * 80 * 34, 1e-3) << "nothing built";
+    ok(qa, "set_value", {{"name", "depth 2"}, {"value", "5"}});
+    EXPECT_EQ(test::status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})), "Dimension updated");
+    EXPECT_NEAR(test::volume(test::settled_state(qa)), 120.0 * 80 * 29, 1e-3);
+
+    const std::string saved = ok(qa, "save")["file_path"];
+    auto reread = load_part_file(saved);
+    ASSERT_TRUE(reread) << reread.error().to_string();
+    const FeatureNode* extrude = named(*reread, "Extrude1");
+    ASSERT_TRUE(extrude);
+    EXPECT_EQ(reread->feature_equations.at(extrude->id), (std::map<std::string, std::string>{{"Distance", "W*2"}}));
+
+    // The arrow dragged by 10 screen steps of a millimetre puts a number in, as the page's field
+    // would: 24 -> about 34, which W no longer moves.
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json base = ok(qa, "hover_world", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}});
+    const Json step = ok(qa, "hover_world", {{"x", 0.0}, {"y", 0.0}, {"z", 1.0}});
+    const double sx = step["data"]["x"].get<double>() - base["data"]["x"].get<double>();
+    const double sy = step["data"]["y"].get<double>() - base["data"]["y"].get<double>();
+    ok(qa, "drag_viewport", {{"x", 0.0}, {"y", 0.0}, {"z", 20.0}, {"dx", 10 * sx}, {"dy", 10 * sy}});
+    const double dragged = test::volume(test::settled_state(qa));
+    EXPECT_NEAR(dragged, 120.0 * 80 * 39, 0.02 * 120.0 * 80 * 39);
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
+    ok(qa, "set_value", {{"name", "Expression of W"}, {"value", "20"}});
+    EXPECT_NEAR(test::volume(test::settled_state(qa)), dragged, 1e-3) << "the dragged depth follows W no more";
     ok(qa, "quit", {{"discard", true}});
 }
 

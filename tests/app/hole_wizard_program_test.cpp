@@ -10,7 +10,11 @@
 //   Apply once more creates the hole;
 // - Save while the wizard is open, in its positions sketch or after Finish Positions, writes the
 //   part as Cancel would leave it (no positions sketch, no hole) and the wizard stays open; its OK
-//   then leaves the tab unsaved, and the next save holds the hole.
+//   then leaves the tab unsaved, and the next save holds the hole. The autosave backup, which a
+//   crash would offer to recover, holds the same part as each save, and the hole once it is in;
+// - a centre clicked 1 mm inside the face's edge snaps onto the edge and says so, with how to place
+//   it freely; Ctrl-clicked it lands where clicked: the two M3 holes cut half a 3.4 mm disc and all
+//   but the 1 mm-off segment of one, through the 40 mm block.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +119,18 @@ TEST_F(HoleWizardProgram, ApplyInThePanelFinishesThePositionsAndCreatesTheHole) 
     ok(qa, "quit", {{"discard", true}});
 }
 
+// The part the autosave backup of the tab holds, written now.
+Document backed_up(QaRun& qa) {
+    const Json written = ok(qa, "autosave_now");
+    if (!written["data"]["autosave_path"].is_string()) {
+        ADD_FAILURE() << written.dump(2);
+        return {};
+    }
+    auto part = load_part_file(written["data"]["autosave_path"].get<std::string>());
+    EXPECT_TRUE(part) << part.error().to_string();
+    return part ? std::move(*part) : Document{};
+}
+
 TEST_F(HoleWizardProgram, SaveWhileTheWizardIsOpenWritesThePartFromBeforeIt) {
     START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
@@ -132,6 +148,9 @@ TEST_F(HoleWizardProgram, SaveWhileTheWizardIsOpenWritesThePartFromBeforeIt) {
         const Document written = saved_part(qa);
         EXPECT_EQ(written.features.size(), 1u) << "finished " << finished;
         EXPECT_EQ(written.sketches.size(), 1u) << "no positions sketch, finished " << finished;
+        const Document backup = backed_up(qa);
+        EXPECT_EQ(backup.features.size(), 1u) << "finished " << finished;
+        EXPECT_EQ(backup.sketches.size(), 1u) << "no positions sketch in the backup, finished " << finished;
         const Json state = ok(qa, "state");
         EXPECT_EQ(state["mode"], finished ? "Part" : "SketchEdit") << state.dump(2);
         EXPECT_TRUE(state["dirty"].get<bool>()) << "the tab still holds the wizard's sketch\n" << state.dump(2);
@@ -145,9 +164,38 @@ TEST_F(HoleWizardProgram, SaveWhileTheWizardIsOpenWritesThePartFromBeforeIt) {
     // The default hole: M3 normal fit, 3.4 mm through the 40 mm block.
     const double cylinder = std::numbers::pi * 1.7 * 1.7 * 40.0;
     EXPECT_NEAR(volume(state), kBlockVolume - cylinder, 1e-2) << state.dump(2);
+    const Document backup = backed_up(qa);
+    EXPECT_EQ(backup.features.size(), 2u);
+    EXPECT_EQ(backup.sketches.size(), 2u);
     const Document with_hole = saved_part(qa);
     EXPECT_EQ(with_hole.features.size(), 2u);
     EXPECT_EQ(with_hole.sketches.size(), 2u);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(HoleWizardProgram, ACentreSnappedOntoTheFacesEdgeSaysSo) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    settled_state(qa);
+
+    ok(qa, "pick_world", {{"x", 30.0}, {"y", 10.0}, {"z", 40.0}});
+    ok(qa, "command", {{"name", "Hole Wizard"}});
+    const Json snapped = ok(qa, "pick_world", {{"x", 59.0}, {"y", 10.0}, {"z", 40.0}});
+    EXPECT_EQ(status_of(snapped),
+              "Hole center 1 placed on a model edge, where the pointer snapped; hold Ctrl while clicking to place it "
+              "where you click, or Smart Dimension it from the Origin");
+    const Json free = ok(qa, "pick_world", {{"x", 59.0}, {"y", -10.0}, {"z", 40.0}, {"modifiers", {"ctrl"}}});
+    EXPECT_EQ(status_of(free), "Hole center 2 placed; add another or Smart Dimension it from the Origin");
+    ok(qa, "click", {{"role", "Button"}, {"name", "Finish Positions"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+
+    // The default M3 clearance hole, r = 1.7: on the edge x = 60 half its disc lies in the block;
+    // 1 mm inside it all but the segment beyond the edge.
+    const double r = 1.7;
+    const double disc = std::numbers::pi * r * r;
+    const double beyond = r * r * std::acos(1.0 / r) - 1.0 * std::sqrt(r * r - 1.0);
+    const Json state = settled_state(qa);
+    EXPECT_NEAR(volume(state), kBlockVolume - 40.0 * (disc / 2 + disc - beyond), 1e-2) << state.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -132,19 +132,6 @@ Vec3 on_its_plane(Document part, const std::string& sketch, Vec2 p) {
     return {NAN, NAN, NAN};
 }
 
-// The part as the window holds it, the Hole Wizard's positions sketch among it: a save writes the
-// part from before an open command, the backup what is on screen.
-Document live_part(QaRun& qa) {
-    const Json written = ok(qa, "autosave_now");
-    if (!written["data"]["autosave_path"].is_string()) {
-        ADD_FAILURE() << written.dump(2);
-        return {};
-    }
-    auto part = load_part_file(written["data"]["autosave_path"].get<std::string>());
-    EXPECT_TRUE(part) << part.error().to_string();
-    return part ? std::move(*part) : Document{};
-}
-
 class PickWorkflowProgram : public test::ProgramTest {
 protected:
     void SetUp() override {
@@ -167,32 +154,29 @@ TEST_F(PickWorkflowProgram, HoleWizardFromTheIsometricViewAndItsUndo) {
     const Json face = pick(3, 2, kHeight);
     EXPECT_EQ(face["mode"], "SketchEdit") << face.dump(2);
     EXPECT_EQ(status_of(face), "Hole positions: click to place centers; Exit Sketch when done");
-    const Document opened = live_part(*qa);
-    const SketchNode* positions = sketch_named(opened, "Sketch2");
-    ASSERT_TRUE(positions);
-    EXPECT_TRUE(centres(*positions).empty());
 
     // From the isometric view again, a centre lands where the click's ray meets the face.
     ok(*qa, "standard_view", {{"name", "isometric"}});
     const Json placed = pick(4, -4.5, kHeight);
     EXPECT_EQ(status_of(placed), "Hole center 1 placed; add another or Smart Dimension it from the Origin");
-    const Document part = live_part(*qa);
-    positions = sketch_named(part, "Sketch2");
-    ASSERT_TRUE(positions);
-    ASSERT_EQ(centres(*positions).size(), 1u);
-    const Vec3 centre = on_its_plane(part, "Sketch2", centres(*positions).front());
     const Vec3 aimed = click_on_height(placed, kHeight);
-    EXPECT_LT(norm(centre - aimed), 1e-9)
-        << "centre (" << centre[0] << ", " << centre[1] << ", " << centre[2] << ") for the ray's (" << aimed[0] << ", "
-        << aimed[1] << ", " << aimed[2] << ")";
-    EXPECT_NEAR(aimed[0], 4, 0.5);
-    EXPECT_NEAR(aimed[1], -4.5, 0.5);
 
     // The default M3 clearance hole, through the cylinder inside its wall.
     ok(*qa, "click", {{"role", "Button"}, {"name", "Finish Positions"}});
     ok(*qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     const double hole = std::numbers::pi * 1.7 * 1.7 * kHeight;
     EXPECT_NEAR(volume(settled_state(*qa)), kCylinderVolume - hole, 1e-2);
+    // Its one centre, in the positions sketch the hole took, lies where the click's ray met the face.
+    const Document part = saved_part(*qa);
+    const SketchNode* positions = sketch_named(part, "Sketch2");
+    ASSERT_TRUE(positions);
+    ASSERT_EQ(centres(*positions).size(), 1u);
+    const Vec3 centre = on_its_plane(part, "Sketch2", centres(*positions).front());
+    EXPECT_LT(norm(centre - aimed), 1e-9)
+        << "centre (" << centre[0] << ", " << centre[1] << ", " << centre[2] << ") for the ray's (" << aimed[0] << ", "
+        << aimed[1] << ", " << aimed[2] << ")";
+    EXPECT_NEAR(aimed[0], 4, 0.5);
+    EXPECT_NEAR(aimed[1], -4.5, 0.5);
 
     // One Undo takes the Hole Wizard back whole: no hole, no positions sketch; Redo brings both.
     ok(*qa, "command", {{"name", "Undo"}});

@@ -1,7 +1,8 @@
 // The status bar's mode line in the real program, driven through the test mode's verbs only: in a
 // sketch the row shows what the active tool wants next and follows the tool; in a 3D sketch it
 // shows how to place; in part mode it names what the pointer hovers; over the Hole Wizard's
-// positions it counts the centres placed.
+// positions it counts the centres placed. Sketch Pattern's words, which only say how it is used,
+// go with whatever tool comes next, those that say nothing of their own among them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,6 +94,37 @@ TEST(StatusLinesProgram, TheHoleWizardsPositionsAreCounted) {
     ok(qa, "pick_world", {{"x", -20.0}, {"y", -10.0}, {"z", 40.0}});
     test::settled_state(qa);
     EXPECT_TRUE(label_drawn(qa, placed(2)));
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST(StatusLinesProgram, SketchPatternsWordsGoWithTheNextTool) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";
+    test::TempDir dir;
+    QaRun qa(dir, test::saved_block_part(dir.path()));
+    ASSERT_TRUE(block_from_above(qa));
+
+    const std::string prompt =
+        "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
+    const auto after_the_prompt = [&](const Json& step) {
+        EXPECT_EQ(test::status_of(ok(qa, "command", {{"name", "Sketch Pattern"}})), prompt);
+        return test::status_of(ok(qa, step["verb"].get<std::string>(), step["args"]));
+    };
+    const Json steps = Json::array({
+        {{"verb", "command"}, {"args", {{"name", "Zoom to Fit"}}}},
+        {{"verb", "command"}, {"args", {{"name", "Measure"}}}},
+        {{"verb", "command"}, {"args", {{"name", "Measure"}}}},
+        {{"verb", "click"}, {"args", {{"role", "TreeItem"}, {"name", "Top"}}}},
+        {{"verb", "command"}, {"args", {{"name", "Sketch"}}}},
+        {{"verb", "command"}, {"args", {{"name", "Line"}}}},
+        {{"verb", "command"}, {"args", {{"name", "Exit Sketch"}}}},
+    });
+    for (const Json& step : steps) {
+        // Selecting a tree row is no tool: the words stay over it, for the pick they ask for.
+        const bool tool = step["verb"] == "command";
+        const std::string said = after_the_prompt(step);
+        if (tool) EXPECT_NE(said, prompt) << step.dump();
+        else EXPECT_EQ(said, prompt) << step.dump();
+    }
     ok(qa, "quit", {{"discard", true}});
 }
 

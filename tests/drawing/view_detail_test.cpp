@@ -201,8 +201,9 @@ TEST(ViewDetail, EditRefusals) {
 }
 
 TEST(ViewDetail, LetterMovesToTheFirstFreePlaceRoundItsCircle) {
+    // A circle large enough that its letter clears it by more than a paper unit where it starts.
     DrawingView detail{.id = 2, .name = "DETAIL A", .scale = 1};
-    detail.detail = DetailViewSpec{1, {0, 0}, 10, 2, U'A', {100, 100}};
+    detail.detail = DetailViewSpec{1, {0, 0}, 20, 2, U'A', {100, 100}};
     const auto letter = std::get<drawing_entity::Text>(detail_decorations(*detail.detail)[1]);
     const double w = 2.5 * 0.65;
     const double h = 2.5;
@@ -218,7 +219,7 @@ TEST(ViewDetail, LetterMovesToTheFirstFreePlaceRoundItsCircle) {
 
     const double c = std::cos(std::numbers::pi / 4);
     auto candidate = [&](double k) {
-        const double reach = 10 + k + k * (c * w + c * h) / 2;
+        const double reach = 20 + k + k * (c * w + c * h) / 2;
         return Point2{reach * c - w / 2, reach * c - h / 2};
     };
     // A note over the letter and over the first candidate at 45 degrees, but clear of k = 1.6.
@@ -233,6 +234,35 @@ TEST(ViewDetail, LetterMovesToTheFirstFreePlaceRoundItsCircle) {
     // Boxed in everywhere: the letter stays.
     const drawing_entity::Text wall{{-100, -100}, "X", 200, 0, TextRole::Auto};
     EXPECT_EQ(place({wall}), letter.position);
+}
+
+// Where it starts, the letter's corner is off its circle by 0.06 of the radius: on a small circle,
+// or under a letter kept at its paper size on paper scaled down, it runs into the circle, and it
+// moves out as over a text, to the first spot a paper unit clear of the circle.
+TEST(ViewDetail, ALetterOnItsOwnCircleMovesClearOfIt) {
+    struct Case {
+        double radius;
+        double paper_scale;
+        bool moves;
+    };
+    const Case cases[] = {{3, 1, true}, {10, 0.5, true}, {10, 1, true}, {20, 1, false}, {40, 0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "r " << c.radius << " at " << c.paper_scale);
+        DrawingView detail{.id = 2, .name = "DETAIL A", .scale = 1};
+        detail.detail = DetailViewSpec{1, {5, 7}, c.radius, 2, U'A', {100, 100}};
+        const auto letter = std::get<drawing_entity::Text>(detail_decorations(*detail.detail)[1]);
+        DrawingSheet sheet;
+        sheet.layers.push_back({"DETAIL_CALLOUT", {letter}});
+        place_detail_labels(sheet, std::vector{detail}, c.paper_scale);
+        const Point2 at = std::get<drawing_entity::Text>(sheet.layers[0].entities[0]).position;
+        EXPECT_EQ(at != letter.position, c.moves);
+        // The letter's box, its size on paper: its nearest point to the centre is its lower-left
+        // corner, up and right of the centre, at least a paper unit beyond the radius.
+        const double h = 2.5 / c.paper_scale;
+        EXPECT_GT(at.x, 5);
+        EXPECT_GT(at.y, 7);
+        EXPECT_GE(std::hypot(at.x - 5, at.y - 7), c.radius + (c.moves ? 1 / c.paper_scale - 1e-9 : 0)) << h;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/core/drawing_tools.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/command_table.h"
 #include "ui/state/document_session.h"
@@ -59,6 +60,8 @@ void execute_app_command(AppState& app, const AppCommand& command) {
     if (!exempt_from_availability(command) && !is_command_available(app, command)) return;
     if (!leaves_sketch_pick(command) && is_sketch_plane_pick(app.part_mode->panel_edit))
         end_profile_step(SketchContext{app});
+    // Sketch Pattern's words are a prompt without a command behind it: the next command ends it.
+    if (command.kind != K::BeginSketchPattern && app.status_text == kSketchPatternPrompt) app.status_text = "Ready";
     // On a sheet, Select, Centerline and Smart Dimension choose the sheet's own tools; the sketch
     // wing that owns the command lies below the drawing wing, so the choice is made here.
     if (command.kind == K::SketchTool && app.active_session().editor_mode == EditorMode::Drawing) {

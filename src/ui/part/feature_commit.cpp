@@ -91,17 +91,28 @@ bool return_part_to_revision(PartContext context, std::uint64_t revision) {
     return true;
 }
 
-std::optional<UncommittedCommand> uncommitted_command(ConstPartContext context) {
-    const std::uint64_t current = context.session.part_history().current_revision;
-    if (const FeatureDraft* draft = part_live_tab(context.live_tab_wings).draft();
+std::optional<UncommittedCommand> uncommitted_command(const DocumentSession& session, const PartModeState& part_mode,
+                                                      const WingSlots& wings) {
+    const std::uint64_t current = session.part_history().current_revision;
+    if (const FeatureDraft* draft = part_live_tab(wings).draft();
         draft && draft->origin_revision && *draft->origin_revision != current) {
         const bool hole = std::holds_alternative<Hole>(draft->definition);
         return UncommittedCommand{*draft->origin_revision, hole ? std::string("Hole Wizard")
                                                                 : std::string(feature_def_label(draft->definition))};
     }
-    const auto& step = context.part_mode.panel_edit.profile_step;
+    const auto& step = part_mode.panel_edit.profile_step;
     if (step && step->drawing() && step->created && step->start_revision != current)
         return UncommittedCommand{step->start_revision, std::string(profile_command_name(step->kind))};
+    return std::nullopt;
+}
+
+std::optional<UncommittedCommand> uncommitted_command(ConstPartContext context) {
+    return uncommitted_command(context.session, context.part_mode, context.live_tab_wings);
+}
+
+std::optional<Document> part_before_command(const DocumentSession& session, const UncommittedCommand& open) {
+    for (const PartUndoEntry& entry : session.part_history().undo_entries)
+        if (entry.revision == open.revision) return clone_part_document(entry.snapshot);
     return std::nullopt;
 }
 

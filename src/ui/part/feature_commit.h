@@ -108,6 +108,14 @@ struct UncommittedCommand {
     std::string command;
 };
 std::optional<UncommittedCommand> uncommitted_command(ConstPartContext context);
+// The same of a tab given its part mode and wings' state: the live tab's, or what a tab in the
+// background parked of them.
+std::optional<UncommittedCommand> uncommitted_command(const DocumentSession& session, const PartModeState& part_mode,
+                                                      const WingSlots& wings);
+// The part as that command's Cancel would leave it: a copy of the history's snapshot of the state
+// it started from; none once that step has left the history (a command that outlived the
+// history's length).
+std::optional<Document> part_before_command(const DocumentSession& session, const UncommittedCommand& open);
 
 // The undo step of a page whose kind applies its changes at once: recorded when the page commits a
 // change (Enter, focus leaving the field, release of a drag), never per keystroke. One step "edit

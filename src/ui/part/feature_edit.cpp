@@ -1,7 +1,9 @@
 #include "ui/part/feature_edit.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -174,12 +176,26 @@ bool begin_handle_drag(PartContext context, std::uint8_t dimension, const std::a
 
 void drag_feature_edit(PartContext context) {
     std::optional<HandleDragState> drag = std::exchange(part_tab_state(context.session).feature_drag, std::nullopt);
-    if (!drag || !drag->existing) return;
+    if (!drag) return;
+    // A value dragged to a new place is a number put in, as in its page field: it no longer
+    // follows the equation it had, which would otherwise take it back at the next rebuild.
+    const std::optional<std::string_view> bound = handle_equation_name(drag->working, drag->dimension);
+    const bool moved = !feature_defs_equal(drag->initial, drag->working);
+    if (!drag->existing) {
+        if (FeatureDraft* draft = part_live_tab(context.live_tab_wings).draft(); draft && moved && bound)
+            draft->equations.erase(std::string(*bound));
+        return;
+    }
     cancel_feature_preview(context.session);
-    if (feature_defs_equal(drag->initial, drag->working)) return;
+    if (!moved) return;
+    std::optional<std::map<std::string, std::string>> equations;
+    if (bound) {
+        std::map<std::string, std::string> kept = feature_equations_of(context.session.part, drag->feature);
+        if (kept.erase(std::string(*bound))) equations = std::move(kept);
+    }
     undo_edit_feature_by_id(context.session.part_history(), context.session.part, ViewportEditKind::Drag,
                             dimension_name(drag->dimension), drag->feature, std::move(drag->working),
-                            configuration_scope(context));
+                            configuration_scope(context), std::move(equations));
     request_rebuild(context.session);
 }
 
@@ -215,6 +231,24 @@ void cancel_feature_drag(PartContext context) {
     }
 }
 
+std::optional<std::string_view> handle_equation_name(const FeatureDef& definition, std::uint8_t dimension) {
+    // The handles whose page field is bound: the first depth, not the second, and none of a
+    // hole's depths, whose fields no equation drives.
+    static constexpr std::array<std::pair<std::uint8_t, std::string_view>, 5> kBound{{
+        {0, "Distance"},
+        {2, "EdgeFlangeLength"},
+        {5, "FilletRadius"},
+        {6, "ChamferDistance"},
+        {7, "ShellThickness"},
+    }};
+    for (const auto& [handle, name] : kBound) {
+        if (handle != dimension) continue;
+        FeatureDef copy = definition;
+        if (feature_value_field(copy, name)) return name;
+    }
+    return std::nullopt;
+}
+
 void edit_feature_from_viewport(PartContext context) {
     std::optional<DimensionEditState> box = std::exchange(part_tab_state(context.session).dimension_edit, std::nullopt);
     if (!box) return;
@@ -227,31 +261,49 @@ void edit_feature_from_viewport(PartContext context) {
         context.status_text = "Invalid dimension value";
         return;
     }
+    const FeatureNode* node = box->target ? find_feature(context.session.part, *box->target) : nullptr;
+    if (box->target && !node) return;
+    FeatureDraft* draft = box->target ? nullptr : part_live_tab(context.live_tab_wings).draft();
+    if (!box->target && !draft) return;
+    const FeatureDef shown = node ? configured_definition(context.session.part, *node) : draft->definition;
+    // The box follows the rule of the page field it stands for: an expression binds a value that
+    // field would bind, and a number typed there unbinds it; a field that no equation drives
+    // refuses one, which it would take once and then no longer follow. The box stays open on
+    // the refused text so that the user types a number over it.
+    const std::optional<std::string_view> name = handle_equation_name(shown, box->dimension);
+    if (typed->equation && !name) {
+        const std::string refusal = unbound_expression_refusal(*typed->equation);
+        context.status_text = refusal;
+        box->refusal = refusal;
+        part_tab_state(context.session).dimension_edit = std::move(box);
+        return;
+    }
+    std::map<std::string, std::string> equations =
+        node ? feature_equations_of(context.session.part, node->id) : draft->equations;
+    if (name) {
+        if (typed->equation) equations.insert_or_assign(std::string(*name), *typed->equation);
+        else equations.erase(std::string(*name));
+    }
+    const bool rebound = equations != (node ? feature_equations_of(context.session.part, node->id) : draft->equations);
     const double value_mm = typed->value;
-    if (box->target) {
-        const FeatureNode* node = find_feature(context.session.part, *box->target);
-        if (!node) return;
-        const FeatureDef shown = configured_definition(context.session.part, *node);
-        std::optional<FeatureDef> def = apply_handle_value(shown, feature_kind_look(shown).handles, box->dimension,
-                                                           typed_handle_value(shown, box->dimension, value_mm));
-        if (!def) return;
-        if (text == trimmed(box->initial_text) || feature_defs_equal(*def, shown)) {
+    std::optional<FeatureDef> def = apply_handle_value(shown, feature_kind_look(shown).handles, box->dimension,
+                                                       typed_handle_value(shown, box->dimension, value_mm));
+    if (!def) return;
+    if (node) {
+        if (text == trimmed(box->initial_text) || (feature_defs_equal(*def, shown) && !rebound)) {
             context.status_text = "Dimension unchanged";
             return;
         }
         undo_edit_feature_by_id(context.session.part_history(), context.session.part, ViewportEditKind::Edit,
                                 dimension_name(box->dimension), *box->target, std::move(*def),
-                                configuration_scope(context));
+                                configuration_scope(context),
+                                rebound ? std::optional(std::move(equations)) : std::nullopt);
         request_rebuild(context.session);
         context.status_text = "Dimension updated" + configuration_scope_note(context);
         return;
     }
-    if (!part_live_tab(context.live_tab_wings).draft()) return;
-    const FeatureDef& drafted = part_live_tab(context.live_tab_wings).draft()->definition;
-    std::optional<FeatureDef> def = apply_handle_value(drafted, feature_kind_look(drafted).handles, box->dimension,
-                                                       typed_handle_value(drafted, box->dimension, value_mm));
-    if (!def) return;
-    part_live_tab(context.live_tab_wings).draft()->definition = *def;
+    draft->definition = *def;
+    draft->equations = std::move(equations);
     preview_new_feature(context, std::move(*def));
     context.status_text = "Dimension updated";
 }

@@ -70,8 +70,17 @@ void drag_feature_handle(PartContext context, double x, double y);
 // drag began. A drag of an existing feature recorded nothing, so nothing is undone.
 void cancel_feature_drag(PartContext context);
 
+// The feature value (feature_value_names) that a handle's dimension of this definition is, when
+// the page's field of it follows an equation typed there: the first depth of an extrusion, an
+// edge flange's length, a fillet's radius, a chamfer's distance, a shell's thickness. None for
+// the others (a second depth, a hole's depths), whose fields refuse an expression.
+std::optional<std::string_view> handle_equation_name(const FeatureDef& definition, std::uint8_t dimension);
+
 // Commits the in-view dimension box: the typed number in the part's display unit ("Invalid
-// dimension value" when it is none). A feature's dimension is one undo step "edit feature {}"
+// dimension value" when it is none). An expression ("=W/4") binds the value as its page field
+// would (handle_equation_name) and a number unbinds it; a dimension whose field binds none
+// refuses it ("=W/4 cannot follow the globals in this field; type a number") and the box stays
+// open with the text and that reason. A feature's dimension is one undo step "edit feature {}"
 // ("Dimension updated", or "Dimension unchanged" when nothing moved); the open new feature's page
 // takes the value without an undo step.
 void edit_feature_from_viewport(PartContext context);

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <utility>
 
 #include "document/history.h"
+#include "document/parameters.h"
 #include "document/undo.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/core/feature_kind_look.h"
 #include "ui/part/core/part_tab_state.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
@@ -126,6 +130,32 @@ std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSyste
     return format_length_in_unit_precise(dimension == 0 ? std::abs(value_mm) : value_mm, units);
 }
 
+namespace {
+
+// What the value box of a dimension shows: the equation its value follows ("=W*2"), as the
+// page's field of it does, else the value in the part's display unit.
+std::string value_box_text(ConstPartContext context, const std::optional<FeatureId>& target, std::uint8_t dimension,
+                           double value_mm) {
+    const FeatureDef* definition = nullptr;
+    const std::map<std::string, std::string>* equations = nullptr;
+    if (target) {
+        if (const FeatureNode* node = find_feature(context.session.part, *target)) {
+            definition = &node->def;
+            equations = &feature_equations_of(context.session.part, *target);
+        }
+    } else if (const FeatureDraft* draft = part_live_tab(context.live_tab_wings).draft()) {
+        definition = &draft->definition;
+        equations = &draft->equations;
+    }
+    if (definition)
+        if (const auto name = handle_equation_name(*definition, dimension))
+            if (const auto bound = equations->find(std::string(*name)); bound != equations->end())
+                return "=" + bound->second;
+    return handle_value_text(dimension, value_mm, context.session.part.units);
+}
+
+}  // namespace
+
 void follow_handle_values(PartContext context, std::span<const FeatureHandle> handles) {
     std::optional<DimensionEditState>& box = part_tab_state(context.session).dimension_edit;
     if (!box || box->text != box->initial_text) return;
@@ -135,7 +165,7 @@ void follow_handle_values(PartContext context, std::span<const FeatureHandle> ha
         return;
     for (const FeatureHandle& h : handles) {
         if (h.parameter != box->dimension) continue;
-        std::string text = handle_value_text(h.parameter, h.value, context.session.part.units);
+        std::string text = value_box_text(context, box->target, h.parameter, h.value);
         if (text != box->initial_text) {
             box->text = box->initial_text = std::move(text);
             box->replaced = true;
@@ -160,7 +190,7 @@ void open_handle_value_entry(PartContext context, std::uint8_t dimension, double
             return;
         target = FeatureId(context.session.selection.front().id);
     }
-    const std::string text = handle_value_text(dimension, value_mm, context.session.part.units);
+    const std::string text = value_box_text(context, target, dimension, value_mm);
     part_tab_state(context.session).dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 

@@ -293,10 +293,7 @@ bool begin_extrude_feature(AppState& app, ProfileCommandKind kind) {
 bool cmd_begin_extrude(AppState& app) { return begin_extrude_feature(app, Kind::Boss); }
 bool cmd_begin_cut(AppState& app) { return begin_extrude_feature(app, Kind::Cut); }
 
-void cmd_begin_sketch_pattern(PartContext context) {
-    context.status_text =
-        "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
-}
+void cmd_begin_sketch_pattern(PartContext context) { context.status_text = kSketchPatternPrompt; }
 
 void cancel_profile_feature(AppState& app) {
     const std::optional<Step> step = app.part_mode->panel_edit.profile_step;

@@ -45,7 +45,11 @@ bool cmd_begin_cut(AppState& app);
 bool begin_revolve(AppState& app, bool cut);
 // Revolve (not the cut), for callers that hold a command without its kind.
 bool cmd_begin_revolve(AppState& app);
-// Sketch Pattern has nothing to wait for: it says how it is used.
+// Sketch Pattern has nothing to wait for: it says how it is used (kSketchPatternPrompt). Holding
+// no command of its own, its words go once another command starts (execute_app_command), where
+// they would stand over a tool that says nothing at its start.
+inline constexpr std::string_view kSketchPatternPrompt =
+    "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
 void cmd_begin_sketch_pattern(PartContext context);
 
 // Escape while a profile command is pending: "{name} cancelled". A sketch the command made goes,

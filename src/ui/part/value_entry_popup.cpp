@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "document/history.h"
 #include "ui/kit/context.h"
 #include "ui/kit/menu_items.h"
@@ -52,6 +54,15 @@ void value_entry_popup(UiContext& ctx, ValueEntryRequest& request) {
     if (button(ctx, "Cancel").clicked) request.cancel = true;
     if (ImGui::IsItemHovered()) show_hover_text("Cancel (Esc)");
     if (ctx.input().key_pressed(Key::Escape)) request.cancel = true;
+    // Why Apply refused the text stands under the row until the text changes.
+    if (request.refusal) {
+        const Color32 c = ctx.style().visuals.error_fg_color;
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 320.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f));
+        wrapped_label(ctx, fmt::format("{}: {}", prompt, *request.refusal));
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
 }
 
 void handle_value_box(UiContext& ctx, PartContext context) {
@@ -65,6 +76,7 @@ void handle_value_box(UiContext& ctx, PartContext context) {
     ValueEntryRequest request{part_tab_state(context.session).dimension_edit->dimension,
                               part_tab_state(context.session).dimension_edit->text,
                               std::exchange(part_tab_state(context.session).dimension_edit->replaced, false)};
+    request.refusal = part_tab_state(context.session).dimension_edit->refusal;
     ImGui::SetNextWindowPos(
         ImVec2(part_tab_state(context.session).dimension_edit->x, part_tab_state(context.session).dimension_edit->y),
         ImGuiCond_Always);
@@ -83,6 +95,8 @@ void handle_value_box(UiContext& ctx, PartContext context) {
         drop_dimension_edit(context);
         return;
     }
+    if (request.text != part_tab_state(context.session).dimension_edit->text)
+        part_tab_state(context.session).dimension_edit->refusal.reset();
     part_tab_state(context.session).dimension_edit->text = request.text;
     if (request.apply) edit_feature_from_viewport(context);
 }

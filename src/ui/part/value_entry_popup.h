@@ -5,6 +5,7 @@
 // texts belong to feature_edit (edit_feature_from_viewport). UI thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,7 @@ struct ValueEntryRequest {
     bool replaced = false;       // the text was replaced from outside since the last frame
     bool apply = false;
     bool cancel = false;
+    std::optional<std::string> refusal{};  // why Apply refused the text, shown under the row
 };
 
 // The prompt of a dimension: "depth", "depth 2", "flange length", "depth", "counterbore depth",
@@ -29,7 +31,7 @@ struct ValueEntryRequest {
 std::string_view value_entry_label(std::uint8_t parameter);
 
 // The row: the prompt, an 80-point field that keeps the keyboard, "Apply" (Enter) and "Cancel"
-// (Escape).
+// (Escape); under it, in the error colour, "{prompt}: {refusal}" while Apply's refusal stands.
 void value_entry_popup(UiContext& ctx, ValueEntryRequest& request);
 
 // The open dimension edit's box at its position, floating over the view; Apply commits it

@@ -129,10 +129,8 @@ struct CommittedPart {
 std::expected<std::optional<CommittedPart>, std::string> committed_part(const AppState& app) {
     const std::optional<UncommittedCommand> open = uncommitted_command(ConstPartContext{app});
     if (!open) return std::nullopt;
-    for (const PartUndoEntry& entry : app.active_session().part_history().undo_entries) {
-        if (entry.revision != open->revision) continue;
-        return CommittedPart{clone_part_document(entry.snapshot), entry.revision};
-    }
+    if (std::optional<Document> before = part_before_command(app.active_session(), *open))
+        return CommittedPart{std::move(*before), open->revision};
     return std::unexpected(fmt::format("Finish or cancel the {} before saving", open->command));
 }
 

@@ -28,6 +28,20 @@ bool is_strong(const sketch::SnapResult& snap) {
 
 }  // namespace
 
+std::optional<std::string_view> model_snap_words(const PointPick& pick) {
+    // A snap onto the model carries neither a sketch entity nor a point role.
+    const auto& snapped = pick.snap.pick;
+    if (!snapped || snapped->entity || snapped->role) return std::nullopt;
+    switch (snapped->kind) {
+        case sketch::SnapKind::Endpoint: return "an end or quadrant point of a model edge";
+        case sketch::SnapKind::LineMidpoint: return "the midpoint of a model edge";
+        case sketch::SnapKind::CenterPoint: return "the center of a round model edge";
+        case sketch::SnapKind::NearestOnLine:
+        case sketch::SnapKind::NearestOnCircle: return "a model edge";
+        default: return std::nullopt;
+    }
+}
+
 PointPick pick_with_model_snap(ConstSketchContext state, const SketchId& sketch, SketchPoint p,
                                std::optional<SketchPoint> anchor, double tolerance, bool snapping_off) {
     PointPick pick;

@@ -6,6 +6,7 @@
 // UI thread only.
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "cad_core/ids.h"
@@ -29,6 +30,11 @@ struct PointPick {
     sketch::SnapResult snap;
     [[nodiscard]] SketchPoint position() const { return snap.point; }
 };
+
+// What a pick snapped to on the model, in the words of a status line: "a model edge", "the
+// midpoint of a model edge", "an end or quadrant point of a model edge", "the center of a round
+// model edge"; none for a pick that snapped to the sketch or to nothing.
+std::optional<std::string_view> model_snap_words(const PointPick& pick);
 
 // One alignment guide: through the anchor's x (vertical) or its y (horizontal).
 struct AnchorGuide {

@@ -274,9 +274,18 @@ void sketch_tool_commit(SketchContext context, const SketchId& sketch, const Poi
                            pick.snap.relations);
             request_rebuild(context.session);
             if (hole_positions_open_on(context, sketch)) {
-                context.status_text =
-                    fmt::format("Hole center {} placed; add another or Smart Dimension it from the Origin",
-                                count_sketch_points(context.session.part, sketch));
+                const std::size_t placed = count_sketch_points(context.session.part, sketch);
+                // A centre the model's snap pulled onto an edge lands away from the click (a hole on
+                // the face's own edge breaks out of it): the line says where it went and how to
+                // place one freely.
+                if (const auto onto = model_snap_words(pick))
+                    context.status_text = fmt::format(
+                        "Hole center {} placed on {}, where the pointer snapped; hold Ctrl while clicking to place "
+                        "it where you click, or Smart Dimension it from the Origin",
+                        placed, *onto);
+                else
+                    context.status_text =
+                        fmt::format("Hole center {} placed; add another or Smart Dimension it from the Origin", placed);
             }
             return;
         case SketchTool::Slot:

@@ -11,10 +11,12 @@
 #include <cmath>
 
 #include "document/history.h"
+#include "document/parameters.h"
 #include "document/undo.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "ui/part/core/feature_kind_look.h"
 #include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
@@ -328,6 +330,135 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesDepths) {
         EXPECT_EQ(hole.wizard.has_value(), c.wizard_kept);
         close_property_manager(PartContext{state()});
     }
+}
+
+// The box binds exactly the values its page binds: the value an applied handle writes is the
+// feature value it names, and a handle that names none writes no value an equation drives.
+TEST(HandleEquationNames, NameTheValueTheHandleWrites) {
+    const SketchId sketch = SketchId::new_id();
+    const FeatureDef defs[] = {
+        ExtrudeBoss{.sketch = sketch, .distance = 10},
+        ExtrudeCut{.sketch = sketch, .distance = 10},
+        EdgeFlange{},
+        Hole{.sketch = sketch, .kind = hole_kind::Counterbore{6.6, 20.0, 11, 6}},
+        Fillet{},
+        FaceFillet{},
+        Chamfer{},
+        Shell{},
+    };
+    for (const FeatureDef& def : defs) {
+        for (std::uint8_t dimension = 0; dimension < kFeatureDimensionNames.size(); ++dimension) {
+            const auto written = apply_handle_value(def, feature_kind_look(def).handles, dimension, 7.25);
+            const std::optional<std::string_view> name = handle_equation_name(def, dimension);
+            SCOPED_TRACE(testing::Message() << def.index() << " handle " << int(dimension));
+            if (!written) {
+                EXPECT_FALSE(name) << "no handle, nothing to bind";
+                continue;
+            }
+            FeatureDef after = *written;
+            FeatureDef before = def;
+            for (const std::string_view value : feature_value_names()) {
+                const double* was = feature_value_field(before, value);
+                const double* now = feature_value_field(after, value);
+                if (!was) continue;
+                if (name == value) EXPECT_EQ(*now, 7.25);
+                else EXPECT_EQ(*now, *was) << value << " moved without being the handle's";
+            }
+        }
+    }
+    EXPECT_EQ(handle_equation_name(ExtrudeBoss{.sketch = sketch}, 0), "Distance");
+    EXPECT_FALSE(handle_equation_name(ExtrudeBoss{.sketch = sketch}, 1)) << "the second depth's field binds none";
+}
+
+// An expression typed into the box of a value its page binds stays bound and follows W; a number
+// typed over it unbinds it; a dimension whose field binds none refuses it and keeps the box.
+TEST_F(FeatureEditing, TheDimensionBoxBindsAnExpressionOrRefusesIt) {
+    Document& part = state().active_session().part;
+    part.globals["W"] = "8";
+    state().active_session().selection = {SelectionItem::feature(block)};
+    auto& box = part_tab_state(state().active_session()).dimension_edit;
+
+    box = DimensionEditState{"10", "=W*2", block, 0};
+    const std::size_t before = steps();
+    edit_feature_from_viewport(PartContext{state()});
+    EXPECT_EQ(state().status_text, "Dimension updated");
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(last_label(), "edit feature depth");
+    EXPECT_EQ(depth(), 16);
+    EXPECT_EQ(feature_equations_of(part, block), (std::map<std::string, std::string>{{"Distance", "W*2"}}));
+    // The box opens on the equation, as the page's field shows it; Apply on it changes nothing.
+    open_handle_value_entry(PartContext{state()}, 0, 16, 0, 0);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, "=W*2");
+    edit_feature_from_viewport(PartContext{state()});
+    EXPECT_EQ(state().status_text, "Dimension unchanged");
+    EXPECT_EQ(steps(), before + 1);
+    // W 8 -> 12: the depth follows, 10 x 10 x 24.
+    part.globals["W"] = "12";
+    invalidate_all_features(part);
+    request_rebuild(state().active_session());
+    ASSERT_TRUE(cad::test::settle(state()));
+    EXPECT_EQ(depth(), 24);
+    EXPECT_NEAR(volume(), 2400, 1e-6);
+    // Undo takes the binding back with the value (and W back to the 8 its step was taken at).
+    ASSERT_TRUE(undo(state().active_session().part_history(), part));
+    EXPECT_TRUE(feature_equations_of(part, block).empty());
+    EXPECT_EQ(part.globals.at("W"), "8");
+
+    box = DimensionEditState{"10", "=W", block, 0};
+    edit_feature_from_viewport(PartContext{state()});
+    ASSERT_EQ(feature_equations_of(part, block).size(), 1u);
+    box = DimensionEditState{"=W", "15", block, 0};
+    edit_feature_from_viewport(PartContext{state()});
+    EXPECT_EQ(depth(), 15);
+    EXPECT_TRUE(feature_equations_of(part, block).empty()) << "a number unbinds it";
+
+    // The second depth and a hole's depths take numbers only; the box keeps the refused text.
+    const std::size_t kept = steps();
+    box = DimensionEditState{"10", " =W/4 ", block, 1};
+    edit_feature_from_viewport(PartContext{state()});
+    EXPECT_EQ(state().status_text, "=W/4 cannot follow the globals in this field; type a number");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, " =W/4 ");
+    EXPECT_EQ(box->refusal, "=W/4 cannot follow the globals in this field; type a number");
+    EXPECT_EQ(steps(), kept);
+    open_property_manager(PartContext{state()}, Hole{.sketch = SketchId::new_id(), .kind = hole_kind::Blind{6.6, 10}},
+                          "Hole1");
+    box = DimensionEditState{"10", "=W", std::nullopt, 3};
+    edit_feature_from_viewport(PartContext{state()});
+    EXPECT_EQ(state().status_text, "=W cannot follow the globals in this field; type a number");
+    EXPECT_EQ(std::get<Hole>(part_live_tab(state().live_tab_wings).draft()->definition).kind,
+              HoleKind(hole_kind::Blind{6.6, 10}));
+    close_property_manager(PartContext{state()});
+
+    // A drag of a bound depth puts a number in: the depth stays where it was dragged, unbound,
+    // and a drag of the second depth leaves the first depth's equation alone.
+    box = DimensionEditState{"15", "=W", block, 0};
+    edit_feature_from_viewport(PartContext{state()});
+    ASSERT_EQ(feature_equations_of(part, block).size(), 1u);
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 1, {}));
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance_2 = 14;
+    drag_feature_edit(PartContext{state()});
+    EXPECT_EQ(feature_equations_of(part, block).size(), 1u);
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance = 18;
+    drag_feature_edit(PartContext{state()});
+    EXPECT_EQ(last_label(), "drag feature depth");
+    EXPECT_TRUE(feature_equations_of(part, block).empty());
+    ASSERT_TRUE(cad::test::settle(state()));
+    EXPECT_EQ(depth(), 18) << "no equation takes it back";
+
+    // A new feature's page takes the binding with the value, for the feature it makes.
+    open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
+    box = DimensionEditState{"10", "=W+1", std::nullopt, 0};
+    edit_feature_from_viewport(PartContext{state()});
+    const FeatureDraft* draft = part_live_tab(state().live_tab_wings).draft();
+    EXPECT_EQ(std::get<ExtrudeBoss>(draft->definition).distance, 9);
+    EXPECT_EQ(draft->equations, (std::map<std::string, std::string>{{"Distance", "W+1"}}));
+    ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance = 30;
+    drag_feature_edit(PartContext{state()});
+    EXPECT_TRUE(part_live_tab(state().live_tab_wings).draft()->equations.empty()) << "dragged, the page's too";
 }
 
 TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {

@@ -832,6 +832,19 @@ TEST_F(ProfileCommands, SketchPatternOnlySaysHowItIsUsed) {
               "properties");
     EXPECT_FALSE(step());
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
+
+    // Its words go with the next command, one that says nothing at its start among them.
+    const std::pair<CommandKind, std::string_view> later[] = {
+        {CommandKind::ToggleMeasure, "Ready"},
+        {CommandKind::BeginFillet, "Fillet: select edges or faces to fillet"},
+    };
+    for (const auto& [next, said] : later) {
+        SCOPED_TRACE(said);
+        execute_app_command(state, AppCommand(CommandKind::BeginSketchPattern));
+        ASSERT_EQ(state.status_text, kSketchPatternPrompt);
+        execute_app_command(state, AppCommand(next));
+        EXPECT_EQ(state.status_text, said);
+    }
 }
 
 }  // namespace

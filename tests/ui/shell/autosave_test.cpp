@@ -17,7 +17,8 @@
 #include "app_fixture.h"
 #include "file_io/part_file.h"
 #include "support/unsaved_backups.h"
-#include "ui/shell/core/autosave.h"
+#include "ui/part/part_live_tab_state.h"
+#include "ui/shell/autosave.h"
 #include "ui/shell/core/autosave_bookkeeping.h"
 #include "ui/state/document_tabs.h"
 
@@ -153,6 +154,40 @@ TEST_F(Autosave, TickBacksUpDueDirtyTabsAndRestartsCleanBackgroundTabs) {
         << "equal counts as due";
     EXPECT_FALSE(autosave_due(120s, true, {}, std::chrono::steady_clock::time_point{} + 119s));
     EXPECT_FALSE(autosave_due(0s, false, {}, std::chrono::steady_clock::time_point{} + 1h));
+}
+
+// A command that drew a sketch of its own for its feature and has not made the feature: its tab's
+// backup holds the part as Cancel would leave it, live or parked behind another tab, as Save
+// writes it; once the feature is in, the backup holds both.
+TEST_F(Autosave, ABackupHoldsNoSketchOfACommandStillOpen) {
+    ui::test::edit_part(state, "10");
+    const std::uint64_t start = state.active_session().part_history().current_revision;
+    const SketchId drawn = SketchId::new_id();
+    record_undo_and_apply(state.active_session().part_history(), "add sketch", state.active_session().part,
+                          [&](Document& d) { d.sketches[drawn].name = "Sketch1"; });
+    part_live_tab(state.live_tab_wings)
+        .set_draft(FeatureDraft{
+            .name = "Extrude1", .definition = ExtrudeBoss{.sketch = drawn, .distance = 10}, .origin_revision = start});
+    const auto backed_up = [&](std::size_t tab) {
+        auto written = autosave_now(state);
+        EXPECT_TRUE(written) << written.error();
+        auto part = load_part_file(state.tabs[tab]->autosave_paths.at(DocumentKind::Part));
+        EXPECT_TRUE(part);
+        return part ? std::move(*part) : Document{};
+    };
+    Document backup = backed_up(0);
+    EXPECT_TRUE(backup.sketches.empty());
+    EXPECT_EQ(backup.globals["w"], "10") << "what was committed before the command is kept";
+    EXPECT_EQ(backup.meta.name, state.active_session().part.meta.name);
+
+    push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
+    ASSERT_EQ(state.active_tab, 1u);
+    ASSERT_TRUE(state.tabs[0]->parked_commands);
+    EXPECT_TRUE(backed_up(0).sketches.empty()) << "parked, the command still holds its sketch back";
+
+    ASSERT_TRUE(switch_to_tab(state, 0));
+    part_live_tab(state.live_tab_wings).close_draft();
+    EXPECT_TRUE(backed_up(0).sketches.contains(drawn)) << "no command open: the part as it stands";
 }
 
 TEST_F(Autosave, BatchMadeBeforeADiscardWritesNothing) {

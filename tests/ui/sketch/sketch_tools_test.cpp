@@ -183,6 +183,32 @@ TEST_F(ToolsTest, PointsPlacedAsHoleCentersAreCounted) {
     click({9, 3});
     EXPECT_EQ(state.status_text, "Ready") << "the wizard places its centres in another sketch";
     EXPECT_EQ(all<sketch::Point>().size(), 4u);
+
+    // A centre the model's snap put on an edge says so, and how to place one where clicked;
+    // one snapped to the sketch's own points is an ordinary placement.
+    state.part_mode->panel_edit.profile_step->sketch = id;
+    struct Case {
+        std::optional<sketch::SnapPick> snapped;
+        const char* status;
+    };
+    const Case cases[] = {
+        {sketch::SnapPick{std::nullopt, {59, 3}, std::nullopt, sketch::SnapKind::NearestOnLine},
+         "Hole center 5 placed on a model edge, where the pointer snapped; hold Ctrl while clicking to place it "
+         "where you click, or Smart Dimension it from the Origin"},
+        {sketch::SnapPick{std::nullopt, {60, 40}, std::nullopt, sketch::SnapKind::Endpoint},
+         "Hole center 6 placed on an end or quadrant point of a model edge, where the pointer snapped; hold Ctrl "
+         "while clicking to place it where you click, or Smart Dimension it from the Origin"},
+        {sketch::SnapPick{sketch::PointRoleKind::Position, {0, 0}, sk().origin, sketch::SnapKind::PositionPoint},
+         "Hole center 7 placed; add another or Smart Dimension it from the Origin"},
+        {std::nullopt, "Hole center 8 placed; add another or Smart Dimension it from the Origin"},
+    };
+    for (const Case& c : cases) {
+        PointPick pick;
+        pick.snap.pick = c.snapped;
+        pick.snap.point = c.snapped ? c.snapped->point : SketchPoint{11, 3};
+        sketch_tool_commit(SketchContext{state}, id, pick, tolerance);
+        EXPECT_EQ(state.status_text, c.status);
+    }
 }
 
 TEST_F(ToolsTest, RefusedClicksKeepTheGoodOnesAndChangeNothing) {

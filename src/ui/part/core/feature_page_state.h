@@ -85,8 +85,9 @@ struct DimensionEditState {
     std::string text;
     std::optional<FeatureId> target;
     std::uint8_t dimension = 0;
-    float x = 0.0f, y = 0.0f;  // where the box opens, in screen points
-    bool replaced = false;     // the text followed its dimension's new value since the last frame
+    float x = 0.0f, y = 0.0f;              // where the box opens, in screen points
+    bool replaced = false;                 // the text followed its dimension's new value since the last frame
+    std::optional<std::string> refusal{};  // why Apply refused the text; gone once the text changes
 };
 
 }  // namespace cad::ui

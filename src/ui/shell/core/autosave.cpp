@@ -1,11 +1,14 @@
-#include "ui/shell/core/autosave.h"
+#include "ui/shell/autosave.h"
 
 #include <chrono>
 #include <mutex>
 #include <optional>
 
 #include "cad_core/log.h"
+#include "document/document.h"
+#include "ui/part/feature_commit.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/parked_tab_commands.h"
 
 namespace cad::ui {
 
@@ -34,6 +37,23 @@ void show_write_failures(AppState& app) {
     if (auto failure = take_write_failures(app)) app.status_text = std::move(*failure);
 }
 
+// The part a tab's backup holds while a command there has drawn part of it itself and committed
+// nothing yet (the Hole Wizard's positions sketch, a profile sketch made for a new feature): the
+// part as the command's Cancel would leave it, which is what Save writes, so that a recovered
+// file holds no half-made feature's stray sketch. None otherwise, and none when that state has
+// left the history: the backup then holds the part as it stands, since losing the work to a
+// crash would be worse than a stray sketch.
+std::optional<Document> backup_part(const AppState& app, std::size_t tab, const DocumentSession& session) {
+    std::optional<UncommittedCommand> open;
+    if (tab == app.active_tab) open = uncommitted_command(ConstPartContext{app});
+    else if (session.parked_commands)
+        open = uncommitted_command(session, session.parked_commands->part_mode, session.parked_commands->wings);
+    if (!open) return std::nullopt;
+    std::optional<Document> part = part_before_command(session, *open);
+    if (part) part->meta.name = session.part.meta.name;
+    return part;
+}
+
 }  // namespace
 
 std::vector<AutosaveCandidate> autosave_candidates(const AppState& app, bool force) {
@@ -58,7 +78,9 @@ std::expected<StartedAutosave, std::string> autosave_pass(AppState& app, const s
     for (const AutosaveCandidate& job : jobs) {
         DocumentSession* session = mutable_session_of_tab(app, job.tab);
         if (!session) continue;
-        SerializedAutosave serialized = serialize_autosave_jobs(*session, root, next_autosave_id);
+        const std::optional<Document> committed = backup_part(app, job.tab, *session);
+        SerializedAutosave serialized =
+            serialize_autosave_jobs(*session, root, next_autosave_id, committed ? &*committed : nullptr);
         if (!serialized.failures.empty()) {
             error = serialized.failures.back();
             app.status_text = *error;

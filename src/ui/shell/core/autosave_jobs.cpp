@@ -58,7 +58,7 @@ std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session)
 }
 
 SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const std::filesystem::path& autosave_folder,
-                                           const AutosaveIdSource& next_id) {
+                                           const AutosaveIdSource& next_id, const Document* part) {
     SerializedAutosave out;
     for (DocumentKind kind : unsaved_document_kinds(session)) {
         AutosaveJob job;
@@ -77,7 +77,7 @@ SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const
         }
         std::expected<std::string, CadError> text;
         switch (kind) {
-            case DocumentKind::Part: text = serialize_part_file(session.part); break;
+            case DocumentKind::Part: text = serialize_part_file(part ? *part : session.part); break;
             case DocumentKind::Assembly: text = serialize_assembly_file(session.assembly()); break;
             // Written for the backup's own place, so that its model paths resolve from there.
             case DocumentKind::Drawing: text = drawing_backup_text(session, job.target); break;

@@ -27,7 +27,9 @@ std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session)
 // The tab's unsaved documents as backup jobs: beside the document when it has a file, into the
 // backup it was restored from while it has none, else into the untitled backup it wrote before
 // in this autosave folder or a new "unsaved-{id}.{ext}" there. Changes nothing in the session.
+// Given `part`, the part's backup holds it in place of the session's part: the part as the open
+// command's Cancel would leave it, as Save writes it.
 SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const std::filesystem::path& autosave_folder,
-                                           const AutosaveIdSource& next_id);
+                                           const AutosaveIdSource& next_id, const Document* part = nullptr);
 
 }  // namespace cad::ui

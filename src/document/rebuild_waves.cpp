@@ -216,10 +216,13 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
         LiveBodySweep walk = sweep(false);
         return LiveBodies(walk.before(p));
     };
+    // The body a feature that builds on the newest one takes: a curve (a helix) is never it, so
+    // the wait is for the last writer of the newest solid, not of the newest entry.
+    auto newest = [&](const LiveBodies& live) { return latest_solid_body(document, live.body_ids()); };
     auto last_writer = [&](std::size_t p, const LiveBodies& live) -> std::optional<FeatureId> {
-        if (live.entries.empty()) return std::nullopt;
-        return last_writer_of_body(plan.predicted_outcomes, std::span<const FeatureId>(ids), p,
-                                   live.entries.back().body);
+        const std::optional<BodyId> body = newest(live);
+        if (!body) return std::nullopt;
+        return last_writer_of_body(plan.predicted_outcomes, std::span<const FeatureId>(ids), p, *body);
     };
 
     while (!pending.empty()) {
@@ -246,7 +249,7 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
                 s.name = document.features[p].name;
                 s.fallback = plan.fallback[p];
                 s.missing = missing_dependencies(plan.dependencies[p], done);
-                if (!live.entries.empty()) s.fold_last = live.entries.back().body;
+                s.fold_last = newest(live);
                 s.last_writer = last_writer(p, live);
                 s.writer_done = s.last_writer && done.contains(*s.last_writer);
                 stalled.push_back(std::move(s));

@@ -148,7 +148,7 @@ fs::path saved_coil(const fs::path& path) {
 
 void expect_all_ok(const Json& state) {
     for (const Json& f : state["data"]["features"]) EXPECT_EQ(f["state"], "ok") << f.dump();
-    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Helix1", "Sweep1", "Cut1"}));
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Helix1", "Sweep1", "Cut1", "Fillet1"}));
 }
 
 TEST_F(SweepLoftProgram, AnOpenedCoilKeepsItsCoilUnderTheCut) {

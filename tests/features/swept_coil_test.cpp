@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "document/rebuild_release.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/special_values.h"
 #include "support/swept_coil.h"
 #include "support/temp_dir.h"
 
@@ -70,6 +72,53 @@ TEST(SweptCoil, TheCutTakesTheCoilHoweverTheDocumentWasReached) {
         expect_built(edited, *kernel, live, c, "edited into it");
     }
     release_rebuild_state(*kernel, edited.state);
+}
+
+// A sweep left without its helix and moved above the plate fails alone; the cut after the plate
+// builds on it, in the tab that was edited and in one of its own, which waits for each feature
+// before a feature that takes the newest body.
+TEST(SweptCoil, AFeatureMovedAboveThePlateFailsAlone) {
+    struct Case {
+        std::string what;
+        std::function<void(Document&)> edit;
+        std::string failing;
+        double volume;
+    };
+    const auto id = [](const Document& part, const std::string& name) {
+        for (const FeatureNode& node : part.features)
+            if (node.name == name) return node.id;
+        ADD_FAILURE() << "no feature " << name;
+        return FeatureId{};
+    };
+    const std::vector<Case> cases = {
+        {"Helix1 deleted, Sweep1 moved to the top",
+         [&](Document& part) {
+             delete_feature(part, id(part, "Helix1"));
+             ASSERT_TRUE(move_feature(part, id(part, "Sweep1"), 0));
+         },
+         "Sweep1", 3600 * 4 - 2 * kPi * 4 * 4 - (4 - kPi) * 4},
+    };
+    auto kernel = new_occt_kernel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document part = swept_coil_part({});
+        Rebuilt live = rebuild(part, *kernel);
+        ASSERT_TRUE(live.report.errors.empty());
+        c.edit(part);
+        live.report = rebuild_part(part, *kernel, feature_evaluator(), live.state);
+        Document copy = part;
+        invalidate_all_features(copy);
+        Rebuilt scratch = rebuild(copy, *kernel);
+        for (const auto* built : {&live, &scratch}) {
+            const Document& doc = built == &live ? part : copy;
+            for (const FeatureNode& node : doc.features)
+                EXPECT_EQ(std::holds_alternative<feature_status::Error>(node.status), node.name == c.failing)
+                    << node.name;
+            EXPECT_NEAR(total_volume(*kernel, built->state), c.volume, 1e-4 * c.volume);
+        }
+        release_rebuild_state(*kernel, scratch.state);
+        release_rebuild_state(*kernel, live.state);
+    }
 }
 
 }  // namespace

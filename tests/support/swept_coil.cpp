@@ -36,7 +36,10 @@ Document swept_coil_part(const SweptCoil& coil) {
     insert_feature_node(
         part, "Sweep1",
         Sweep{.profile_sketch = profile, .path_sketch = std::nullopt, .helix_path = helix, .merge_result = true});
-    add_hole_grid(part, 2, {20, -25}, 2, "Cut1");
+    const FeatureId holes = add_hole_grid(part, 2, {20, -25}, 2, "Cut1");
+    // Picked on the part as the holes leave it, as a pick in the window is.
+    insert_feature_node(part, "Fillet1",
+                        Fillet{.edges = {edge_hint(holes, {-30, -30, coil.plate / 2}, coil.plate)}, .radius = 2});
     return part;
 }
 
@@ -46,8 +49,9 @@ Document swept_coil_part(const SweptCoil& coil) {
 // the plate's faces, each seen along the disc's binormal, which rises R / w of a unit per unit
 // (w = √(R² + c²), c = pitch / 2π). The tube holds less volume on its side towards the axis than
 // on the side away from it, alike on both sides of the disc's line through the axis, so over such
-// a band the two cancel and the band's area is its share. Less the holes.
-double swept_coil_volume(const SweptCoil& coil) {
+// a band the two cancel and the band's area is its share. Less the holes, when asked, and the
+// round: (2² - π 2² / 4) along the plate's thickness.
+double swept_coil_volume(const SweptCoil& coil, bool holes) {
     const double rise = coil.pitch / (2 * kPi);
     const double w = std::hypot(kCoilRadius, rise);
     const double length = 2 * kPi * coil.revolutions * w;
@@ -64,7 +68,8 @@ double swept_coil_volume(const SweptCoil& coil) {
         shared += disc_below((coil.plate - z) * w / kCoilRadius) - disc_below(-z * w / kCoilRadius);
     }
     shared *= length / kSlices;
-    return 3600 * coil.plate + kPi * kRing * kRing * length - shared - 2 * kPi * 4 * coil.plate;
+    const double round = (4 - kPi) * coil.plate;
+    return 3600 * coil.plate + kPi * kRing * kRing * length - shared - round - (holes ? 2 * kPi * 4 * coil.plate : 0);
 }
 
 }  // namespace cad::test

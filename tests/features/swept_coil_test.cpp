@@ -74,9 +74,10 @@ TEST(SweptCoil, TheCutTakesTheCoilHoweverTheDocumentWasReached) {
     release_rebuild_state(*kernel, edited.state);
 }
 
-// A sweep left without its helix and moved above the plate fails alone; the cut after the plate
-// builds on it, in the tab that was edited and in one of its own, which waits for each feature
-// before a feature that takes the newest body.
+// A feature moved above those it built on, or left without its helix, fails alone (suppressed,
+// none fails); the others build on the part as the features before them leave it, in the tab
+// that was edited and in one of its own, which waits for each feature before a feature that
+// takes the newest body.
 TEST(SweptCoil, AFeatureMovedAboveThePlateFailsAlone) {
     struct Case {
         std::string what;
@@ -91,6 +92,15 @@ TEST(SweptCoil, AFeatureMovedAboveThePlateFailsAlone) {
         return FeatureId{};
     };
     const std::vector<Case> cases = {
+        // The round was picked on the holes' result, on an edge the plate made.
+        {"Cut1 moved to the top", [&](Document& part) { ASSERT_TRUE(move_feature(part, id(part, "Cut1"), 0)); }, "Cut1",
+         swept_coil_volume({}, false)},
+        {"Cut1 moved to the top and suppressed",
+         [&](Document& part) {
+             ASSERT_TRUE(move_feature(part, id(part, "Cut1"), 0));
+             part.features.front().suppressed = true;
+         },
+         "", swept_coil_volume({}, false)},
         {"Helix1 deleted, Sweep1 moved to the top",
          [&](Document& part) {
              delete_feature(part, id(part, "Helix1"));

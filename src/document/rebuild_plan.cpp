@@ -268,8 +268,17 @@ std::optional<std::string> feature_dependencies_by_id(const Document& document, 
 }
 
 std::optional<BodyId> latest_solid_body(const Document& document, std::span<const BodyId> bodies) {
+    // The document lists a helix's curve only once a rebuild has made it, so a plan made before
+    // that (a helix just added, a part never built) would take the curve for the newest body and
+    // order the features after it otherwise than a plan made on the part as saved: the body's
+    // maker tells it too.
+    const auto curve = [&](const BodyId& body) {
+        if (document.curve_bodies.contains(body)) return true;
+        const FeatureNode* maker = first_node(document.features, feature_id_of(body));
+        return maker != nullptr && std::holds_alternative<Helix>(maker->def);
+    };
     for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
-        if (!document.curve_bodies.contains(*it)) return *it;
+        if (!curve(*it)) return *it;
     }
     return std::nullopt;
 }

@@ -129,7 +129,8 @@ TargetBody resolve_target_from_face(const Document& document, const OutcomeBodyL
 std::optional<FeatureId> resolve_reference_body_chain(const Document& document, const PlaneRef& plane,
                                                       std::size_t depth);
 
-// The latest entry of `bodies` that is not a curve body of the document.
+// The latest entry of `bodies` that is not a curve: one the document lists as a curve body or one
+// a helix made.
 std::optional<BodyId> latest_solid_body(const Document& document, std::span<const BodyId> bodies);
 
 // The body a feature's outcome belongs to, given its target: its own id for the kinds that

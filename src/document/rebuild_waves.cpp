@@ -216,25 +216,28 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
         LiveBodySweep walk = sweep(false);
         return LiveBodies(walk.before(p));
     };
+    // What the lines of a stalled pass name: the newest solid before a feature (a curve, a helix's,
+    // is never the body a feature takes) and its last planned writer.
+    auto newest = [&](const LiveBodies& live) { return latest_solid_body(document, live.body_ids()); };
     auto last_writer = [&](std::size_t p, const LiveBodies& live) -> std::optional<FeatureId> {
-        if (live.entries.empty()) return std::nullopt;
-        return last_writer_of_body(plan.predicted_outcomes, std::span<const FeatureId>(ids), p,
-                                   live.entries.back().body);
+        const std::optional<BodyId> body = newest(live);
+        if (!body) return std::nullopt;
+        return last_writer_of_body(plan.predicted_outcomes, std::span<const FeatureId>(ids), p, *body);
     };
 
     while (!pending.empty()) {
         // Ready: every dependency done and, for a feature that builds on whatever body is newest,
-        // the newest body's last writer done too. The live list is kept for the job.
+        // every feature before it. The live list is kept for the job.
         std::vector<std::pair<std::size_t, LiveBodies>> ready;
         LiveBodySweep walk = sweep(false);
         for (std::size_t p : pending) {
             const auto& deps = plan.dependencies[p];
             if (!std::all_of(deps.begin(), deps.end(), [&](const FeatureId& d) { return done.contains(d); })) continue;
+            // Which body is newest at a feature's turn is known only once every feature before it
+            // is done: the plan's guess fails with a failure (a boss planned to join the body of a
+            // sweep that fails makes its own), so such a feature waits for them all.
+            if (plan.fallback[p] && p != pending.front()) continue;
             LiveBodies live = walk.before(p);
-            if (plan.fallback[p]) {
-                const auto writer = last_writer(p, live);
-                if (writer && !done.contains(*writer)) continue;
-            }
             ready.emplace_back(p, std::move(live));
         }
         if (ready.empty()) {
@@ -246,7 +249,7 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
                 s.name = document.features[p].name;
                 s.fallback = plan.fallback[p];
                 s.missing = missing_dependencies(plan.dependencies[p], done);
-                if (!live.entries.empty()) s.fold_last = live.entries.back().body;
+                s.fold_last = newest(live);
                 s.last_writer = last_writer(p, live);
                 s.writer_done = s.last_writer && done.contains(*s.last_writer);
                 stalled.push_back(std::move(s));

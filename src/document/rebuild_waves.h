@@ -66,7 +66,7 @@ struct StalledFeature {
     std::string name;
     bool fallback = false;
     std::vector<FeatureId> missing;        // dependencies not done
-    std::optional<BodyId> fold_last;       // the last live body before it
+    std::optional<BodyId> fold_last;       // the newest solid body before it
     std::optional<FeatureId> last_writer;  // the last planned writer of that body
     bool writer_done = false;
 };

@@ -102,7 +102,13 @@ std::optional<GeometryRef> read_as(const Document& document, const FeatureOutcom
                                    const RefSite& site) {
     if (ref.origin) {
         const auto owner = feature_position(document, ref.owning_feature);
-        const std::size_t end = owner ? *owner + 1 : holder_position(document, site);
+        std::size_t end = owner ? *owner + 1 : holder_position(document, site);
+        // An owner moved above the feature that made the element holds it in no state it passes
+        // on: the holder reads the element where it stands, as when the owner is gone.
+        if (owner && passes_on_only(document.features[*owner])) {
+            const auto maker = feature_position(document, ref.origin->feature);
+            if (maker && *maker > *owner) end = holder_position(document, site);
+        }
         if (auto lost = of_lost_maker(document, ref, end)) return lost;
         if (auto state = follow_origin(document, outcomes, ref, end)) {
             // An owner that built reads as itself: a state of another feature there means the

@@ -7,6 +7,10 @@
 //   solid;
 // - the state report's volume equals a rebuild of the saved file on the real kernel, and both
 //   features and the volume read back after saving and opening the file again.
+//
+// A coil swept along a helix into a plate, holes cut through all after it, saved as the program
+// saves it once built: opened, the part holds the plate with its coil under the cut (the hand
+// figure, every feature "ok"), and so it does after a tighter helix and opened again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,13 +22,17 @@
 
 #include "document/document.h"
 #include "document/history.h"
+#include "document/rebuild_release.h"
 #include "file_io/part_file.h"
+#include "file_io/rebuilt_part.h"
+#include "geometry/occt/occt_kernel.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/special_values.h"
+#include "support/swept_coil.h"
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/session_results.h"
@@ -121,6 +129,51 @@ TEST_F(SweepLoftProgram, SweepAndLoftFromTheirPagesThenSaveAndReopen) {
     state = settled_state(qa);
     EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Sweep1", "Loft1"}));
     EXPECT_NEAR(volume(state), shown, 1e-6 * shown);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// The coil part built once on the real kernel, as a save from the window follows a rebuild: the
+// file lists the helix's curve among its bodies.
+fs::path saved_coil(const fs::path& path) {
+    Document part = test::swept_coil_part({});
+    auto kernel = new_occt_kernel();
+    test::Rebuilt built = test::rebuild(part, *kernel);
+    EXPECT_TRUE(built.report.errors.empty());
+    release_rebuild_state(*kernel, built.state);
+    EXPECT_FALSE(part.curve_bodies.empty());
+    auto saved = save_part_file(part, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
+}
+
+void expect_all_ok(const Json& state) {
+    for (const Json& f : state["data"]["features"]) EXPECT_EQ(f["state"], "ok") << f.dump();
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Helix1", "Sweep1", "Cut1", "Fillet1"}));
+}
+
+TEST_F(SweepLoftProgram, AnOpenedCoilKeepsItsCoilUnderTheCut) {
+    const fs::path fixture = saved_coil(dir / "coil.cadpart");
+    START_PROGRAM(qa, dir, fixture);
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    Json state = settled_state(qa);
+    expect_all_ok(state);
+    const double wide = test::swept_coil_volume({});
+    EXPECT_NEAR(volume(state), wide, 1e-4 * wide) << state.dump(2);
+
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Helix1"}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Edit feature"}});
+    ok(qa, "set_value", {{"name", "Pitch"}, {"value", "8"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    expect_all_ok(state);
+    const double tight = test::swept_coil_volume({4, 8, 3});
+    EXPECT_NEAR(volume(state), tight, 1e-4 * tight) << state.dump(2);
+
+    const std::string saved = ok(qa, "save")["file_path"];
+    ok(qa, "open", {{"path", saved}, {"discard", true}});
+    state = settled_state(qa);
+    expect_all_ok(state);
+    EXPECT_NEAR(volume(state), tight, 1e-4 * tight) << state.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

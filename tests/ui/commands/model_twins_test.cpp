@@ -624,10 +624,6 @@ constexpr cad::test::KnownDifference kKnownDifferences[] = {
     // on a body whose faces run into one another, which the result check does not see.
     {"Box1", "body 1: not a valid shape, faces that run into one another",
      "a self-intersecting round on a thin shelled wall passes the result check"},
-    // The coil swept along its helix: the same document built in a tab of its own keeps the coil
-    // out of Cut1 (14,296.04 mm³ against 21,432.94), every feature "ok" both ways.
-    {"Coil1", "rebuilt from scratch: the first result that differs: Cut1",
-     "the coil's cut builds otherwise in a new tab than in the one it was opened in"},
 };
 
 TEST_P(ModelTwins, EveryStepLeavesThePartEqualToItsTwins) {

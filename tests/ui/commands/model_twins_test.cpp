@@ -714,6 +714,11 @@ TEST(ModelTwinsReplays, StepsThatOnceDifferedLeaveThePartEqualToItsTwins) {
         // another, the draft's also of negative volume. Both now fail and hand the body on.
         {"Fillet1 radius 5, Shell1 thickness 1", box,
          StepList(box).value("Fillet1 radius", 5).value("Shell1 thickness", 1).steps(), thin_box},
+        // A 2 mm chamfer on the 1 mm wall's foot reaches the cavity's corner: the chamfer fails,
+        // the round stays.
+        {"Shell1 thickness 1, Chamfer1 distance 2", box,
+         StepList(box).value("Shell1 thickness", 1).value("Chamfer1 distance", 2).steps(),
+         thin_box + 40 - 8 * (9 - 9 * pi / 4)},
         {"Move Shell1 to 1", box, StepList(box).move("Shell1", 1).steps(), undrafted_box},
         {"Move Draft1 to 5", box, StepList(box).move("Draft1", 5).steps(), undrafted_box},
         // The fourth boss, 135 along from the first, stood beside the plate: "ok" on a body of two

@@ -59,9 +59,9 @@ struct CommandsAppState {
     BarCustomizerState customize;
 };
 
-CommandPaletteState& command_palette(AppState& state);
-const CommandPaletteState& command_palette(const AppState& state);
-CommandSearchState& command_search(AppState& state);
-BarCustomizerState& bar_customiser(AppState& state);
+CommandPaletteState& command_palette(AppState& app);
+const CommandPaletteState& command_palette(const AppState& app);
+CommandSearchState& command_search(AppState& app);
+BarCustomizerState& bar_customiser(AppState& app);
 
 }  // namespace cad::ui

@@ -67,25 +67,25 @@ void register_shell_commands(CommandTable& table) {
     table.add({K::NextDocument,
                "NextDocument",
                {command_icon::NextDocument},
-               [](AppState& state, const AppCommand&) { cmd_cycle_document_tab(state, +1); },
+               [](AppState& app, const AppCommand&) { cmd_cycle_document_tab(app, +1); },
                poll_from<single_document>,
                offers_of(kShellOffers, K::NextDocument)});
     table.add({K::PreviousDocument,
                "PreviousDocument",
                {command_icon::PreviousDocument},
-               [](AppState& state, const AppCommand&) { cmd_cycle_document_tab(state, -1); },
+               [](AppState& app, const AppCommand&) { cmd_cycle_document_tab(app, -1); },
                poll_from<single_document>,
                offers_of(kShellOffers, K::PreviousDocument)});
     table.add({K::CloseDocument,
                "CloseDocument",
                {command_icon::Close},
-               [](AppState& state, const AppCommand&) { request_close_tab(state, state.active_tab); },
+               [](AppState& app, const AppCommand&) { request_close_tab(app, app.active_tab); },
                poll_from<close_prompt_open>,
                offers_of(kShellOffers, K::CloseDocument)});
     table.add({K::Exit,
                "Exit",
                {command_icon::ExitProgram},
-               [](AppState& state, const AppCommand&) { state.exit_requested = true; },
+               [](AppState& app, const AppCommand&) { app.exit_requested = true; },
                poll_from<close_prompt_open>,
                offers_of(kShellOffers, K::Exit)});
 
@@ -93,13 +93,13 @@ void register_shell_commands(CommandTable& table) {
     table.add({K::NewDocument,
                "NewDocument",
                {command_icon::Part},
-               [](AppState& state, const AppCommand&) { open_new_document_window(state); },
+               [](AppState& app, const AppCommand&) { open_new_document_window(app); },
                nullptr,
                offers_of(kShellOffers, K::NewDocument)});
     table.add({K::Options,
                "Options",
                {command_icon::Options},
-               [](AppState& state, const AppCommand&) { state.options_open = true; },
+               [](AppState& app, const AppCommand&) { app.options_open = true; },
                nullptr,
                offers_of(kShellOffers, K::Options),
                nullptr,
@@ -107,7 +107,7 @@ void register_shell_commands(CommandTable& table) {
     table.add({K::DocumentProperties,
                "DocumentProperties",
                {command_icon::DocumentProperties},
-               [](AppState& state, const AppCommand&) { state.document_properties_open = true; },
+               [](AppState& app, const AppCommand&) { app.document_properties_open = true; },
                nullptr,
                offers_of(kShellOffers, K::DocumentProperties),
                nullptr,
@@ -120,19 +120,19 @@ void register_shell_commands(CommandTable& table) {
     table.add({K::NewPart,
                "NewPart",
                {command_icon::Part},
-               [](AppState& state, const AppCommand&) { cmd_new_part(state); },
+               [](AppState& app, const AppCommand&) { cmd_new_part(app); },
                nullptr,
                offers_of(kShellOffers, K::NewPart)});
     table.add({K::NewAssembly,
                "NewAssembly",
                {command_icon::Assembly},
-               [](AppState& state, const AppCommand&) { cmd_new_assembly(state); },
+               [](AppState& app, const AppCommand&) { cmd_new_assembly(app); },
                nullptr,
                offers_of(kShellOffers, K::NewAssembly)});
     table.add({K::Open,
                "Open",
                {command_icon::Open},
-               [](AppState& state, const AppCommand&) { cmd_open_document_dialog(state); },
+               [](AppState& app, const AppCommand&) { cmd_open_document_dialog(app); },
                nullptr,
                offers_of(kShellOffers, K::Open),
                nullptr,
@@ -140,25 +140,25 @@ void register_shell_commands(CommandTable& table) {
     table.add({K::Save,
                "Save",
                {command_icon::Save},
-               [](AppState& state, const AppCommand&) { cmd_save_document(state); },
+               [](AppState& app, const AppCommand&) { cmd_save_document(app); },
                nullptr,
                offers_of(kShellOffers, K::Save)});
     table.add({K::SaveAs,
                "SaveAs",
                {command_icon::SaveAs},
-               [](AppState& state, const AppCommand&) { cmd_save_document_as(state); },
+               [](AppState& app, const AppCommand&) { cmd_save_document_as(app); },
                poll_from<editing_in_context>,
                offers_of(kShellOffers, K::SaveAs)});
     table.add({K::SaveAsTemplate,
                "SaveAsTemplate",
                {command_icon::SaveAs},
-               [](AppState& state, const AppCommand&) { cmd_save_as_template(state); },
+               [](AppState& app, const AppCommand&) { cmd_save_as_template(app); },
                poll_from<not_a_part>,
                offers_of(kShellOffers, K::SaveAsTemplate)});
     table.add({K::OpenRecent,
                "OpenRecent",
                {command_icon::Open},
-               [](AppState& state, const AppCommand& command) { cmd_open_recent(state, command.index); },
+               [](AppState& app, const AppCommand& command) { cmd_open_recent(app, command.index); },
                poll_from<no_recent_file>,
                {},
                nullptr,
@@ -166,8 +166,8 @@ void register_shell_commands(CommandTable& table) {
     table.add({K::NewFromTemplate,
                "NewFromTemplate",
                {command_icon::Part},
-               [](AppState& state, const AppCommand& command) {
-                   cmd_new_from_template(state, state.template_files.at(command.index));
+               [](AppState& app, const AppCommand& command) {
+                   cmd_new_from_template(app, app.template_files.at(command.index));
                },
                poll_from<no_template>});
 }

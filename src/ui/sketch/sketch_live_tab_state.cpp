@@ -5,14 +5,14 @@
 
 namespace cad::ui {
 
-SketchLiveTabState& sketch_live_tab(SketchContext state) {
-    return state.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
+SketchLiveTabState& sketch_live_tab(SketchContext context) {
+    return context.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
 }
-SketchLiveTabState& sketch_live_tab(AppState& state) {
-    return state.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
+SketchLiveTabState& sketch_live_tab(AppState& app) {
+    return app.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
 }
-const SketchLiveTabState& sketch_live_tab(const AppState& state) {
-    return state.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
+const SketchLiveTabState& sketch_live_tab(const AppState& app) {
+    return app.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
 }
 
 }  // namespace cad::ui

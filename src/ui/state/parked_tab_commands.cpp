@@ -21,51 +21,51 @@ T take(T& field) {
 
 }  // namespace
 
-std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& state) {
+std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& app) {
     auto parked = std::make_unique<ParkedTabCommands>();
-    parked->pick_filter = state.pick_filter;
-    if (const std::optional<PickFilter>* users = set_aside_filter(*state.part_mode)) state.pick_filter = **users;
-    parked->part_mode = take(*state.part_mode);
-    parked->equations_dialog_open = take(state.equations_dialog_open);
-    parked->whats_wrong_open = take(state.whats_wrong_open);
-    parked->combine_split_open = take(state.combine_split_open);
-    parked->pending_delete = take(state.pending_delete());
-    parked->face_menu_item = take(state.face_menu_item);
-    parked->last_closed_command_key = take(state.last_closed_command_key);
-    parked->viewport_hint = take(state.viewport_hint);
-    parked->rebuild_keeps_status = take(state.rebuild_keeps_status);
-    parked->rebuild_wait_text = take(state.rebuild_wait_text);
-    parked->wings = state.live_tab_wings.take_states();
+    parked->pick_filter = app.pick_filter;
+    if (const std::optional<PickFilter>* users = set_aside_filter(*app.part_mode)) app.pick_filter = **users;
+    parked->part_mode = take(*app.part_mode);
+    parked->equations_dialog_open = take(app.equations_dialog_open);
+    parked->whats_wrong_open = take(app.whats_wrong_open);
+    parked->combine_split_open = take(app.combine_split_open);
+    parked->pending_delete = take(app.pending_delete());
+    parked->face_menu_item = take(app.face_menu_item);
+    parked->last_closed_command_key = take(app.last_closed_command_key);
+    parked->viewport_hint = take(app.viewport_hint);
+    parked->rebuild_keeps_status = take(app.rebuild_keeps_status);
+    parked->rebuild_wait_text = take(app.rebuild_wait_text);
+    parked->wings = app.live_tab_wings.take_states();
     return parked;
 }
 
-void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> parked) {
+void unpark_tab_commands(AppState& app, std::unique_ptr<ParkedTabCommands> parked) {
     if (!parked) return;
     // The user's filter as it is now goes aside again, under the command's own.
     if (std::optional<PickFilter>* aside = set_aside_filter(parked->part_mode)) {
-        *aside = state.pick_filter;
-        state.pick_filter = parked->pick_filter;
+        *aside = app.pick_filter;
+        app.pick_filter = parked->pick_filter;
     }
-    *state.part_mode = std::move(parked->part_mode);
-    state.equations_dialog_open = parked->equations_dialog_open;
-    state.whats_wrong_open = parked->whats_wrong_open;
-    state.combine_split_open = parked->combine_split_open;
-    state.pending_delete() = std::move(parked->pending_delete);
-    state.face_menu_item = std::move(parked->face_menu_item);
-    state.last_closed_command_key = std::move(parked->last_closed_command_key);
-    state.viewport_hint = std::move(parked->viewport_hint);
-    state.rebuild_keeps_status = parked->rebuild_keeps_status;
-    state.rebuild_wait_text = std::move(parked->rebuild_wait_text);
-    state.live_tab_wings.bring_back(parked->wings);
+    *app.part_mode = std::move(parked->part_mode);
+    app.equations_dialog_open = parked->equations_dialog_open;
+    app.whats_wrong_open = parked->whats_wrong_open;
+    app.combine_split_open = parked->combine_split_open;
+    app.pending_delete() = std::move(parked->pending_delete);
+    app.face_menu_item = std::move(parked->face_menu_item);
+    app.last_closed_command_key = std::move(parked->last_closed_command_key);
+    app.viewport_hint = std::move(parked->viewport_hint);
+    app.rebuild_keeps_status = parked->rebuild_keeps_status;
+    app.rebuild_wait_text = std::move(parked->rebuild_wait_text);
+    app.live_tab_wings.bring_back(parked->wings);
 }
 
-void drop_tab_commands(AppState& state) {
+void drop_tab_commands(AppState& app) {
     // The wings' states go back to their defaults where they lie rather than being freed: the
     // command that takes the new document in may run from a panel that holds its own state
     // further up the frame (the feature tree's Exit Edit Part).
-    park_tab_commands(state);
+    park_tab_commands(app);
     // What the part wing keeps in the tab belongs to the document it leaves too.
-    state.active_session().wings[Wing::Part].restore_defaults();
+    app.active_session().wings[Wing::Part].restore_defaults();
 }
 
 }  // namespace cad::ui

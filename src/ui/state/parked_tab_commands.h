@@ -41,12 +41,12 @@ struct ParkedTabCommands {
 
 // Moves the live tab's commands out of the application state, which is left as a new tab finds
 // it: nothing open, and the user's own pick filter back where a picking command had put it aside.
-std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& state);
+std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& app);
 // Puts a parked tab's commands back into the application state (left as a new tab finds it, as
 // park_tab_commands leaves it); none: a new tab, which has nothing open.
-void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> parked);
+void unpark_tab_commands(AppState& app, std::unique_ptr<ParkedTabCommands> parked);
 // The live tab takes in another document: what was open over the old one goes, and so does what
 // the part wing keeps in the tab's slot.
-void drop_tab_commands(AppState& state);
+void drop_tab_commands(AppState& app);
 
 }  // namespace cad::ui

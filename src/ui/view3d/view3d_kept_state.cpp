@@ -6,16 +6,16 @@
 namespace cad::ui {
 
 View3dAppState& view3d_app_state(ViewContext view) { return view.app_slot.get<View3dAppState>(); }
-View3dAppState& view3d_app_state(AppState& state) { return state.wings[Wing::View3d].get<View3dAppState>(); }
+View3dAppState& view3d_app_state(AppState& app) { return app.wings[Wing::View3d].get<View3dAppState>(); }
 
 View3dLiveTabState& view3d_live_tab(ViewContext view) {
     return view.live_tab_wings[Wing::View3d].get<View3dLiveTabState>();
 }
-View3dLiveTabState& view3d_live_tab(AppState& state) {
-    return state.live_tab_wings[Wing::View3d].get<View3dLiveTabState>();
+View3dLiveTabState& view3d_live_tab(AppState& app) {
+    return app.live_tab_wings[Wing::View3d].get<View3dLiveTabState>();
 }
-const View3dLiveTabState& view3d_live_tab(const AppState& state) {
-    return state.live_tab_wings[Wing::View3d].get<View3dLiveTabState>();
+const View3dLiveTabState& view3d_live_tab(const AppState& app) {
+    return app.live_tab_wings[Wing::View3d].get<View3dLiveTabState>();
 }
 
 void drop_selection_toolbar(WingSlots& live_tab_wings) {

@@ -12,8 +12,8 @@
 #include "sketch/edit.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/hole_wizard.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace {

@@ -22,7 +22,7 @@
 
 #include "document/undo.h"
 #include "ui/commands/cancel_command.h"
-#include "ui/part/part_tab_state.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"

@@ -1,7 +1,7 @@
 // The menu tables and the one drawer that walks them: command rows, separators, submenus, icon
 // rows, check boxes and the display-mode radio group; and the menu bar that opens them.
 #include "ui/commands/menus.h"
-#include "ui/part/part_tab_state.h"
+#include "ui/part/core/part_tab_state.h"
 
 #include <imgui.h>
 

@@ -9,16 +9,16 @@
 
 #include <fmt/format.h>
 
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_palette.h"
 #include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_registry.h"
-#include "ui/commands/command_tabs.h"
+#include "ui/commands/core/command_tabs.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/part/part_tab_state.h"
-#include "ui/sketch/sketch_live_tab_state.h"
+#include "ui/sketch/core/sketch_live_tab_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"

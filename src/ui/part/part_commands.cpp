@@ -1,7 +1,7 @@
 #include "ui/part/part_commands.h"
 
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_context.h"
 #include "ui/state/tab_drawing.h"

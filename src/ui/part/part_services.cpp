@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_tree_hold.h"
 #include "ui/part/page_command.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/part/part_viewport.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"

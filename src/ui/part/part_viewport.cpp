@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/part/part_commands.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_commands.h"

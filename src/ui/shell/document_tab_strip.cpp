@@ -8,18 +8,18 @@
 #include <unordered_map>
 
 #include "cad_core/bounded_read.h"
-#include "ui/assembly/assembly_tab_state.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/theme_visuals.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/offset_plane_window.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/windows_and_dialogs.h"
-#include "ui/sketch/sketch_live_tab_state.h"
+#include "ui/sketch/core/sketch_live_tab_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

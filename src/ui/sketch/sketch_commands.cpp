@@ -13,7 +13,7 @@
 #include "document/sketch_node_edits.h"
 #include "document/undo.h"
 #include "features/plane_eval.h"
-#include "ui/sketch/sketch_live_tab_state.h"
+#include "ui/sketch/core/sketch_live_tab_state.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tab_state.h"

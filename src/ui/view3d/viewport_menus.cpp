@@ -14,7 +14,7 @@
 #include "ui/state/command_icon_ids.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/viewport_windows_state.h"
+#include "ui/view3d/core/viewport_windows_state.h"
 
 namespace cad::ui {
 

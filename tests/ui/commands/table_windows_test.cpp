@@ -24,10 +24,10 @@
 #include "support/temp_dir.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/design_table_window.h"
 #include "ui/part/equations_window.h"
 #include "ui/part/part_commands.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

@@ -8,7 +8,7 @@
 // - on the real kernel: Add of two overlapping blocks leaves one body of the union's volume, and
 //   a combine with no material left (disjoint Intersect) is refused, keeping the window open.
 #include "ui/part/combine_split.h"
-#include "ui/part/part_tab_state.h"
+#include "ui/part/core/part_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -24,9 +24,9 @@
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_loft.h"
 #include "ui/state/app_state.h"
 

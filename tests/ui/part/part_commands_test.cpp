@@ -27,8 +27,8 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/app_command.h"
 

@@ -3,7 +3,7 @@
 // wings' questions about it (a window over the view, the hole a positions sketch previews) read the
 // live tab's; the same for what it keeps beside the live tab's session (the feature tree, the open
 // feature page), which the floor and the lower wings ask about through the part wing's answers.
-#include "ui/part/part_tab_state.h"
+#include "ui/part/core/part_tab_state.h"
 
 #include <gtest/gtest.h>
 

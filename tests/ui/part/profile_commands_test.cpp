@@ -11,8 +11,8 @@
 // - Edit Sketch from a feature, the panel's labels and the status line held while waiting.
 #include "ui/part/profile_commands.h"
 #include "document/sketch_facts.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 

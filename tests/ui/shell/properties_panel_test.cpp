@@ -21,8 +21,8 @@
 // - the Document Properties body names the document's units.
 #include "ui/shell/properties_panel.h"
 #include "document/assembly_doc.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // priorities, a new hole's handle placed by the selection, the handle cache, the value box a handle opens in
 // the display unit and a drag.
 #include "ui/part/feature_handles.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/part/part_tab_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // viewer, the section handle's drag, the feature handles' hover, drag, Escape and double click
 // on a block rebuilt by the real kernel, and the value box's Apply, Enter and Escape.
 #include "ui/part/view_handles.h"
-#include "ui/part/part_tab_state.h"
+#include "ui/part/core/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/section_handle.h"
 

@@ -77,9 +77,24 @@ std::string copy_name(const PatternInstance& instance) {
                              : fmt::format("{} of row {}", *instance.number, instance.row + 1);
 }
 
+// Whether the pattern left a lump beside the body: more solids than the body had and more
+// material, yet fewer new solids than copies, so that some copies joined the body and another
+// missed it (a boss pushed off the plate). A pattern whose every copy stands on its own (pins
+// patterned from a lone pin) makes that many solids; copies of a cut may part a body into pieces.
+bool copy_stands_apart(GeometryKernel& kernel, ShapeHandle before, ShapeHandle after, std::size_t copies) {
+    const auto solids_before = kernel.solid_count(before);
+    const auto solids_after = kernel.solid_count(after);
+    if (!solids_before || !solids_after) return false;
+    const std::uint32_t had = std::max<std::uint32_t>(*solids_before, 1);
+    if (*solids_after <= had || *solids_after - had >= copies) return false;
+    const auto mass_before = kernel.mass_properties(before);
+    const auto mass_after = kernel.mass_properties(after);
+    return mass_before && mass_after && mass_after->volume > mass_before->volume;
+}
+
 // The numbered copies of a cut whose tool lies wholly beside the body (the boxes of the two, each
 // holding its shape, do not meet): such a copy removes nothing, and the pattern would have
-// dropped it without a word. A copy of a boss beside the body stands on its own, and is seen.
+// dropped it without a word. A copy of a boss beside the body stands apart (copy_stands_apart).
 std::vector<const PatternInstance*> copies_beside_body(const FeatureBuildContext& context, const FeatureNode& node,
                                                        ShapeHandle body, std::span<const PatternInstance> instances) {
     std::vector<const PatternInstance*> beside;
@@ -147,6 +162,12 @@ FeatureBuildResult applied(const FeatureBuildContext& context, const FeatureNode
         context.kernel.release_shape(*result);
         return fail(node, fmt::format("{} pattern: no instance changes the body; every copy misses the body or "
                                       "lands on the seed",
+                                      kind));
+    }
+    if (copy_stands_apart(context.kernel, body, *result, instances.size())) {
+        context.kernel.release_shape(*result);
+        return fail(node, fmt::format("{} pattern: a copy stands apart from the body; change the spacing or the "
+                                      "count, or leave it out with Skip instances",
                                       kind));
     }
     return body_answer(*result);

@@ -489,6 +489,33 @@ TEST_F(PatternEval, CopiesOfACutBesideTheBodyAreNamed) {
     EXPECT_EQ(floors_at(build_adding_one_shape(skipped), 8), (std::set{at(10, 10), at(70, 10)}));
 }
 
+// A copy of a boss pushed off the plate while the others join it would stand beside the body as a
+// second solid: the pattern fails, for every kind, and names what to change.
+TEST_F(PatternEval, ABossCopyBesideTheBodyFailsThePattern) {
+    const FeatureId seed = stud({10, 10}, 3, 5);
+    struct Case {
+        const char* word;
+        FeatureDef def;
+    };
+    const Case cases[] = {
+        {"linear", LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 60}},
+        {"table", TablePattern{.feature = seed, .offsets = {{{0, 0, 0}}, {{40, 0, 0}}, {{0, 200, 0}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const FeatureId id = h.add("Pattern", c.def);
+        EXPECT_EQ(fail_leaving_store(id),
+                  feature_error(id, fmt::format("{} pattern: a copy stands apart from the body; change the spacing or "
+                                                "the count, or leave it out with Skip instances",
+                                                c.word)));
+    }
+    const FeatureId on_plate =
+        h.add("Pattern", LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 2, .spacing = 60});
+    const ShapeHandle body = build_adding_one_shape(on_plate);
+    EXPECT_EQ(h.kernel->solid_count(body).value_or(0), 1u);
+    EXPECT_NEAR(h.volume(body), 100000 + 2 * 36 * 5, 1e-6);
+}
+
 TEST_F(PatternEval, RevolvedSeedsArePatternedAndMirrored) {
     const FeatureId seed = dimple(20, 30);
     const double ball = 2.0 / 3.0 * kPi * 27;

@@ -265,7 +265,7 @@ struct HoledPlate : Plate {
         release_rebuild_state(*h.kernel, built.state);
         built = clean_rebuild(h);
         const PlaneRef face = plane_ref::Face{top_face(*h.kernel, built, rounds)};
-        boss = h.add("Boss-Extrude1", ExtrudeBoss{.sketch = h.circle_sketch(face, {30, 40}, 5), .distance = 5});
+        boss = h.add("Boss-Extrude1", ExtrudeBoss{.sketch = h.circle_sketch(face, {0, -30}, 5), .distance = 5});
         pattern = h.add("LPattern1", LinearPattern{.feature = boss, .direction = {1, 0, 0}, .count = 3, .spacing = 30});
         release_rebuild_state(*h.kernel, built.state);
     }

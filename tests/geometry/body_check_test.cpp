@@ -4,21 +4,32 @@
 //   shell checked as a surface body of its own is sound;
 // - a free-form face whose edges do not lie on it is malformed; the same face taken over unchanged
 //   from the body the feature started from is not checked again;
-// - a stale handle is refused, a stale starting body checks every face.
+// - a stale handle is refused, a stale starting body checks every face;
+// - a round on the outside of a thin shelled wall that cuts into the cavity runs into the cavity's
+//   faces, where a round the wall holds is sound;
+// - a solid turned inside out, and a face whose bounds run the wrong way round, are faults.
 
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
 #include "fixtures.h"
@@ -34,6 +45,11 @@ std::string failure(const KernelStatus& status) { return status ? "sound" : stat
 const std::string kOpen = "operation failed: the result is not a closed solid: its faces leave a gap";
 const std::string kNotSolid = "operation failed: the result is not a solid";
 const std::string kBadFace = "operation failed: the result is not a valid solid: one of its faces is malformed";
+const std::string kCrossing =
+    "operation failed: the result is not a valid solid: its faces would run into one another; this size is infeasible "
+    "here";
+const std::string kInsideOut =
+    "operation failed: the result is not a valid solid: it would turn inside out; this size is infeasible here";
 
 TopoDS_Shape box() { return BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape(); }
 
@@ -58,6 +74,33 @@ TopoDS_Face stray_face() {
                                                  Standard_True)
                           .Wire());
     return face;
+}
+
+// An 80 x 60 x 8 box hollowed from its open top, the wall `wall` thick.
+TopoDS_Shape shelled_box(double wall) {
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-40, -30, 0), 80, 60, 8).Shape();
+    TopTools_ListOfShape open;
+    for (TopExp_Explorer face(block, TopAbs_FACE); face.More(); face.Next()) {
+        const TopoDS_Face& f = TopoDS::Face(face.Current());
+        if (BRepAdaptor_Surface(f).Plane().Location().Z() > 7.9) open.Append(f);
+    }
+    BRepOffsetAPI_MakeThickSolid thick;
+    thick.MakeThickSolidByJoin(block, open, -wall, 1e-6);
+    return thick.Shape();
+}
+
+// The box's outer vertical edge at (40, -30), rounded r.
+TopoDS_Shape corner_rounded(const TopoDS_Shape& body, double r) {
+    BRepFilletAPI_MakeFillet fillet(body);
+    for (TopExp_Explorer edge(body, TopAbs_EDGE); edge.More(); edge.Next()) {
+        const TopoDS_Edge& e = TopoDS::Edge(edge.Current());
+        BRepAdaptor_Curve curve(e);
+        const gp_Pnt a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
+        if (a.Distance(gp_Pnt(40, -30, a.Z())) < 1e-6 && b.Distance(gp_Pnt(40, -30, b.Z())) < 1e-6 &&
+            std::abs(a.Z() - b.Z()) > 1)
+            fillet.Add(r, e);
+    }
+    return fillet.Shape();
 }
 
 class BodyCheck : public ::testing::Test {
@@ -96,6 +139,41 @@ TEST_F(BodyCheck, MalformedNewFacesAreFaultsAndKeptFacesAreNotCheckedAgain) {
     EXPECT_EQ(failure(kernel.check_body(before, before)), "sound");
     EXPECT_EQ(failure(kernel.check_body(before, ShapeHandle(9999))), kBadFace);
     EXPECT_EQ(failure(kernel.check_body(ShapeHandle(9999), solid)), "stale shape handle ShapeHandle(9999)");
+}
+
+TEST_F(BodyCheck, ARoundThatCutsIntoTheCavityRunsIntoItsFaces) {
+    const ShapeHandle shelled = test::store_shape(kernel, shelled_box(1));
+    ASSERT_EQ(failure(kernel.check_body(shelled, solid)), "sound");
+    EXPECT_EQ(failure(kernel.check_body(test::store_shape(kernel, corner_rounded(shelled_box(1), 5)), shelled)),
+              kCrossing);
+    EXPECT_EQ(failure(kernel.check_body(test::store_shape(kernel, corner_rounded(shelled_box(1), 0.5)), shelled)),
+              "sound");
+    const ShapeHandle thick = test::store_shape(kernel, shelled_box(3));
+    EXPECT_EQ(failure(kernel.check_body(test::store_shape(kernel, corner_rounded(shelled_box(3), 2)), thick)), "sound");
+}
+
+TEST_F(BodyCheck, InsideOutSolidsAndFacesAreFaults) {
+    EXPECT_EQ(failure(kernel.check_body(test::store_shape(kernel, box().Reversed()), solid)), kInsideOut);
+    // The box with its bottom face bounded the wrong way round: closed, but of negative area there.
+    BRep_Builder builder;
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (TopExp_Explorer face(box(), TopAbs_FACE); face.More(); face.Next()) {
+        const TopoDS_Face& f = TopoDS::Face(face.Current());
+        if (BRepAdaptor_Surface(f).GetType() == GeomAbs_Plane && BRepAdaptor_Surface(f).Plane().Location().Z() < 1e-9 &&
+            std::abs(BRepAdaptor_Surface(f).Plane().Axis().Direction().Z()) > 0.5) {
+            TopoDS_Face turned = TopoDS::Face(f.EmptyCopied());
+            for (TopExp_Explorer wire(f, TopAbs_WIRE); wire.More(); wire.Next())
+                builder.Add(turned, wire.Current().Reversed());
+            builder.Add(shell, turned);
+        } else {
+            builder.Add(shell, f);
+        }
+    }
+    TopoDS_Solid turned;
+    builder.MakeSolid(turned);
+    builder.Add(turned, shell);
+    EXPECT_EQ(failure(kernel.check_body(test::store_shape(kernel, turned), solid)), kInsideOut);
 }
 
 }  // namespace

@@ -468,6 +468,15 @@ std::shared_ptr<const CompactTwin> boolean_twin(OcctKernel::Impl& impl, ShapeHan
     return twin;
 }
 
+}  // namespace
+
+const TopoDS_Shape* boolean_twin_shape(const OcctKernel::Impl& impl, ShapeHandle handle) {
+    const auto found = impl.facts.find(handle.raw());
+    return found != impl.facts.end() && found->second.twin ? &found->second.twin->shape : nullptr;
+}
+
+namespace {
+
 // The figures the stored body's description gave its faces, when that description was made
 // already (a Hole or a cut through all reads it for its depth); none otherwise. Under the store
 // lock.
@@ -560,7 +569,8 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
     if (!outcome) return std::unexpected(outcome.error());
     store.release();
     BooleanOutcome result;
-    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->index));
+    result.result =
+        OcctKernelAccess::insert_boolean_result(kernel, std::move(outcome->result), std::move(outcome->index));
     result.body = std::move(outcome->body);
     result.tool = std::move(outcome->tool);
     return result;
@@ -660,7 +670,8 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
     if (!outcome) return std::unexpected(outcome.error());
     store.release();
     BooleanOutcome result;
-    result.result = OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->index));
+    result.result =
+        OcctKernelAccess::insert_boolean_result(kernel, std::move(outcome->result), std::move(outcome->index));
     result.body = std::move(outcome->body);
     return std::optional<BooleanOutcome>{std::move(result)};
 }
@@ -730,7 +741,7 @@ KernelResult<ShapeHandle> boolean_with_own_tool(OcctKernel& kernel, ShapeHandle 
         occt_guarded(label, [&] { return run_boolean(twin->shape, tool, facts, has_inverted_solid(tool), op, label); });
     if (!outcome) return std::unexpected(outcome.error());
     PoisonGuard occt(impl.occt_lock);
-    return OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->index));
+    return OcctKernelAccess::insert_boolean_result(kernel, std::move(outcome->result), std::move(outcome->index));
 }
 
 namespace {

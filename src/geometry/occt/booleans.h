@@ -15,9 +15,14 @@
 #include <vector>
 
 #include "geometry/kernel.h"
+#include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/topology.h"
 
 namespace cad {
+
+// The twin a Boolean took of the stored body `handle` in its place (a copy read back in one piece,
+// the same faces in the same order), or null. Under the store lock.
+const TopoDS_Shape* boolean_twin_shape(const OcctKernel::Impl& impl, ShapeHandle handle);
 
 // true when the tool encloses the body; errors: "boolean cut: " and the classification text,
 // or the "transform" failure of the body copy.

@@ -61,6 +61,15 @@ ShapeHandle OcctKernelAccess::insert_shape(OcctKernel& kernel, TopoDS_Shape shap
     return ShapeHandle(number);
 }
 
+ShapeHandle OcctKernelAccess::insert_boolean_result(OcctKernel& kernel, TopoDS_Shape shape,
+                                                    std::shared_ptr<const ResultIndex> index) {
+    const ShapeHandle handle = insert_shape(kernel, std::move(shape), std::move(index));
+    OcctKernel::Impl& impl = *kernel.impl_;
+    PoisonGuard guard(impl.store_lock);
+    impl.facts[handle.raw()].boolean_result = true;
+    return handle;
+}
+
 std::optional<TopoDS_Shape> OcctKernelAccess::stored_shape(OcctKernel& kernel, ShapeHandle handle) {
     OcctKernel::Impl& impl = *kernel.impl_;
     PoisonGuard guard(impl.store_lock);

@@ -115,6 +115,9 @@ struct OcctKernel::Impl {
         std::uint32_t boolean_uses = 0;
         std::shared_ptr<const CompactTwin> twin;
         bool twin_tried = false;
+        // Whether the shape is what a Boolean made: its faces meet one another only along the
+        // edges the Boolean found, which the result check need not look for again.
+        bool boolean_result = false;
     };
     std::unordered_map<std::uint64_t, ShapeFacts> facts;
     // The shapes holding a twin, oldest first: a twin is a whole copy, so only the last few stay.
@@ -148,6 +151,9 @@ public:
     // The same, with what a Boolean's history matching made of the shape for its first
     // description (none is none).
     static ShapeHandle insert_shape(OcctKernel& kernel, TopoDS_Shape shape, std::shared_ptr<const ResultIndex> index);
+    // The same for the result of one of the library's Booleans, which the result check knows by it.
+    static ShapeHandle insert_boolean_result(OcctKernel& kernel, TopoDS_Shape shape,
+                                             std::shared_ptr<const ResultIndex> index);
     // A copy of the stored shape (sharing its topology), or none.
     static std::optional<TopoDS_Shape> stored_shape(OcctKernel& kernel, ShapeHandle handle);
 };

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -620,10 +621,6 @@ constexpr cad::test::KnownDifference kKnownDifferences[] = {
     // (48,157.08 mm³ against 48,200).
     {"Bracket2", "made anew: feature 5: edited Fillet2 error: an edge reference no longer matches the model",
      "a reference lost when its owner moves down the tree"},
-    // An R5 round on the outside of a 1 mm shelled wall cuts into the cavity: every feature "ok"
-    // on a body whose faces run into one another, which the result check does not see.
-    {"Box1", "body 1: not a valid shape, faces that run into one another",
-     "a self-intersecting round on a thin shelled wall passes the result check"},
 };
 
 TEST_P(ModelTwins, EveryStepLeavesThePartEqualToItsTwins) {
@@ -696,7 +693,35 @@ TEST(ModelTwinsReplays, StepsThatOnceDifferedLeaveThePartEqualToItsTwins) {
     const double holeless = 96000 - 4 * (64 - 16 * pi) * 10 - 64 * pi * 3 - 2 * pi * (8 + 0.5 / 3) * 0.125 +
                             3 * 36 * pi * 5 - 2 * pi * (6 - 1.0 / 3) * 0.5 - spandrel * 336 -
                             spandrel * 2 * pi * (8 - 2 * (10 - 3 * pi) / (3 * (4 - pi)));
+    // The box hollowed 2 from its open top without its draft, 38400 - 76·56·6, its corner rounded r3
+    // (8 (9 - 9π/4)) and its bottom edge chamfered 1 along the front, round the corner's arc and on
+    // along the side: (77 + 57) / 2 straight and, by Pappus, 2π/3 round the arc.
+    const WalkedPart box = cad::test::walked_box();
+    const double undrafted_box = 38400 - 76 * 56 * 6 - 8 * (9 - 9 * pi / 4) - (77 + 57) / 2.0 - 2 * pi / 3;
+    // The box drafted 80° at the back, 80 (480 - 32 tan 80°), hollowed 1, the cavity 78 long
+    // between z = 1 and 8 and y = -29 and the back offset 1, 30 - 1 / cos 80° - z tan 80°, less the
+    // chamfer along the front, 80 / 2.
+    const double tilt = 80 * pi / 180;
+    const double thin_box =
+        80 * (480 - 32 * std::tan(tilt)) - 78 * (7 * (59 - 1 / std::cos(tilt)) - std::tan(tilt) * (64 - 1) / 2) - 40;
     const std::vector<Case> cases = {
+        // The round on the outside of a 1 mm wall cut into the cavity, and the draft taken to a
+        // shelled box crossed its cavity: both were "ok" on a body whose faces ran into one
+        // another, the draft's also of negative volume. Both now fail and hand the body on.
+        {"Fillet1 radius 5, Shell1 thickness 1", box,
+         StepList(box).value("Fillet1 radius", 5).value("Shell1 thickness", 1).steps(), thin_box},
+        // A 2 mm chamfer on the 1 mm wall's foot reaches the cavity's corner: the chamfer fails,
+        // the round stays.
+        {"Shell1 thickness 1, Chamfer1 distance 2", box,
+         StepList(box).value("Shell1 thickness", 1).value("Chamfer1 distance", 2).steps(),
+         thin_box + 40 - 8 * (9 - 9 * pi / 4)},
+        {"Move Shell1 to 1", box, StepList(box).move("Shell1", 1).steps(), undrafted_box},
+        {"Move Draft1 to 5", box, StepList(box).move("Draft1", 5).steps(), undrafted_box},
+        // The fourth boss, 135 along from the first, stood beside the plate: "ok" on a body of two
+        // solids. The pattern now fails and the plate keeps its one boss.
+        {"LPattern1 count 4, spacing 45", plate,
+         StepList(plate).value("LPattern1 count", 4).value("LPattern1 spacing", 45).steps(),
+         holeless - 1000 * pi - 2 * 36 * pi * 5},
         // Rebuilt from scratch, the parallel pass built Chamfer1 beside LPattern1 on the body as
         // Boss1 left it and the two further bosses went (94518.27 mm³, every feature "ok").
         {"Suppress Hole1", plate, StepList(plate).suppress("Hole1").steps(), holeless},

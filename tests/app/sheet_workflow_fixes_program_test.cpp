@@ -81,7 +81,7 @@ TEST_F(SheetWorkflowFixes, TheJogPageShowsEveryLabelWhole) {
     app->state.active_session().selection = {ui::SelectionItem::sketch(line)};
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginJog);
     frames(4);
-    ASSERT_TRUE(part_live_tab(app->state.live_tab_wings).draft()) << app->state.status_text;
+    ASSERT_TRUE(part_live_tab(app->state.active_session().wings).draft()) << app->state.status_text;
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Dimension position"));
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Position"));
     ui::cancel_active_command(app->state);

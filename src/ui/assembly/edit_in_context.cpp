@@ -236,7 +236,7 @@ void request_exit_edit_part(AppState& state) {
         if (state.active_session().editor_mode != EditorMode::Part) return;
     }
     std::optional<std::string> busy;
-    if (const ActivePmCommand* open = part_live_tab(state.live_tab_wings).new_command()) {
+    if (const ActivePmCommand* open = part_live_tab(state.active_session().wings).new_command()) {
         busy = command_of_feature_name(open->feature_name);
     } else {
         // A profile command, a feature's creation or edit, or a sheet-metal command waiting for
@@ -295,7 +295,7 @@ void finish_edit_part_in_context(AppState& state) {
     file_services().discard_autosave_backup(state.active_session(), {DocumentKind::Part});
 
     cancel_feature_preview(state.active_session());
-    part_live_tab(state.live_tab_wings).close_page();
+    part_live_tab(state.active_session().wings).close_page();
     reset_section_clip_cache(state.active_session());
     state.active_session().rebuild_generations.give_up();
     state.active_session().lod_generations.give_up();

@@ -35,9 +35,10 @@ void cancel_active_command(AppState& state) {
                                          : std::nullopt;
     // With no page open, Escape stops the standard drawing on its way (New Drawing), else a
     // rebuild that runs.
-    const bool page_open = part_live_tab(state.live_tab_wings).command() ||
-                           part_live_tab(state.live_tab_wings).record_edit() ||
-                           part_live_tab(state.live_tab_wings).draft() || state.part_mode->panel_edit.profile_step;
+    const bool page_open = part_live_tab(state.active_session().wings).command() ||
+                           part_live_tab(state.active_session().wings).record_edit() ||
+                           part_live_tab(state.active_session().wings).draft() ||
+                           state.active_session().part_mode->panel_edit.profile_step;
     // A sheet-metal command waiting for its edge is cancelled as its panel's Cancel would, so the
     // next edge pick does not start it.
     if (!page_open) {
@@ -54,19 +55,19 @@ void cancel_active_command(AppState& state) {
         }
     }
     if (!page_open && (drop_model_drawing(DrawingContext{state}) || stop_running_rebuild(state))) return;
-    if (part_live_tab(state.live_tab_wings).new_command()) {
+    if (part_live_tab(state.active_session().wings).new_command()) {
         cancel_property_manager(PartContext{state});
-    } else if (const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit()) {
+    } else if (const FeatureEdit* open = part_live_tab(state.active_session().wings).open_edit()) {
         cancel_feature_edit(PartContext{state}, open->feature);
-    } else if (part_live_tab(state.live_tab_wings).draft()) {
+    } else if (part_live_tab(state.active_session().wings).draft()) {
         close_property_manager(PartContext{state});
-    } else if (state.part_mode->panel_edit.profile_step) {
+    } else if (state.active_session().part_mode->panel_edit.profile_step) {
         cancel_profile_feature(state);
         return;
     }
     // With nothing else open, Escape closes the feature command.
     close_feature_command(PartContext{state});
-    if (key) state.last_closed_command_key = std::move(key);
+    if (key) state.active_session().last_closed_command_key = std::move(key);
 }
 
 }  // namespace cad::ui

@@ -17,5 +17,6 @@ CommandPaletteState& command_palette(AppState& state) { return commands_app_stat
 const CommandPaletteState& command_palette(const AppState& state) { return commands_app_state(state).palette; }
 CommandSearchState& command_search(AppState& state) { return commands_app_state(state).search; }
 BarCustomizerState& bar_customiser(AppState& state) { return commands_app_state(state).customize; }
+std::vector<AppCommand>& queued_tab_commands(AppState& state) { return commands_app_state(state).tab_commands; }
 
 }  // namespace cad::ui

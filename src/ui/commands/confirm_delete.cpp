@@ -106,8 +106,8 @@ bool answered_yes(const PendingDelete& pending, const DeleteTarget& t) {
 }
 
 void run_deletion(AppState& state) {
-    PendingDelete pending = std::move(*state.pending_delete());
-    state.pending_delete().reset();
+    PendingDelete pending = std::move(*state.active_session().pending_delete());
+    state.active_session().pending_delete().reset();
     if (pending.dont_ask_again) set_confirm_delete_setting(SettingsContext{state}, false);
     execute_delete_targets(state, pending.confirmed, pending.delete_absorbed, pending.delete_children);
 }
@@ -171,11 +171,11 @@ ConfirmDeleteBody confirm_delete_body(const Document& part, const FeatureOutcome
 }
 
 void answer_confirm_delete(AppState& state, DeleteAnswer answer) {
-    if (!state.pending_delete()) return;
-    PendingDelete& p = *state.pending_delete();
+    if (!state.active_session().pending_delete()) return;
+    PendingDelete& p = *state.active_session().pending_delete();
     switch (answer) {
         case DeleteAnswer::None: return;
-        case DeleteAnswer::Cancel: state.pending_delete().reset(); return;
+        case DeleteAnswer::Cancel: state.active_session().pending_delete().reset(); return;
         case DeleteAnswer::YesToAll:
             for (std::size_t i = p.index; i < p.candidates.size(); ++i) p.confirmed.push_back(p.candidates[i].target);
             run_deletion(state);
@@ -186,15 +186,15 @@ void answer_confirm_delete(AppState& state, DeleteAnswer answer) {
         case DeleteAnswer::No:
             ++p.index;
             if (p.index < p.candidates.size()) return;
-            if (p.confirmed.empty()) state.pending_delete().reset();
+            if (p.confirmed.empty()) state.active_session().pending_delete().reset();
             else run_deletion(state);
             return;
     }
 }
 
 void confirm_delete_dialog(UiContext& ctx, AppState& state) {
-    if (!state.pending_delete()) return;
-    PendingDelete& pending = *state.pending_delete();
+    if (!state.active_session().pending_delete()) return;
+    PendingDelete& pending = *state.active_session().pending_delete();
     const ConfirmDeleteBody body =
         confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
                             pending, &drawing_mode_state(state.active_session()), &state.active_session().assembly());
@@ -259,7 +259,7 @@ void confirm_delete_dialog(UiContext& ctx, AppState& state) {
 }
 
 void delete_key_handler(UiContext& ctx, AppState& state) {
-    if (state.pending_delete() || ImGui::GetIO().WantTextInput) return;
+    if (state.active_session().pending_delete() || ImGui::GetIO().WantTextInput) return;
     if (ctx.input().key_pressed(Key::Delete)) dispatch_app_command(state, CommandKind::Delete);
 }
 

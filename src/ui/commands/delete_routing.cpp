@@ -48,7 +48,7 @@ std::optional<std::string> candidate_name(PartContext state, const DeleteTarget&
             if (!node) return std::nullopt;
             // The feature open in Edit Feature stays until its page is accepted or cancelled,
             // whichever menu asked (the Delete command is unavailable then).
-            if (const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
+            if (const FeatureEdit* open = part_live_tab(state.session.wings).open_edit();
                 open && open->feature == node->id) {
                 state.status_text = "Accept or cancel the open feature page first";
                 return std::nullopt;
@@ -196,7 +196,7 @@ void cmd_delete_selection(AppState& state) {
 }
 
 bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> targets) {
-    if (state.pending_delete()) return false;
+    if (state.active_session().pending_delete()) return false;
     std::vector<DeleteCandidate> candidates;
     for (const DeleteTarget& t : targets) {
         if (std::ranges::any_of(candidates, [&](const DeleteCandidate& c) { return same_delete_target(c.target, t); }))
@@ -205,7 +205,7 @@ bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> ta
     }
     if (candidates.empty()) return false;
     if (state.confirm_delete) {
-        state.pending_delete().emplace().candidates = std::move(candidates);
+        state.active_session().pending_delete().emplace().candidates = std::move(candidates);
         return true;
     }
     std::vector<DeleteTarget> all;

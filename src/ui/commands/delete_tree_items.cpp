@@ -57,7 +57,7 @@ void tidy_tree_state(FeatureTreeState& tree, const DeleteTreeRequest& request) {
 }
 
 void reselect(AppState& state, const std::optional<TreeKey>& key) {
-    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(state.active_session().wings).tree;
     if (!key) {
         state.active_session().selection.clear();
         state.active_session().hovered.reset();
@@ -101,14 +101,14 @@ void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::s
     if (request.empty()) return;
     // The neighbour is found among the rows as they stand, before any of them goes.
     const std::vector<TreeKey> rows =
-        visible_tree_keys(ConstPartContext{state}, part_live_tab(state.live_tab_wings).tree.filter_text);
+        visible_tree_keys(ConstPartContext{state}, part_live_tab(state.active_session().wings).tree.filter_text);
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
     undo_delete_tree_items(state.active_session().part_history(), state.active_session().part, undo_label,
                            request.features, request.sketches, request.sketches_3d, request.shown_again,
                            request.takeovers);
 
-    tidy_tree_state(part_live_tab(state.live_tab_wings).tree, request);
+    tidy_tree_state(part_live_tab(state.active_session().wings).tree, request);
     reselect(state, request.select_sketch ? std::optional(TreeKey::sketch(*request.select_sketch)) : neighbour);
 
     const std::size_t items = request.features.size() + request.sketches.size() + request.sketches_3d.size();

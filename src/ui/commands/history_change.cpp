@@ -22,8 +22,8 @@ namespace {
 // gone after the jump.
 void drop_command_states(AppState& state) {
     cancel_feature_preview(state.active_session());
-    part_live_tab(state.live_tab_wings).close_page();
-    if (auto& step = state.part_mode->panel_edit.profile_step; step && step->saved_pick_filter) {
+    part_live_tab(state.active_session().wings).close_page();
+    if (auto& step = state.active_session().part_mode->panel_edit.profile_step; step && step->saved_pick_filter) {
         state.pick_filter = *step->saved_pick_filter;
         step->saved_pick_filter.reset();
     }

@@ -174,8 +174,8 @@ bool check_value(const AppState& state, const MenuRow& row) {
 
 void apply_icon_row(AppState& state, const MenuRow& row) {
     switch (row.effect) {
-        case E::CombineSplit: state.combine_split_open = true; return;
-        case E::Equations: state.equations_dialog_open = true; return;
+        case E::CombineSplit: state.active_session().combine_split_open = true; return;
+        case E::Equations: state.active_session().equations_dialog_open = true; return;
         case E::DesignTable: part_tab_state(state.active_session()).design_table.open = true; return;
         case E::HelpTopic: state.help_topic = static_cast<HelpTopic>(row.value); return;
         case E::None:

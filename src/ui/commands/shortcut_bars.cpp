@@ -280,11 +280,12 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
     const InputState& in = ctx.input();
     const ShortcutKeyInput keys{
         // The feature tree holding the keyboard takes S and Ctrl+K as it takes the frame's keys.
-        .text_captured = ImGui::GetIO().WantTextInput || part_live_tab(state.live_tab_wings).tree.has_keyboard_focus,
+        .text_captured =
+            ImGui::GetIO().WantTextInput || part_live_tab(state.active_session().wings).tree.has_keyboard_focus,
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),
-        .keys_held = state.bar_customiser_open || state.pending_delete().has_value(),
+        .keys_held = state.bar_customiser_open || state.active_session().pending_delete().has_value(),
     };
     const ShortcutKeyAction action = shortcut_key_action(keys, state.command_palette_open);
     const ImGuiID active = ImGui::GetActiveID();
@@ -319,11 +320,12 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .widget_focus = wants_text,
         .save_changes_prompt = state.close_prompt_open,
         .new_document_dialog = new_document_window_open(state),
-        .tool_window = sketch_live_tab(state).offset_plane_window_open || state.combine_split_open ||
-                       state.equations_dialog_open || part_tab_state(state.active_session()).design_table.open ||
+        .tool_window = sketch_live_tab(state).offset_plane_window_open || state.active_session().combine_split_open ||
+                       state.active_session().equations_dialog_open ||
+                       part_tab_state(state.active_session()).design_table.open ||
                        part_tab_state(state.active_session()).sheet_metal_tables_open || state.command_palette_open ||
                        assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open ||
-                       state.pending_delete().has_value(),
+                       state.active_session().pending_delete().has_value(),
         .modal = modal_open || open_prompt_title(state).has_value(),
         .customize_window = state.bar_customiser_open,
         .toolkit_wants_text = wants_text,

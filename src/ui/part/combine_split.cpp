@@ -207,7 +207,7 @@ void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& ans
             close = true;
         }
     }
-    if (close) state.combine_split_open = false;
+    if (close) state.active_session().combine_split_open = false;
 }
 
 void combine_split_window(UiContext& ctx, AppState& state) {
@@ -227,7 +227,7 @@ void combine_split_window(UiContext& ctx, AppState& state) {
     end_chrome_window();
 
     apply_combine_split_answers(state, answers);
-    if (!open || (escape && !typing)) state.combine_split_open = false;
+    if (!open || (escape && !typing)) state.active_session().combine_split_open = false;
 }
 
 }  // namespace cad::ui

@@ -55,7 +55,7 @@ void configuration_dropdown(UiContext& ctx, PartContext state) {
 }
 
 void configuration_popups(UiContext& ctx, PartContext state) {
-    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
     if (tree.new_configuration_open) {
         ImGui::PushID("new-configuration-row");
         const float spacing = ImGui::GetStyle().ItemSpacing.x;

@@ -156,8 +156,8 @@ void design_table_body(UiContext& ctx, PartContext state, const DesignTableData&
     spaced_separator();
     configuration_popups(ctx, state);
     if (button(ctx, "+ New configuration").clicked) {
-        part_live_tab(state.live_tab_wings).tree.new_configuration_open = true;
-        part_live_tab(state.live_tab_wings).tree.new_configuration_name.clear();
+        part_live_tab(state.session.wings).tree.new_configuration_open = true;
+        part_live_tab(state.session.wings).tree.new_configuration_name.clear();
     }
     spaced_separator();
     if (button(ctx, "Close").clicked) part_tab_state(state.session).design_table.open = false;

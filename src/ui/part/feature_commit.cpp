@@ -84,15 +84,15 @@ bool return_part_to_revision(PartContext state, std::uint64_t revision) {
     if (!undo_jump_to_revision(state.session.part_history(), state.session.part, revision)) return false;
     state.session.selection.clear();
     state.session.hovered.reset();
-    part_live_tab(state.live_tab_wings).tree.current_key.reset();
-    part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
+    part_live_tab(state.session.wings).tree.current_key.reset();
+    part_live_tab(state.session.wings).tree.scroll_to_key.reset();
     request_rebuild(state.session);
     return true;
 }
 
 std::optional<UncommittedCommand> uncommitted_command(ConstPartContext state) {
     const std::uint64_t current = state.session.part_history().current_revision;
-    if (const FeatureDraft* draft = part_live_tab(state.live_tab_wings).draft();
+    if (const FeatureDraft* draft = part_live_tab(state.session.wings).draft();
         draft && draft->origin_revision && *draft->origin_revision != current) {
         const bool hole = std::holds_alternative<Hole>(draft->definition);
         return UncommittedCommand{*draft->origin_revision, hole ? std::string("Hole Wizard")
@@ -126,7 +126,7 @@ void close_new_feature_page(PartContext state, const std::optional<FeatureDraft>
 }  // namespace
 
 void close_property_manager(PartContext state) {
-    close_new_feature_page(state, part_live_tab(state.live_tab_wings).take_draft());
+    close_new_feature_page(state, part_live_tab(state.session.wings).take_draft());
 }
 
 namespace {
@@ -177,14 +177,14 @@ bool add_checked_draft(PartContext state, FeatureDraft taken) {
 }  // namespace
 
 bool commit_active_pm(PartContext state) {
-    if (!part_live_tab(state.live_tab_wings).draft()) return false;
-    const FeatureDraft& draft = *part_live_tab(state.live_tab_wings).draft();
+    if (!part_live_tab(state.session.wings).draft()) return false;
+    const FeatureDraft& draft = *part_live_tab(state.session.wings).draft();
     if (auto refusal =
             new_feature_refusal(state, draft.definition, draft.sheet_params, "the feature fails to build: ")) {
         state.status_text = "Cannot create: " + refusal->text;
         return false;
     }
-    return add_checked_draft(state, *part_live_tab(state.live_tab_wings).take_draft());
+    return add_checked_draft(state, *part_live_tab(state.session.wings).take_draft());
 }
 
 namespace {
@@ -195,12 +195,12 @@ namespace {
 std::expected<FeatureDraft*, std::string> build_command_draft(PartContext state) {
     // The command open on an existing feature's edit keeps no draft: its page edits the edit. A
     // new feature's page opened since has taken the command's place.
-    ActivePmCommand* open = part_live_tab(state.live_tab_wings).new_command();
+    ActivePmCommand* open = part_live_tab(state.session.wings).new_command();
     if (!open) return nullptr;
     if (pm_command_displaced(state)) {
         // The command ends with the draft it previewed.
         const bool previewed = open->draft.has_value();
-        part_live_tab(state.live_tab_wings).close_command();
+        part_live_tab(state.session.wings).close_command();
         if (previewed) cancel_feature_preview(state.session);
         return nullptr;
     }
@@ -214,9 +214,9 @@ std::expected<FeatureDraft*, std::string> build_command_draft(PartContext state)
     if (!open->draft) {
         // Opened under the command's name, the page is the command's draft (open_new_feature).
         open_property_manager(state, std::move(*built), open->feature_name);
-        ActivePmCommand* still = part_live_tab(state.live_tab_wings).new_command();
+        ActivePmCommand* still = part_live_tab(state.session.wings).new_command();
         if (!still) return nullptr;
-        FeatureDraft* draft = part_live_tab(state.live_tab_wings).draft();
+        FeatureDraft* draft = part_live_tab(state.session.wings).draft();
         if (draft) draft->equations = still->equations;
         return draft;
     }
@@ -269,11 +269,11 @@ bool accept_property_manager(PartContext state) {
         return false;
     }
     // One document edit, which asks for the one rebuild; the draft leaves the command with it.
-    ActivePmCommand& open = *part_live_tab(state.live_tab_wings).new_command();
+    ActivePmCommand& open = *part_live_tab(state.session.wings).new_command();
     FeatureDraft taken = std::move(*open.draft);
     open.draft.reset();
     if (!add_checked_draft(state, std::move(taken))) return false;
-    std::optional<ActivePmCommand> ended = part_live_tab(state.live_tab_wings).take_command();
+    std::optional<ActivePmCommand> ended = part_live_tab(state.session.wings).take_command();
     if (auto values = ended->command->pattern_values())
         remember_pattern_values(state.session, ended->command->kind(), *values);
     state.status_text = ended->feature_name + " created";
@@ -281,9 +281,9 @@ bool accept_property_manager(PartContext state) {
 }
 
 void cancel_property_manager(PartContext state) {
-    if (!part_live_tab(state.live_tab_wings).new_command()) return;
+    if (!part_live_tab(state.session.wings).new_command()) return;
     const std::string title = pm_title(ConstPartContext{state});
-    std::optional<ActivePmCommand> taken = part_live_tab(state.live_tab_wings).take_command();
+    std::optional<ActivePmCommand> taken = part_live_tab(state.session.wings).take_command();
     close_new_feature_page(state, taken->draft);
     if (taken->origin) return_part_to_revision(state, *taken->origin);
     state.part_mode.panel_edit.properties_dismissed = false;
@@ -307,9 +307,9 @@ bool record_feature_page_change(DocumentSession& state, const FeatureId& feature
 void add_feature(PartContext state, FeatureDef def, std::string_view name,
                  std::map<std::string, std::string> equations) {
     cancel_feature_preview(state.session);
-    part_live_tab(state.live_tab_wings).close_draft();
+    part_live_tab(state.session.wings).close_draft();
     state.end_profile_step();
-    part_live_tab(state.live_tab_wings).close_edit();
+    part_live_tab(state.session.wings).close_edit();
     record_new_feature(state, std::move(def), name, std::move(equations));
 }
 

@@ -60,7 +60,7 @@ std::string_view dimension_name(std::uint8_t dimension) {
 
 // What closing an edit, accepted or not, ends with it.
 void close_edit(PartContext state) {
-    part_live_tab(state.live_tab_wings).close_edit();
+    part_live_tab(state.session.wings).close_edit();
     state.part_mode.panel_edit.edge_flange_waiting = false;
     state.part_mode.panel_edit.pending_sheet_metal.reset();
     cancel_feature_preview(state.session);
@@ -88,7 +88,7 @@ bool edit_feature_from_tree(PartContext state, const FeatureId& feature) {
 }
 
 bool cancel_feature_edit(PartContext state, const FeatureId& feature) {
-    const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(state.session.wings).open_edit();
     if (!open || open->feature != feature) return false;
     close_edit(state);
     state.status_text = "Feature edit cancelled";
@@ -96,7 +96,7 @@ bool cancel_feature_edit(PartContext state, const FeatureId& feature) {
 }
 
 bool commit_feature_edit(PartContext state, const FeatureId& feature) {
-    const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(state.session.wings).open_edit();
     if (!open || open->feature != feature) return false;
     const FeatureEdit& edit = *open;
     if (check_feature_edit_state(state.session.part, edit, edit.sheet_working)) return false;
@@ -128,7 +128,7 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
         }
     }
 
-    FeatureEdit taken = std::move(*part_live_tab(state.live_tab_wings).open_edit());
+    FeatureEdit taken = std::move(*part_live_tab(state.session.wings).open_edit());
     close_edit(state);
     if (!changed) {
         state.status_text = "Feature unchanged";
@@ -154,9 +154,9 @@ bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::arr
     HandleDragState drag;
     drag.dimension = dimension;
     drag.start = start;
-    if (part_live_tab(state.live_tab_wings).draft()) {
-        drag.initial = part_live_tab(state.live_tab_wings).draft()->definition;
-        drag.working = part_live_tab(state.live_tab_wings).draft()->definition;
+    if (part_live_tab(state.session.wings).draft()) {
+        drag.initial = part_live_tab(state.session.wings).draft()->definition;
+        drag.working = part_live_tab(state.session.wings).draft()->definition;
     } else {
         if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
             return false;
@@ -198,8 +198,8 @@ void drag_feature_handle(PartContext state, double x, double y) {
     drag.working = *moved;
     if (drag.existing) {
         preview_feature_edit(state, drag.feature, std::move(*moved));
-    } else if (part_live_tab(state.live_tab_wings).draft()) {
-        part_live_tab(state.live_tab_wings).draft()->definition = *moved;
+    } else if (part_live_tab(state.session.wings).draft()) {
+        part_live_tab(state.session.wings).draft()->definition = *moved;
         preview_new_feature(state, std::move(*moved));
     }
 }
@@ -208,8 +208,8 @@ void cancel_feature_drag(PartContext state) {
     std::optional<HandleDragState> drag = std::exchange(part_tab_state(state.session).feature_drag, std::nullopt);
     if (!drag) return;
     cancel_feature_preview(state.session);
-    if (!drag->existing && part_live_tab(state.live_tab_wings).draft()) {
-        part_live_tab(state.live_tab_wings).draft()->definition = drag->initial;
+    if (!drag->existing && part_live_tab(state.session.wings).draft()) {
+        part_live_tab(state.session.wings).draft()->definition = drag->initial;
         preview_new_feature(state, std::move(drag->initial));
     }
 }
@@ -245,12 +245,12 @@ void edit_feature_from_viewport(PartContext state) {
         state.status_text = "Dimension updated" + configuration_scope_note(state);
         return;
     }
-    if (!part_live_tab(state.live_tab_wings).draft()) return;
-    const FeatureDef& drafted = part_live_tab(state.live_tab_wings).draft()->definition;
+    if (!part_live_tab(state.session.wings).draft()) return;
+    const FeatureDef& drafted = part_live_tab(state.session.wings).draft()->definition;
     std::optional<FeatureDef> def = apply_handle_value(drafted, feature_kind_look(drafted).handles, box->dimension,
                                                        typed_handle_value(drafted, box->dimension, value_mm));
     if (!def) return;
-    part_live_tab(state.live_tab_wings).draft()->definition = *def;
+    part_live_tab(state.session.wings).draft()->definition = *def;
     preview_new_feature(state, std::move(*def));
     state.status_text = "Dimension updated";
 }

@@ -61,13 +61,13 @@ std::optional<HandleSubject> handle_subject(ConstPartContext state) {
     if (part_tab_state(state.session).feature_drag && part_tab_state(state.session).feature_drag->existing)
         return HandleSubject{part_tab_state(state.session).feature_drag->working, true,
                              part_tab_state(state.session).feature_drag->feature};
-    if (part_live_tab(state.live_tab_wings).draft())
-        return HandleSubject{part_live_tab(state.live_tab_wings).draft()->definition, false, {}};
+    if (part_live_tab(state.session.wings).draft())
+        return HandleSubject{part_live_tab(state.session.wings).draft()->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
-    if (part_live_tab(state.live_tab_wings).open_edit()) return std::nullopt;
+    if (part_live_tab(state.session.wings).open_edit()) return std::nullopt;
     // Any other open page (a pattern's still without a draft) takes the selection as its picks: the
     // seed it picked is no feature to drag.
-    if (part_live_tab(state.live_tab_wings).open_page) return std::nullopt;
+    if (part_live_tab(state.session.wings).open_page) return std::nullopt;
     if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
         return std::nullopt;
     const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
@@ -154,7 +154,7 @@ bool value_box_orphaned(ConstPartContext state) {
 
 void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
-    if (!part_live_tab(state.live_tab_wings).draft()) {
+    if (!part_live_tab(state.session.wings).draft()) {
         if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
         target = FeatureId(state.session.selection.front().id);
     }

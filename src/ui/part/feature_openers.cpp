@@ -43,8 +43,8 @@ namespace {
 // waiting for its edge is open.
 bool feature_activity_open(ConstPartContext state) {
     const PanelEditState& e = state.part_mode.panel_edit;
-    return part_live_tab(state.live_tab_wings).draft() || part_live_tab(state.live_tab_wings).command() ||
-           part_live_tab(state.live_tab_wings).open_edit() || e.profile_step || e.edge_flange_waiting ||
+    return part_live_tab(state.session.wings).draft() || part_live_tab(state.session.wings).command() ||
+           part_live_tab(state.session.wings).open_edit() || e.profile_step || e.edge_flange_waiting ||
            e.pending_sheet_metal;
 }
 
@@ -81,10 +81,10 @@ std::optional<double> preview_convert_to_sheet_metal(ConstPartContext state, con
     if (const auto* convert = std::get_if<ConvertToSheetMetal>(&def)) fixed_face = &convert->fixed_face;
     if (!fixed_face || *fixed_face == GeometryRef{}) return std::nullopt;
     std::size_t position = insertion_index(state.session.part);
-    if (part_live_tab(state.live_tab_wings).open_edit() && !part_live_tab(state.live_tab_wings).draft()) {
+    if (part_live_tab(state.session.wings).open_edit() && !part_live_tab(state.session.wings).draft()) {
         const auto& features = state.session.part.features;
         const auto edited =
-            std::ranges::find(features, part_live_tab(state.live_tab_wings).open_edit()->feature, &FeatureNode::id);
+            std::ranges::find(features, part_live_tab(state.session.wings).open_edit()->feature, &FeatureNode::id);
         if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
     }
     auto thickness = insert_bends_thickness(state.session.part, state.session.rebuild_result().feature_results,
@@ -129,7 +129,7 @@ void open_sheet_metal_page(PartContext state, FeatureDef def, std::string_view p
     const std::optional<std::string> prompt = missing_selection_prompt(def);
     open_page(state, std::move(def), prefix, active);
     sync_insert_bends_thickness(state);
-    if (!part_live_tab(state.live_tab_wings).draft()) {
+    if (!part_live_tab(state.session.wings).draft()) {
         state.status_text.clear();
         return;
     }
@@ -175,7 +175,7 @@ std::optional<std::string> feature_command_ready(ConstPartContext state, std::st
 std::optional<std::string> sheet_metal_command_ready(ConstPartContext state, std::string_view title) {
     if (auto refusal = part_mode_refusal(state.session, title)) return refusal;
     if (flat_pattern_shown(state.session)) return fmt::format("{}: {}", title, kFoldedPartReason);
-    if (feature_activity_open(state) || part_live_tab(state.live_tab_wings).command())
+    if (feature_activity_open(state) || part_live_tab(state.session.wings).command())
         return fmt::format("{}: finish or cancel the open command first", title);
     if (!state.session.part.sheet_bodies.empty())
         return fmt::format("{}: {}", title, "The part is already sheet metal");
@@ -217,16 +217,16 @@ void prefill_boxes_from_selection(ConstPartContext state, SelectionBox box, Feat
 
 void sync_insert_bends_thickness(PartContext state) {
     if (state.session.editor_mode != EditorMode::Part) return;
-    FeatureEdit* edit = part_live_tab(state.live_tab_wings).open_edit();
+    FeatureEdit* edit = part_live_tab(state.session.wings).open_edit();
     const bool editing = edit && find_feature(state.session.part, edit->feature);
-    const FeatureDef* def = part_live_tab(state.live_tab_wings).draft()
-                                ? &part_live_tab(state.live_tab_wings).draft()->definition
+    const FeatureDef* def = part_live_tab(state.session.wings).draft()
+                                ? &part_live_tab(state.session.wings).draft()->definition
                             : editing ? &edit->definition
                                       : nullptr;
     const auto* bends = def ? std::get_if<InsertBends>(def) : nullptr;
     if (!bends || (bends->fixed_face == GeometryRef{} && bends->rip_edges.empty())) return;
-    const std::optional<SheetParams>& own = part_live_tab(state.live_tab_wings).draft()
-                                                ? part_live_tab(state.live_tab_wings).draft()->sheet_params
+    const std::optional<SheetParams>& own = part_live_tab(state.session.wings).draft()
+                                                ? part_live_tab(state.session.wings).draft()->sheet_params
                                                 : edit->sheet_working;
     const SheetParams params = effective_sheet_params(state.session.part, own);
     const auto thickness = preview_convert_to_sheet_metal(state, *def, params);
@@ -235,7 +235,7 @@ void sync_insert_bends_thickness(PartContext state) {
     SheetParams next = params;
     next.thickness_mm = *thickness;
     sheet_params_follow_thickness(next, params.thickness_mm);
-    if (part_live_tab(state.live_tab_wings).draft()) part_live_tab(state.live_tab_wings).draft()->sheet_params = next;
+    if (part_live_tab(state.session.wings).draft()) part_live_tab(state.session.wings).draft()->sheet_params = next;
     else edit->sheet_working = next;
 }
 

@@ -74,7 +74,7 @@ WorkingCopy working_copy(ConstPartContext state, const FeatureNode& node) {
     w.id = node.id;
     w.name = node.name;
     w.definition = configured_definition(state.session.part, node);
-    const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(state.session.wings).open_edit();
     const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
     w.equations = feature_equations_of(state.session.part, node.id);
     if (edit) {
@@ -156,12 +156,12 @@ void open_edit(PartContext state, FeatureEdit edit) {
 }
 
 void drop_edit_of(PartContext state, const FeatureId& feature) {
-    if (const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit(); open && open->feature == feature)
-        part_live_tab(state.live_tab_wings).close_edit();
+    if (const FeatureEdit* open = part_live_tab(state.session.wings).open_edit(); open && open->feature == feature)
+        part_live_tab(state.session.wings).close_edit();
 }
 
 void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
-    const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(state.active_session().wings).open_edit();
     const bool editing = open && open->feature == w.id;
     if (w.name != node.name || w.changed || editing) open_edit(PartContext{state}, as_edit(w));
     if (w.edit_sketch) {

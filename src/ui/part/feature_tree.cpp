@@ -92,7 +92,7 @@ std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view 
     visible_body_keys(state.session, filter, keys, false);
     visible_body_keys(state.session, filter, keys, true);
     const Document& doc = state.session.part;
-    const FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    const FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
     const std::vector<std::pair<std::size_t, SketchId>> loose = loose_sketches_in_place(doc, rollback_position(doc));
     auto next_loose = loose.begin();
     const auto loose_keys_up_to = [&](std::size_t position) {
@@ -127,11 +127,11 @@ std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view 
 void select_tree_key(PartContext state, const TreeKey& key) {
     state.session.selection = {tree_key_item(key)};
     recompute_primary(state);
-    part_live_tab(state.live_tab_wings).tree.anchor = key;
+    part_live_tab(state.session.wings).tree.anchor = key;
 }
 
 bool tree_row_click(PartContext state, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
-    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
     tree.current_key = key;
     const SelectionItem item = tree_key_item(key);
     auto& sel = state.session.selection;
@@ -186,7 +186,7 @@ bool begin_body_rename(PartContext state, const BodyId& body) {
     for (bool surface : {false, true})
         for (const TreeBody& b : tree_bodies(state.session, surface))
             if (b.id == body) {
-                begin_rename(part_live_tab(state.live_tab_wings).tree, RenameKind::Body, body.bytes(), b.name);
+                begin_rename(part_live_tab(state.session.wings).tree, RenameKind::Body, body.bytes(), b.name);
                 return true;
             }
     return false;
@@ -199,14 +199,13 @@ void begin_rename_of_selection(PartContext state) {
     switch (first.kind) {
         case SelectionKind::Feature:
             if (const FeatureNode* f = find_feature(doc, FeatureId(first.id)))
-                begin_rename(part_live_tab(state.live_tab_wings).tree, RenameKind::Feature, first.id, f->name);
+                begin_rename(part_live_tab(state.session.wings).tree, RenameKind::Feature, first.id, f->name);
             return;
         case SelectionKind::Sketch:
             if (auto it = doc.sketches.find(SketchId(first.id)); it != doc.sketches.end())
-                begin_rename(part_live_tab(state.live_tab_wings).tree, RenameKind::Sketch, first.id, it->second.name);
+                begin_rename(part_live_tab(state.session.wings).tree, RenameKind::Sketch, first.id, it->second.name);
             else if (auto it3 = doc.sketches_3d.find(SketchId(first.id)); it3 != doc.sketches_3d.end())
-                begin_rename(part_live_tab(state.live_tab_wings).tree, RenameKind::Sketch3d, first.id,
-                             it3->second.name);
+                begin_rename(part_live_tab(state.session.wings).tree, RenameKind::Sketch3d, first.id, it3->second.name);
             return;
         case SelectionKind::Body: begin_body_rename(state, BodyId(first.id)); return;
         default: return;

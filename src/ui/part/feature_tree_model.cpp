@@ -73,7 +73,7 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
     using M = FeatureMenu;
     const FeatureNode* node = find_feature(state.active_session().part, feature);
     if (!node) return;
-    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(state.active_session().wings).tree;
     const auto select_alone = [&] {
         state.active_session().selection = {SelectionItem::feature(feature)};
         state.active_session().hovered.reset();
@@ -83,14 +83,14 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         case M::EditFeature: {
             const auto& hooks = state.edit_hooks;
             if (hooks.edit_feature && hooks.edit_feature(state, feature)) return;
-            const FeatureEdit* editing = part_live_tab(state.live_tab_wings).open_edit();
+            const FeatureEdit* editing = part_live_tab(state.active_session().wings).open_edit();
             if (editing && editing->feature != feature) return;
             select_alone();
             // A kind without an edit of its own still has its page: it opens on the feature now
             // selected, also when that feature was the one just accepted.
             if (!editing && !feature_kind_editable(node->def)) {
-                state.part_mode->panel_edit.page_requested = feature;
-                state.part_mode->panel_edit.last_accepted.reset();
+                state.active_session().part_mode->panel_edit.page_requested = feature;
+                state.active_session().part_mode->panel_edit.last_accepted.reset();
             }
             return;
         }
@@ -179,7 +179,7 @@ FeatureBodyLists feature_body_lists(const DocumentSession& state) {
 void sheet_metal_row_action(AppState& state, const FeatureId& base) {
     state.active_session().selection = {SelectionItem::feature(base)};
     state.active_session().hovered.reset();
-    part_live_tab(state.live_tab_wings).tree.current_key = TreeKey::feature(base);
+    part_live_tab(state.active_session().wings).tree.current_key = TreeKey::feature(base);
     const auto& edit = state.edit_hooks.edit_feature;
     if (edit && !edit(state, base)) state.status_text = "Sheet-Metal: finish the open feature first";
 }

@@ -35,8 +35,8 @@ bool flattening_precondition(ConstPartContext state) {
     return state.session.editor_mode == EditorMode::Part && !state.session.part.sheet_bodies.empty() &&
            !state.session.rebuild_result().bodies.empty() && !state.session.rebuild_pending &&
            !state.session.rebuild_generations.outstanding() && state.session.rebuild_errors.empty() &&
-           state.session.rebuild_messages.empty() && !part_live_tab(state.live_tab_wings).command() &&
-           !part_live_tab(state.live_tab_wings).draft() && !part_live_tab(state.live_tab_wings).open_edit();
+           state.session.rebuild_messages.empty() && !part_live_tab(state.session.wings).command() &&
+           !part_live_tab(state.session.wings).draft() && !part_live_tab(state.session.wings).open_edit();
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& state) {

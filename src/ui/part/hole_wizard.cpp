@@ -195,10 +195,10 @@ void hole_face_selection_page(UiContext& ctx, PartContext state) {
 void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch) {
     hole_wizard_step_header(ctx, PartContext{state});
     const std::size_t count = count_sketch_points(state.active_session().part, sketch);
-    if (!state.part_mode->hole_positions_step) {
+    if (!state.active_session().part_mode->hole_positions_step) {
         hole_wizard_page(ctx, part_tab_state(state.active_session()).hole_wizard, state.active_session().part.units);
         space(8);
-        if (button(ctx, "Back to Positions").clicked) state.part_mode->hole_positions_step = true;
+        if (button(ctx, "Back to Positions").clicked) state.active_session().part_mode->hole_positions_step = true;
         return;
     }
     label(ctx, "Hole Positions", kHeadingStyle);

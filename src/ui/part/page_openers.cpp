@@ -48,20 +48,19 @@ bool open_new_feature(PartContext state, NewFeaturePage page) {
     if (const FeatureKindPage* kind = record_kind_page(draft.definition)) kind->open_new(state.session, draft);
     // The page under the open command of a new feature's name is the draft that command previews
     // (sync_pm_draft); any other takes the place of the open page.
-    part_live_tab(state.live_tab_wings).set_draft(std::move(draft));
-    part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
+    part_live_tab(state.session.wings).set_draft(std::move(draft));
+    part_live_tab(state.session.wings).tree.scroll_to_key.reset();
     if (page.box) part_tab_state(state.session).active_box = *page.box;
     return true;
 }
 
 bool open_feature_edit(PartContext state, const FeatureId& feature) {
-    if (part_live_tab(state.live_tab_wings).draft() || profile_feature_pending(state) ||
-        part_live_tab(state.live_tab_wings).new_command())
+    if (part_live_tab(state.session.wings).draft() || profile_feature_pending(state) ||
+        part_live_tab(state.session.wings).new_command())
         return false;
     const FeatureNode* node = find_feature(state.session.part, feature);
     if (!node) return false;
-    if (const FeatureEdit* other = part_live_tab(state.live_tab_wings).open_edit();
-        other && other->feature != feature) {
+    if (const FeatureEdit* other = part_live_tab(state.session.wings).open_edit(); other && other->feature != feature) {
         const FeatureNode* open = find_feature(state.session.part, other->feature);
         state.status_text = "Edit Feature: finish or cancel the open " + (open ? open->name : other->name) +
                             " edit before editing " + node->name;
@@ -82,8 +81,8 @@ bool open_feature_edit(PartContext state, const FeatureId& feature) {
 
     state.session.selection = {SelectionItem::feature(feature)};
     state.session.hovered.reset();
-    part_live_tab(state.live_tab_wings).tree.current_key = TreeKey::feature(feature);
-    part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
+    part_live_tab(state.session.wings).tree.current_key = TreeKey::feature(feature);
+    part_live_tab(state.session.wings).tree.scroll_to_key.reset();
     state.status_text = "Edit Feature: preview changes, then accept or cancel";
     return true;
 }
@@ -151,7 +150,7 @@ std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {
 bool sets_up_sheet_metal(const FeatureDef& definition) { return starts_a_sheet(definition); }
 
 void keep_feature_edit(PartContext state, FeatureEdit edit) {
-    PartLiveTabState& part_mode = part_live_tab(state.live_tab_wings);
+    PartLiveTabState& part_mode = part_live_tab(state.session.wings);
     if (ActivePmCommand* open = part_mode.command(); open && open->edited && open->edited->feature == edit.feature) {
         open->edited = std::move(edit);
         return;

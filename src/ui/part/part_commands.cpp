@@ -315,7 +315,7 @@ std::string active_document_name(const DocumentSession& state) {
 void set_selected_feature(PartContext state, const TreeKey& item, const SelectionItem& selection) {
     state.session.selection = {selection};
     state.session.hovered.reset();
-    part_live_tab(state.live_tab_wings).tree.current_key = item;
+    part_live_tab(state.session.wings).tree.current_key = item;
     // A sheet-metal command that waits for its pick is offered rows of kind 0 only.
     if (static_cast<std::uint8_t>(item.kind) == 0) continue_pending_sheet_metal_command(state);
 }

@@ -157,7 +157,7 @@ std::optional<BoxTarget> read_box_target(const DocumentSession& session, const P
 }  // namespace
 
 std::optional<BoxTarget> selection_box_target(PartContext state) {
-    return read_box_target(state.session, part_live_tab(state.live_tab_wings));
+    return read_box_target(state.session, part_live_tab(state.session.wings));
 }
 
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {

@@ -222,7 +222,7 @@ void MirrorCommand::page(UiContext& ctx, PartContext state, std::vector<Selectio
     wrapped_label(ctx,
                   "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
-    if (MirrorPm* open = open_mirror_state(part_live_tab(state.live_tab_wings))) *open = std::move(copy);
+    if (MirrorPm* open = open_mirror_state(part_live_tab(state.session.wings))) *open = std::move(copy);
 }
 
 // ---- the opener -----------------------------------------------------------------------------

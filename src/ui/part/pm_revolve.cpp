@@ -66,7 +66,7 @@ bool open_revolve_for_sketch(PartContext state, const SketchId& sketch, bool cut
 bool begin_revolve(AppState& state, bool cut) {
     const std::string name = revolve_display_name(cut);
     // A plain new sketch waiting for its plane gives way to the feature command.
-    if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(SketchContext{state});
+    if (is_sketch_plane_pick(state.active_session().part_mode->panel_edit)) end_profile_step(SketchContext{state});
     // Revolve is a profile command: a pending one is named, as the extrude commands name it.
     if (auto refusal = feature_busy_refusal(PartContext{state},
                                             cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve)) {
@@ -88,7 +88,7 @@ bool begin_revolve(AppState& state, bool cut) {
             return open_revolve_for_sketch(PartContext{state}, SketchId(item.id), cut);
     }
     // With nothing selected, the sketch row the tree made current is the profile.
-    if (const auto& current = part_live_tab(state.live_tab_wings).tree.current_key;
+    if (const auto& current = part_live_tab(state.active_session().wings).tree.current_key;
         state.active_session().selection.empty() && current && current->kind == TreeKeyKind::Sketch &&
         state.active_session().part.sketches.contains(SketchId(current->id)))
         return open_revolve_for_sketch(PartContext{state}, SketchId(current->id), cut);

@@ -229,7 +229,7 @@ SweepPm* open_sweep_state(PartLiveTabState& part_mode) {
 }
 
 void sweep_path_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
-    SweepPm* open = open_sweep_state(part_live_tab(state.live_tab_wings));
+    SweepPm* open = open_sweep_state(part_live_tab(state.session.wings));
     if (!open) return;
     SweepPm sweep = *open;
     const Document& part = state.session.part;

@@ -94,7 +94,7 @@ void leave_sketch_unrecorded(AppState& state) {
     if (state.active_session().editor_mode != EditorMode::Sketch) return;
     sketch_cancel_transient(SketchContext{state});
     reset_sketch_tool_state(SketchContext{state});
-    state.part_mode->panel_edit.project_geometry.reset();
+    state.active_session().part_mode->panel_edit.project_geometry.reset();
     sketch_tab_state(state.active_session()).entry.sketch_from_feature.reset();
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().active_sketch.reset();
@@ -119,7 +119,7 @@ void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& 
     state.active_session().active_sketch = sketch;
     state.active_session().selection.clear();
     state.active_session().hovered.reset();
-    state.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
+    state.active_session().part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
     // Centres already placed are there to be dragged: the Point tool would take the drag as a click.
     if (count_sketch_points(state.active_session().part, sketch) == 0)
         set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
@@ -128,7 +128,7 @@ void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& 
 // Enters the sketch again for the user to finish the profile the feature needs.
 void keep_drawing(AppState& state, Kind kind, const SketchId& sketch, const Origin& origin, std::string prompt) {
     enter_sketch_mode(SketchContext{state}, sketch);
-    state.part_mode->panel_edit.profile_step = drawing_step(kind, sketch, origin);
+    state.active_session().part_mode->panel_edit.profile_step = drawing_step(kind, sketch, origin);
     state.status_text = std::move(prompt);
 }
 
@@ -169,10 +169,10 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
 
 // Ends the wait and makes the command's profile sketch on the plane; the user draws in it next.
 SketchId new_profile_sketch(AppState& state, std::string_view label, const PlaneRef& plane) {
-    const Step waiting = *state.part_mode->panel_edit.profile_step;
+    const Step waiting = *state.active_session().part_mode->panel_edit.profile_step;
     end_profile_step(SketchContext{state});
     const SketchId id = create_sketch_on_plane(SketchContext{state}, label, plane);
-    state.part_mode->panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
+    state.active_session().part_mode->panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
     return id;
 }
 
@@ -259,20 +259,20 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         // The sketch being drawn is the profile: leaving it opens the page on it.
         const SketchId sketch = *state.active_session().active_sketch;
         exit_sketch(state);
-        if (!part_live_tab(state.live_tab_wings).draft()) start_feature_preview(state, kind, sketch);
+        if (!part_live_tab(state.active_session().wings).draft()) start_feature_preview(state, kind, sketch);
         return true;
     }
     Step waiting;
     waiting.kind = kind;
     waiting.start_revision = state.active_session().part_history().current_revision;
     waiting.saved_pick_filter = state.pick_filter;
-    state.part_mode->panel_edit.profile_step = waiting;
+    state.active_session().part_mode->panel_edit.profile_step = waiting;
     if (kind == Kind::HoleWizard) {
         // Every Hole Wizard starts from the default hole on its type page.
         part_tab_state(state.active_session()).hole_wizard = hole_wizard_state_default();
-        state.part_mode->hole_positions_step = false;
+        state.active_session().part_mode->hole_positions_step = false;
         set_pick_filter(SketchContext{state}, PickFilter::Faces);
-        part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
+        part_live_tab(state.active_session().wings).tree.scroll_to_key.reset();
         const bool sketch_selected = !state.active_session().selection.empty() &&
                                      state.active_session().selection.front().kind == SelectionKind::Sketch;
         if (!create_profile_sketch(state) && !sketch_selected)
@@ -281,7 +281,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
     }
     // A selected sketch or plane is taken at once; a refusal of the pick stands as the prompt.
     if (create_profile_sketch(state)) return true;
-    const auto& step = state.part_mode->panel_edit.profile_step;
+    const auto& step = state.active_session().part_mode->panel_edit.profile_step;
     if (step && step->waiting_for_pick() && state.active_session().selection.empty())
         state.status_text = kind == Kind::BaseFlange
                                 ? "Base Flange: select a plane or planar face to sketch the profile on, or an "
@@ -299,12 +299,12 @@ void cmd_begin_sketch_pattern(PartContext state) {
 }
 
 void cancel_profile_feature(AppState& state) {
-    const std::optional<Step> step = state.part_mode->panel_edit.profile_step;
+    const std::optional<Step> step = state.active_session().part_mode->panel_edit.profile_step;
     const std::string name = step ? std::string(profile_command_name(step->kind)) : "Profile feature";
     if (step && step->waiting_for_pick()) {
         end_profile_step(SketchContext{state});
     } else if (step) {
-        state.part_mode->panel_edit.profile_step.reset();
+        state.active_session().part_mode->panel_edit.profile_step.reset();
         if (step->created) {
             // The sketch the command made goes with whatever was drawn in it: the part and its
             // undo history are as they were before the command.
@@ -336,7 +336,7 @@ bool cancel_waiting_profile_feature(AppState& state) {
 // ---- picks and pages
 
 bool create_profile_sketch(AppState& state) {
-    const auto& step = state.part_mode->panel_edit.profile_step;
+    const auto& step = state.active_session().part_mode->panel_edit.profile_step;
     if (!step || !step->waiting_for_pick() || state.active_session().selection.empty()) return false;
     const SelectionItem item = state.active_session().selection.front();
     const Kind kind = step->kind;
@@ -353,7 +353,7 @@ bool create_profile_sketch(AppState& state) {
             }
             new_profile_sketch(state, texts(kind).on_face, *plane);
             if (hole) {
-                state.part_mode->hole_positions_step = true;
+                state.active_session().part_mode->hole_positions_step = true;
                 state.active_session().selection.clear();
                 state.active_session().hovered.reset();
                 set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
@@ -410,7 +410,8 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
         return false;
     }
     Origin origin;
-    if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+    if (const auto& step = state.active_session().part_mode->panel_edit.profile_step;
+        step && step->drawing() && step->sketch == sketch)
         origin = step->created ? Origin(step->start_revision) : std::nullopt;
 
     switch (kind) {
@@ -424,8 +425,8 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             end_profile_step(SketchContext{state});
             part_mode_selecting(state, sketch);
             base_flange_prompt(PartContext{state}, sketch);
-            if (!part_live_tab(state.live_tab_wings).draft()) return false;
-            part_live_tab(state.live_tab_wings).draft()->origin_revision = origin;
+            if (!part_live_tab(state.active_session().wings).draft()) return false;
+            part_live_tab(state.active_session().wings).draft()->origin_revision = origin;
             return true;
         case Kind::Revolve:
         case Kind::RevolvedCut:
@@ -468,7 +469,8 @@ namespace {
 // refused, or values that do not make a feature.
 std::optional<std::string> open_edit_refusal(const AppState& state, const FeatureEdit& edit) {
     const EditTarget target{EditTargetKind::FeatureEdit, edit.feature.bytes(), 0};
-    if (const auto& refused = state.part_mode->panel_edit.field_refusal; refused && refused->target == target)
+    if (const auto& refused = state.active_session().part_mode->panel_edit.field_refusal;
+        refused && refused->target == target)
         return refused->reason;
     return check_feature_edit_state(state.active_session().part, edit, edit.sheet_working);
 }
@@ -486,7 +488,9 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
 }
 
 bool edit_feature_sketch(AppState& state, const FeatureId& feature, const SketchId& sketch) {
-    if (part_live_tab(state.live_tab_wings).draft() || state.part_mode->panel_edit.profile_step) return false;
+    if (part_live_tab(state.active_session().wings).draft() ||
+        state.active_session().part_mode->panel_edit.profile_step)
+        return false;
     const FeatureNode* node = find_feature(state.active_session().part, feature);
     if (!node || !state.active_session().part.sketches.contains(sketch)) return false;
     const bool is_hole = std::holds_alternative<Hole>(node->def);
@@ -502,7 +506,8 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel; values
     // the page refuses stop here with the reason, rather than being dropped without a word.
-    if (const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit(); open && open->feature == feature) {
+    if (const FeatureEdit* open = part_live_tab(state.active_session().wings).open_edit();
+        open && open->feature == feature) {
         if (auto refused = open_edit_refusal(state, *open)) {
             state.status_text = "Cannot edit sketch: " + *refused;
             return false;
@@ -511,7 +516,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     }
 
     cancel_feature_preview(state.active_session());
-    part_live_tab(state.live_tab_wings).close_edit();
+    part_live_tab(state.active_session().wings).close_edit();
     state.active_session().selection.assign(1, SelectionItem::sketch(sketch));
     state.active_session().hovered.reset();
     enter_sketch_mode(SketchContext{state}, sketch);
@@ -530,9 +535,9 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
 }
 
 bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
-    if (!part_live_tab(state.live_tab_wings).draft() || !state.active_session().part.sketches.contains(sketch))
+    if (!part_live_tab(state.active_session().wings).draft() || !state.active_session().part.sketches.contains(sketch))
         return false;
-    const FeatureDef& def = part_live_tab(state.live_tab_wings).draft()->definition;
+    const FeatureDef& def = part_live_tab(state.active_session().wings).draft()->definition;
     const auto* boss = std::get_if<ExtrudeBoss>(&def);
     const auto* cut = std::get_if<ExtrudeCut>(&def);
     if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
@@ -543,13 +548,15 @@ bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
 }
 
 void return_to_hole_positions(AppState& state, const SketchId& sketch) {
-    if (!part_live_tab(state.live_tab_wings).draft() || !state.active_session().part.sketches.contains(sketch)) return;
-    const auto* hole = std::get_if<Hole>(&part_live_tab(state.live_tab_wings).draft()->definition);
+    if (!part_live_tab(state.active_session().wings).draft() || !state.active_session().part.sketches.contains(sketch))
+        return;
+    const auto* hole = std::get_if<Hole>(&part_live_tab(state.active_session().wings).draft()->definition);
     if (!hole || hole->sketch != sketch) return;
     // The origin moves back to the positions step, so closing the page must not roll it back.
-    const Origin origin = std::exchange(part_live_tab(state.live_tab_wings).draft()->origin_revision, std::nullopt);
+    const Origin origin =
+        std::exchange(part_live_tab(state.active_session().wings).draft()->origin_revision, std::nullopt);
     close_property_manager(PartContext{state});
-    state.part_mode->hole_positions_step = true;
+    state.active_session().part_mode->hole_positions_step = true;
     draw_hole_positions(state, sketch, origin);
     state.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
 }
@@ -569,15 +576,15 @@ bool profile_feature_pending(ConstPartContext state) {
 }
 
 std::string pm_title(ConstPartContext state) {
-    if (const ActivePmCommand* open = part_live_tab(state.live_tab_wings).new_command(); open && open->command)
+    if (const ActivePmCommand* open = part_live_tab(state.session.wings).new_command(); open && open->command)
         return open->command->display_name();
     return "Feature";
 }
 
 void install_profile_command_hooks(AppState& state) {
     state.hooks.command_waiting_for_input = [](const AppState& s) {
-        return profile_command_waiting(ConstPartContext{s}) || part_live_tab(s.live_tab_wings).draft() ||
-               part_live_tab(s.live_tab_wings).new_command() != nullptr;
+        return profile_command_waiting(ConstPartContext{s}) || part_live_tab(s.active_session().wings).draft() ||
+               part_live_tab(s.active_session().wings).new_command() != nullptr;
     };
     state.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
 }

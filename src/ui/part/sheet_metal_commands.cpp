@@ -42,7 +42,7 @@ bool refused_on_flat_pattern(PartContext state, std::string_view title) {
 bool has_sheet_body(const DocumentSession& state) { return !state.part.sheet_bodies.empty(); }
 
 std::optional<SketchId> tree_sketch(ConstPartContext state) {
-    const auto& key = part_live_tab(state.live_tab_wings).tree.current_key;
+    const auto& key = part_live_tab(state.session.wings).tree.current_key;
     if (!key || key->kind != TreeKeyKind::Sketch) return std::nullopt;
     return SketchId(key->id);
 }
@@ -62,7 +62,7 @@ std::optional<SketchId> selected_bend_sketch(ConstPartContext state) {
 
 // A command that now waits for its pick: nothing stays selected or hovered to be taken for it.
 void wait_for_pick(PartContext state) {
-    part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
+    part_live_tab(state.session.wings).tree.scroll_to_key.reset();
     state.session.selection.clear();
     state.session.hovered.reset();
     state.session.last_face_pick.reset();
@@ -109,7 +109,8 @@ void open_on_active_sketch(AppState& state, std::string_view title, std::string_
         state.status_text = fmt::format("{}: {}", title, kNoSheetInSketchReason);
     } else if (is_bend_sketch(state.active_session().part, sketch)) {
         exit_sketch(state);
-        if (!part_live_tab(state.live_tab_wings).draft() && !part_live_tab(state.live_tab_wings).open_edit())
+        if (!part_live_tab(state.active_session().wings).draft() &&
+            !part_live_tab(state.active_session().wings).open_edit())
             open(PartContext{state}, sketch);
     } else {
         state.status_text = fmt::format("{}: {}", title, not_a_bend_line);
@@ -203,7 +204,8 @@ void cmd_begin_base_flange(AppState& state) {
             return;
         }
         exit_sketch(state);
-        if (!part_live_tab(state.live_tab_wings).draft() && state.active_session().part.sketches.contains(sketch))
+        if (!part_live_tab(state.active_session().wings).draft() &&
+            state.active_session().part.sketches.contains(sketch))
             base_flange_prompt(PartContext{state}, sketch);
         return;
     }
@@ -266,7 +268,7 @@ void cmd_begin_hem(PartContext state) {
 
 void cmd_begin_jog(AppState& state) {
     if (refused_on_flat_pattern(PartContext{state}, "Jog")) return;
-    state.part_mode->panel_edit.edge_flange_waiting = false;
+    state.active_session().part_mode->panel_edit.edge_flange_waiting = false;
     if (in_sketch_mode(state) && state.active_session().active_sketch) {
         open_on_active_sketch(state, "Jog", "sketch one line across a flat panel of the sheet, then run Jog",
                               begin_jog_feature);
@@ -275,8 +277,8 @@ void cmd_begin_jog(AppState& state) {
     const auto sketch =
         has_sheet_body(state.active_session()) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
     if (!sketch) {
-        state.part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
-        part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
+        state.active_session().part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
+        part_live_tab(state.active_session().wings).tree.scroll_to_key.reset();
         state.status_text = fmt::format("Jog: {}", kJogReason);
         return;
     }
@@ -295,9 +297,9 @@ void cmd_begin_sketched_bend(AppState& state) {
         begin_sketched_bend_side(PartContext{state}, *sketch);
         return;
     }
-    state.part_mode->panel_edit.edge_flange_waiting = false;
-    state.part_mode->panel_edit.pending_sheet_metal = Pick::SketchedBend;
-    part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
+    state.active_session().part_mode->panel_edit.edge_flange_waiting = false;
+    state.active_session().part_mode->panel_edit.pending_sheet_metal = Pick::SketchedBend;
+    part_live_tab(state.active_session().wings).tree.scroll_to_key.reset();
     state.status_text = "Sketched Bend: select a sketch with a bend line on a sheet body face";
 }
 

@@ -183,7 +183,7 @@ json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBou
     overlays["sketches"] = state.show_sketches;
     overlays["standard_planes"] = std::move(planes);
     overlays["task_pane_expanded"] = explorer_state(state).open != 0;
-    overlays["whats_wrong"] = state.whats_wrong_open;
+    overlays["whats_wrong"] = state.active_session().whats_wrong_open;
 
     json::JsonValue out = json::JsonValue::object();
     out["overlays"] = std::move(overlays);
@@ -249,7 +249,7 @@ json::JsonValue part_json(ConstPartContext state, const BodiesSection& bodies) {
     json::JsonValue flat = flat_pattern_mesh_json(state.session);
     if (state.session.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
     out["feature_draft"] = nullptr;
-    if (const auto& draft = part_live_tab(state.live_tab_wings).draft()) {
+    if (const auto& draft = part_live_tab(state.session.wings).draft()) {
         json::JsonValue d = json::JsonValue::object();
         d["kind"] = std::string(feature_def_label(draft->definition));
         d["name"] = draft->name;
@@ -282,17 +282,17 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"unsaved_changes_prompt", state.parked_command.has_value()},
         {"new_document", state.new_document_open},
         {"offset_plane", false},
-        {"combine", state.combine_split_open},
-        {"equations", state.equations_dialog_open},
+        {"combine", state.active_session().combine_split_open},
+        {"equations", state.active_session().equations_dialog_open},
         {"design_table", part_tab_state(state.active_session()).design_table.open},
         {"sheet_metal_tables", part_tab_state(state.active_session()).sheet_metal_tables_open},
         {"command_palette", state.command_palette_open && command_palette(state).kind == PaletteKind::Palette},
         {"fastener", false},
-        {"delete_confirmation", state.pending_delete().has_value()},
+        {"delete_confirmation", state.active_session().pending_delete().has_value()},
         {"customize", state.bar_customiser_open},
         {"named_view",
          !std::holds_alternative<std::monostate>(viewport_windows(state.active_session()).named_view_dialog)},
-        {"whats_wrong", state.whats_wrong_open},
+        {"whats_wrong", state.active_session().whats_wrong_open},
         {"measure", state.measure_tool_active},
     }};
     std::vector<std::string> open;

@@ -16,13 +16,14 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/shell/shell_app_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_on_disk.h"
-#include "ui/state/parked_tab_commands.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
 #include "ui/state/session_summaries.h"
+#include "ui/view3d/view3d_kept_state.h"
 
 namespace cad::ui {
 
@@ -44,6 +45,8 @@ void remove_from_recent(AppState& state, const std::filesystem::path& path) {
 // and nothing open over it (the pages, picks and windows of the old document go with it).
 void clear_session_for(AppState& state, Document part) {
     drop_tab_commands(state);
+    sketch_live_tab(state) = {};
+    view3d_live_tab(state) = {};
     cancel_feature_preview(state.active_session());
     reset_section_clip_cache(state.active_session());
     state.active_session().last_sheet_params.reset();
@@ -62,7 +65,7 @@ void clear_session_for(AppState& state, Document part) {
     state.active_session().model_shown_at.reset();
     state.active_session().active_sketch.reset();
     // A document taken in shows its tree, not the configurations of the one it replaces.
-    part_live_tab(state.live_tab_wings).tree.tab = 0;
+    part_live_tab(state.active_session().wings).tree.tab = 0;
     // The files the tab knew belong to the documents it gives up.
     state.active_session().files_on_disk().clear();
 }

@@ -36,7 +36,7 @@ void separator() { spaced_separator(kSeparatorSpacing); }
 
 // A feature edit whose feature went away (undo, delete) closes without a word.
 void drop_stale_feature_edit(PartContext state) {
-    const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(state.session.wings).open_edit();
     if (!open || find_feature(state.session.part, open->feature) != nullptr) return;
     const std::string status = state.status_text;
     cancel_feature_edit(state, open->feature);
@@ -51,7 +51,7 @@ bool selected_feature_left(ConstPartContext state) {
     if (state.session.selection.empty()) return false;
     const SelectionItem& first = state.session.selection.front();
     return first.kind == SelectionKind::Feature && find_feature(state.session.part, FeatureId(first.id)) != nullptr &&
-           !tree_holds_feature(part_live_tab(state.live_tab_wings).tree, first.id);
+           !tree_holds_feature(part_live_tab(state.session.wings).tree, first.id);
 }
 
 bool empty_part(const DocumentSession& state) {

@@ -89,11 +89,11 @@ void whats_wrong_window(AppState& state, UiContext& ctx) {
         const TreeKey row = TreeKey::feature(*requests.go_to_feature);
         set_selected_feature(PartContext{state}, row, SelectionItem::feature(*requests.go_to_feature));
         // The tree scrolls the row into view and takes the keyboard when it next draws it.
-        part_live_tab(state.live_tab_wings).tree.scroll_to_key = row;
-        part_live_tab(state.live_tab_wings).tree.focus_key = row;
+        part_live_tab(state.active_session().wings).tree.scroll_to_key = row;
+        part_live_tab(state.active_session().wings).tree.focus_key = row;
     }
-    if (requests.open_equations) state.equations_dialog_open = true;
-    if (requests.close) state.whats_wrong_open = false;
+    if (requests.open_equations) state.active_session().equations_dialog_open = true;
+    if (requests.close) state.active_session().whats_wrong_open = false;
 }
 
 }  // namespace cad::ui

@@ -95,8 +95,8 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     if (state.options_open) options_window(ctx, state);
     offset_plane_dialog(state, ctx);
     sheet_metal_tables_window(state, ctx);
-    if (state.combine_split_open) combine_split_window(ctx, state);
-    if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
+    if (state.active_session().combine_split_open) combine_split_window(ctx, state);
+    if (state.active_session().equations_dialog_open) equations_dialog(ctx, PartContext{state});
     if (part_tab_state(state.active_session()).design_table.open) design_table_window(ctx, PartContext{state});
     // The shortcut-bar customiser is drawn by the frame before its own keys, so Escape closes it first.
     if (state.help_topic != HelpTopic::None) help_topic_window(ctx, state);

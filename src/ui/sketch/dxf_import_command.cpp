@@ -90,7 +90,7 @@ bool finish_dxf_import(SketchContext state, bool wait) {
     enter_sketch_mode(state, id);
     state.session.selection.assign(1, SelectionItem::sketch(id));
     state.session.hovered.reset();
-    part_questions().set_tree_row(state.live_tab_wings, TreeKey::sketch(id));
+    part_questions().set_tree_row(state.session.wings, TreeKey::sketch(id));
 
     state.status_text = skipped.empty()
                             ? fmt::format("Imported DXF sketch {} ({} entities; skipped 0)", path.string(), count)

@@ -38,7 +38,7 @@ std::optional<std::string_view> blocking_edit(ConstSketchContext state) {
     if (state.session.editor_mode == EditorMode::Sketch3d) return "current 3D sketch";
     const PanelEditState& panel = state.part_mode.panel_edit;
     if (panel.profile_step) return profile_command_name(panel.profile_step->kind);
-    const OpenPageFacts page = part_questions().open_page(state.live_tab_wings);
+    const OpenPageFacts page = part_questions().open_page(state.session.wings);
     if (page.creating() || panel.command_page_title) return "feature creation";
     if (page.edited) return "feature edit";
     if (panel.edge_flange_waiting) return "Edge Flange";
@@ -133,7 +133,7 @@ SketchId create_sketch_on_plane(SketchContext state, std::string_view label, con
         NewSketchMark{id, before, state.session.part_history().current_revision};
     state.session.selection.assign(1, SelectionItem::sketch(id));
     state.session.hovered.reset();
-    part_questions().set_tree_row(state.live_tab_wings, TreeKey::sketch(id));
+    part_questions().set_tree_row(state.session.wings, TreeKey::sketch(id));
     return id;
 }
 
@@ -169,7 +169,7 @@ void cmd_new_sketch_xy(SketchContext state) {
     waiting.start_revision = state.session.part_history().current_revision;
     waiting.saved_pick_filter = state.pick_filter;
     state.part_mode.panel_edit.profile_step = waiting;
-    part_questions().release_tree_keyboard(state.live_tab_wings);
+    part_questions().release_tree_keyboard(state.session.wings);
     state.status_text = "Sketch: select a plane or planar face to sketch on";
 }
 

@@ -46,7 +46,7 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
         sketch_part_services().start_feature_preview(state, *waiting, sketch);
         return true;
     }
-    const auto& pending = state.part_mode->panel_edit.pending_sheet_metal;
+    const auto& pending = state.active_session().part_mode->panel_edit.pending_sheet_metal;
     if (!pending || state.active_session().part.sheet_bodies.empty() ||
         !is_bend_sketch(state.active_session().part, sketch))
         return false;
@@ -91,14 +91,15 @@ void exit_sketch(AppState& state) {
     if (state.active_session().editor_mode != EditorMode::Sketch || !state.active_session().active_sketch) return;
     const SketchId sketch = *state.active_session().active_sketch;
 
-    state.part_mode->panel_edit.project_geometry.reset();
+    state.active_session().part_mode->panel_edit.project_geometry.reset();
     sketch_cancel_transient(SketchContext{state});
     const std::optional<SketchFromFeature> from_feature =
         std::exchange(sketch_tab_state(state.active_session()).entry.sketch_from_feature, std::nullopt);
     const std::optional<NewSketchMark> made =
         std::exchange(sketch_tab_state(state.active_session()).entry.new_sketch, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
-    if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+    if (const auto& step = state.active_session().part_mode->panel_edit.profile_step;
+        step && step->drawing() && step->sketch == sketch)
         waiting = step->kind;
     reset_sketch_tool_state(SketchContext{state});
 
@@ -115,7 +116,7 @@ void exit_sketch(AppState& state) {
         if (undo_jump_to_revision(state.active_session().part_history(), state.active_session().part, made->before)) {
             state.active_session().selection.clear();
             state.active_session().hovered.reset();
-            part_questions().set_tree_row(state.live_tab_wings, std::nullopt);
+            part_questions().set_tree_row(state.active_session().wings, std::nullopt);
             request_rebuild(state.active_session());
             state.status_text = fmt::format("{} was left empty and is not kept", name);
             return;
@@ -144,17 +145,17 @@ bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sket
 }
 
 std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode,
-                                                const WingSlots& live_tab_wings) {
+                                                const WingSlots& tab_wings) {
     const PanelEditState& panel = part_mode.panel_edit;
     const auto sheet = panel.pending_sheet_metal;
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
-    return sketch_part_services().page_pick_filter(session, live_tab_wings);
+    return sketch_part_services().page_pick_filter(session, tab_wings);
 }
 
 PickFilter effective_pick_filter(ConstSketchContext state) {
-    return commanded_pick_filter(state.session, state.part_mode, state.live_tab_wings).value_or(state.pick_filter);
+    return commanded_pick_filter(state.session, state.part_mode, state.session.wings).value_or(state.pick_filter);
 }
 
 void set_pick_filter(SketchContext state, PickFilter filter) {

@@ -34,7 +34,7 @@ bool reads_sheet_params(const FeatureDef& definition) { return starts_a_sheet(de
 // without any is previewed with the ones its page sets up), else the last page's, else the
 // part's own.
 const std::optional<SheetParams>& preview_sheet_params(ConstPartContext state) {
-    const OpenPageFacts page = part_questions().open_page(state.live_tab_wings);
+    const OpenPageFacts page = part_questions().open_page(state.session.wings);
     if (page.draft() && *page.draft_sheet_params) return *page.draft_sheet_params;
     return state.session.last_sheet_params ? state.session.last_sheet_params : state.session.part.sheet_params;
 }
@@ -63,8 +63,8 @@ void reset_rebuild_state(AppState& state) {
     state.active_session().rebuild_errors.clear();
     state.active_session().rebuild_messages.clear();
     state.active_session().rebuild_job_failed = false;
-    state.whats_wrong_open = false;
-    state.equations_dialog_open = false;
+    state.active_session().whats_wrong_open = false;
+    state.active_session().equations_dialog_open = false;
 }
 
 Document snapshot_rebuild_request(const Document& part) { return clone_part_document(part); }
@@ -106,7 +106,7 @@ void request_background_rebuild(AppState& state) {
         state.active_session().fit_view_after_rebuild && state.active_session().body_mesh_cache().empty();
     state.active_session().mesh_refine.reset();
     state.active_session().worker().submit_rebuild_box(std::move(request));
-    if (spoke) state.rebuild_keeps_status = true;
+    if (spoke) state.active_session().rebuild_keeps_status = true;
     else if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";
     state.rebuild_status_seen = state.status_text;
 }
@@ -114,7 +114,7 @@ void request_background_rebuild(AppState& state) {
 void say_until_rebuilt(AppState& state, std::string text) {
     state.status_text = std::move(text);
     state.rebuild_status_seen = state.status_text;
-    state.rebuild_wait_text = state.status_text;
+    state.active_session().rebuild_wait_text = state.status_text;
 }
 
 bool stop_running_rebuild(AppState& state) {
@@ -124,8 +124,8 @@ bool stop_running_rebuild(AppState& state) {
                                  : "";
     state.active_session().rebuild_pending = false;
     state.active_session().rebuild_generations.give_up();
-    state.rebuild_keeps_status = false;
-    state.rebuild_wait_text.clear();
+    state.active_session().rebuild_keeps_status = false;
+    state.active_session().rebuild_wait_text.clear();
     state.status_text = step.empty()
                             ? std::string("Rebuild stopped; the view shows the model as it was last rebuilt.")
                             : "Rebuild stopped at " + step + "; the view shows the model as it was last rebuilt.";
@@ -188,7 +188,7 @@ void request_feature_preview(PartContext state) {
     request.edge_deflection = request_edge_deflection(state.session.lod_edge_deflection, state.session.lod_deflection);
     if (source.target.existing) {
         request.edited_feature = source.target.feature;
-    } else if (const OpenPageFacts page = part_questions().open_page(state.live_tab_wings); page.draft()) {
+    } else if (const OpenPageFacts page = part_questions().open_page(state.session.wings); page.draft()) {
         // Built as OK will add it, so that the rebuild after OK finds the preview's its own.
         request.new_feature = PreviewRequest::NewFeature{state.session.preview_feature_id, *page.draft_name};
     }
@@ -206,7 +206,7 @@ void cancel_feature_preview(DocumentSession& state) {
 std::string running_preview_step(ConstPartContext state) {
     const GenerationPair& preview = state.session.preview_generations;
     std::string step = preview.job ? preview.job->progress().step : "";
-    if (const OpenPageFacts page = part_questions().open_page(state.live_tab_wings);
+    if (const OpenPageFacts page = part_questions().open_page(state.session.wings);
         page.new_command() && (step.empty() || step == "Preview"))
         step = *page.new_command_name;
     return step == "Preview" ? std::string() : step;

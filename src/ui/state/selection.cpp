@@ -52,7 +52,7 @@ bool clear_selection(PartContext state) {
     state.session.selection.clear();
     state.session.hovered.reset();
     state.session.last_face_pick.reset();
-    session_services().selection_cleared(state.live_tab_wings);
+    session_services().selection_cleared(state.session.wings);
     if (had_something) state.status_text = "Selection cleared";
     return had_something;
 }

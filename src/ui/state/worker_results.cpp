@@ -138,11 +138,13 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     // follow it, unless the sentence already tells of them ("… now report rebuild errors").
     // A text that only said the rebuild was asked for or runs ends with it: it is no sentence to
     // keep, whatever the bookkeeping says.
-    const bool waiting_text = state.status_text == "Rebuilding\u2026" ||
-                              (!state.rebuild_wait_text.empty() && state.status_text == state.rebuild_wait_text);
-    const bool spoke = !waiting_text && (state.rebuild_keeps_status || state.status_text != state.rebuild_status_seen);
-    state.rebuild_keeps_status = false;
-    state.rebuild_wait_text.clear();
+    const bool waiting_text =
+        state.status_text == "Rebuilding\u2026" || (!state.active_session().rebuild_wait_text.empty() &&
+                                                    state.status_text == state.active_session().rebuild_wait_text);
+    const bool spoke = !waiting_text &&
+                       (state.active_session().rebuild_keeps_status || state.status_text != state.rebuild_status_seen);
+    state.active_session().rebuild_keeps_status = false;
+    state.active_session().rebuild_wait_text.clear();
     const bool failed = !report.errors.empty() || !report.equation_errors.empty();
     if (!spoke) {
         if (auto text = rebuild_report_text(state, report, quiet_now(state))) {
@@ -199,7 +201,7 @@ void apply_preview(AppState& state, PreviewResult result) {
     if (result.error) {
         const FeatureNode* edited =
             target.existing ? find_feature(state.active_session().part, target.feature) : nullptr;
-        const OpenPageFacts page = part_questions().open_page(state.live_tab_wings);
+        const OpenPageFacts page = part_questions().open_page(state.active_session().wings);
         const std::string name = edited ? edited->name : page.draft() ? *page.draft_name : std::string();
         error = with_failure_advice(summarised(state, *result.error), name, result.feature,
                                     state.active_session().part.units);
@@ -298,7 +300,7 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
             state.active_session().rebuild_messages = {text};
             state.active_session().rebuild_job_failed = true;
             state.status_text = "Rebuild errors \u2014 " + text;
-            state.rebuild_keeps_status = false;
+            state.active_session().rebuild_keeps_status = false;
             state.rebuild_status_seen = state.status_text;
             request_feature_preview(PartContext{state});
             break;

@@ -141,7 +141,7 @@ std::optional<PlaneRefPick> plane_drag_source(ConstViewContext state, std::span<
 }
 
 void begin_plane_drag(ViewContext state, PlaneRefPick source) {
-    if (part_questions().open_page(state.live_tab_wings).edited) {
+    if (part_questions().open_page(state.session.wings).edited) {
         state.status_text = "Finish or cancel the feature edit before creating another plane";
         return;
     }

@@ -39,7 +39,8 @@ bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool s
         state.status_text = "Selection cleared";
     }
     // Then the open page command, which reads what the pick left selected.
-    if (part_questions().open_page(state.live_tab_wings).new_command()) return part.command_takes_picks(state, items);
+    if (part_questions().open_page(state.active_session().wings).new_command())
+        return part.command_takes_picks(state, items);
     return false;
 }
 

@@ -107,11 +107,11 @@ std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& state, const
 void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<SelectionItem>& open_for) {
     constexpr const char* kPopup = "##viewport-face-menu";
     if (open_for && face_menu_facts(state.active_session(), *open_for)) {
-        state.face_menu_item = *open_for;
+        state.active_session().face_menu_item = *open_for;
         ImGui::OpenPopup(kPopup);
     }
-    if (!state.face_menu_item) return;
-    const SelectionItem face = *state.face_menu_item;
+    if (!state.active_session().face_menu_item) return;
+    const SelectionItem face = *state.active_session().face_menu_item;
     const std::optional<FaceMenuFacts> facts = face_menu_facts(state.active_session(), face);
     PendingCommand pending;
     bool section = false;
@@ -120,11 +120,11 @@ void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<Sel
         ImGui::EndPopup();
     } else {
         // Closed, or the face went away with a rebuild.
-        state.face_menu_item.reset();
+        state.active_session().face_menu_item.reset();
         return;
     }
     if (!pending && !section) return;
-    state.face_menu_item.reset();
+    state.active_session().face_menu_item.reset();
     if (pending) {
         state.active_session().selection = {face};
         dispatch_app_command(state, *pending);

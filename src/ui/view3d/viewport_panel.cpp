@@ -186,7 +186,7 @@ namespace {
 bool viewport_busy(const AppState& state, bool click_closed_menu) {
     // Each menu counts in the mode that draws it (and closes it when its pop-up is gone).
     const EditorMode mode = state.active_session().editor_mode;
-    const bool face_menu = mode == EditorMode::Part && state.face_menu_item.has_value();
+    const bool face_menu = mode == EditorMode::Part && state.active_session().face_menu_item.has_value();
     const bool component_menu =
         mode == EditorMode::Assembly && viewport_windows(state.active_session()).component_menu.has_value();
     return state.command_palette_open || face_menu || component_menu || click_closed_menu;
@@ -541,7 +541,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 13. Escape in part mode empties the selection, unless the feature tree holds the keys or
     // the New Document window is open.
     if (escape && state.active_session().editor_mode == EditorMode::Part &&
-        !part_questions().tree_has_keyboard(state.live_tab_wings) && !state.new_document_open)
+        !part_questions().tree_has_keyboard(state.active_session().wings) && !state.new_document_open)
         clear_selection(PartContext{state});
 
     // 15. Display meshes and the section view.

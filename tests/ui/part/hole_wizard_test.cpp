@@ -324,7 +324,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        state->part_mode->hole_positions_step = true;
+        state->active_session().part_mode->hole_positions_step = true;
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {

@@ -417,10 +417,11 @@ TEST_F(PageEquations, AnExpressionBindsTheValueAndThePageShowsItBound) {
     page.set("Distance", "=W");
     page.frame();
     EXPECT_EQ(page.value("Distance"), "=W");
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).open_edit());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).open_edit()->equations,
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).open_edit());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).open_edit()->equations,
               (std::map<std::string, std::string>{{"Distance", "W"}}));
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_live_tab(state.live_tab_wings).open_edit()->definition).distance, 30.0);
+    EXPECT_DOUBLE_EQ(
+        std::get<ExtrudeBoss>(part_live_tab(state.active_session().wings).open_edit()->definition).distance, 30.0);
     ASSERT_TRUE(commit_feature_edit(PartContext{state}, extrude));
     EXPECT_EQ(state.status_text, "Feature edit accepted");
     EXPECT_EQ(feature_equations_of(state.active_session().part, extrude),

@@ -387,7 +387,7 @@ TEST_F(BlockInView, TheValueBoxGoesWhenItsHandleIsNoLongerShown) {
     open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
     PanelEditState::ProfileStep waiting;
     waiting.kind = ProfileCommandKind::Sketch;
-    state().part_mode->panel_edit.profile_step = waiting;
+    state().active_session().part_mode->panel_edit.profile_step = waiting;
     frame();
     EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit) << "Sketch waits for its plane";
 }

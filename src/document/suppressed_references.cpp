@@ -78,16 +78,32 @@ std::size_t holder_position(const Document& document, const RefSite& site) {
     return document.features.size();
 }
 
+// The reference as one to the feature that made its element, when that is another feature than
+// its owner and is suppressed or failed before `end`: the element went with its maker, and the
+// holder fails naming the maker, as it does for an element the owner made itself, not with the
+// owner's result, which only lost an element.
+std::optional<GeometryRef> of_lost_maker(const Document& document, const GeometryRef& ref, std::size_t end) {
+    if (!ref.origin || ref.origin->feature == ref.owning_feature) return std::nullopt;
+    const auto maker = feature_position(document, ref.origin->feature);
+    if (!maker || *maker >= end || (document.rollback_index && *maker >= *document.rollback_index)) return std::nullopt;
+    if (!passes_on_only(document.features[*maker])) return std::nullopt;
+    GeometryRef out = ref;
+    out.owning_feature = ref.origin->feature;
+    return out;
+}
+
 // The reference as the rebuild reads it, when that differs from the document's: the element its
 // origin names, followed to the state of the body after its owner (the owner's own result, or the
 // state a suppressed or failed owner passed on), or to the state its holder reads when the owner
-// is gone; without an origin to follow, the legacy hand-over of a suppressed or failed owner's
-// references by their hints.
+// is gone; a reference to its suppressed or failed maker when the element went with it; without
+// an origin to follow, the legacy hand-over of a suppressed or failed owner's references by their
+// hints.
 std::optional<GeometryRef> read_as(const Document& document, const FeatureOutcomes& outcomes, const GeometryRef& ref,
                                    const RefSite& site) {
     if (ref.origin) {
         const auto owner = feature_position(document, ref.owning_feature);
         const std::size_t end = owner ? *owner + 1 : holder_position(document, site);
+        if (auto lost = of_lost_maker(document, ref, end)) return lost;
         if (auto state = follow_origin(document, outcomes, ref, end)) {
             // An owner that built reads as itself: a state of another feature there means the
             // owner's result is another body (one that took the element's body in), which the

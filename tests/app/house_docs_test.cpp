@@ -1,15 +1,16 @@
 // The newcomer's pages held against the sources, so that they cannot drift from the code they list.
-// Covers: every errand of docs/architecture.md names files that exist, lists every file under src/
-// that names its example kind (a file and its header count as one entry) and every file that
-// tells two kinds of its family apart, for each kind the code declares; a crafted errand shows a
-// missing entry, a stale one and a list that holds for its example kind alone are all caught; no paragraph of the page
-// runs over 150 words; every bullet of the README's list of what the program does not do stays under 300 characters;
+// Covers: scripts/errand, which lists an errand's files from the code, still finds what it reads of
+// each family, and sorts a crafted tree's files into their groups; every path, type and snake_case
+// name docs/architecture.md and the folders' READMEs give is in the tree, and a crafted page shows
+// a stale one caught; no paragraph of those pages runs over 150 words, nor a cell of the page's
+// tables over 40; every bullet of the README's list of what the program does not do stays under 300 characters;
 // the repository's commit-msg hook refuses a subject alone and takes a body, a merge and a fixup;
 // no cell of the benchmarks' tables runs over 60 words (a figure's history is in its commits).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -32,322 +35,266 @@ using cad::test::read_all;
 
 fs::path tree_root() { return cad::test::source_path("."); }
 
-// One errand: its check line `<!-- errand-check: pattern=WORDS ignore=PREFIX,PREFIX
-// kinds=FILE:REGEX each=WORDS -->` and the files its numbered list names, as paths below the
-// source root. `kinds` finds the kinds of the errand's family in a file below src/ (every
-// identifier a match's first group holds); `each` is the words that name one of them, `{Kind}`
-// standing for the kind and `{kind}` for its snake_case name.
-struct Errand {
-    std::string title;
-    std::string pattern;
-    std::vector<std::string> ignore;
-    std::string kinds_file;
-    std::string kinds_regex;
-    std::string each;
-    std::set<std::string> files;
-    // Listed paths with <placeholders>: each stands for every file of its shape
-    // (`features/<kind>_eval.h`, whatever the evaluator of a kind's group is called).
-    std::vector<std::string> shapes;
-};
-
-std::vector<std::string> split_on(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    std::string part;
-    while (std::getline(in, part, separator))
-        if (!part.empty()) parts.push_back(part);
-    return parts;
-}
-
-bool looks_like_file(const std::string& token) {
-    static const std::regex file(R"(^[A-Za-z0-9_<>./-]+\.(h|cpp|txt|json)$|^[A-Za-z0-9_<>.-]+/[A-Za-z0-9_<>./-]*$)");
-    return std::regex_match(token, file);
-}
-
-bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// Whether `path` has the shape of `shape`, whose <placeholders> each stand for one or more
-// identifier characters.
-bool has_shape(std::string_view shape, std::string_view path) {
-    const std::size_t open = shape.find('<');
-    if (open == std::string_view::npos) return shape == path;
-    if (!path.starts_with(shape.substr(0, open))) return false;
-    const std::size_t close = shape.find('>', open);
-    const std::string_view rest = shape.substr(close + 1);
-    for (std::size_t end = open + 1; end <= path.size(); ++end) {
-        if (!identifier_char(path[end - 1])) break;
-        if (has_shape(rest, path.substr(end))) return true;
-    }
-    return false;
-}
-
-// The files of an errand's list. A token with a folder is a path below src/ (tests/ paths stay as
-// they are); a bare name lies in the folder of the path before it, and a bare extension (`.cpp`)
-// is the path before it with that extension. A token with <placeholders> is a shape, not a file:
-// it still gives its folder to the bare names after it.
-void list_files(const std::string& body, Errand& errand) {
-    static const std::regex tick("`([^`]+)`");
-    std::string last;
-    const auto add = [&](const std::string& path) {
-        if (path.find('<') == std::string::npos) {
-            errand.files.insert(path);
-        } else {
-            errand.shapes.push_back(path);
-        }
-    };
-    for (std::sregex_iterator it(body.begin(), body.end(), tick), end; it != end; ++it) {
-        std::string token = (*it)[1];
-        if (token == ".h" || token == ".cpp") {
-            if (!last.empty()) add(fs::path(last).replace_extension(token).string());
-            continue;
-        }
-        if (!looks_like_file(token)) continue;
-        std::string path;
-        if (token.find('/') != std::string::npos) {
-            path = token.starts_with("tests/") || token.starts_with("src/") ? token : "src/" + token;
-        } else {
-            if (last.empty()) continue;
-            path = (fs::path(last).parent_path() / token).string();
-        }
-        last = path;
-        add(path);
-    }
-}
-
-std::vector<Errand> read_errands(const std::string& page) {
-    std::vector<Errand> errands;
-    static const std::regex check(
-        R"(<!-- errand-check: pattern=(\S+)(?: ignore=(\S+))?(?: kinds=([^:\s]+):(\S+) each=(\S+))? -->)");
-    auto it = std::sregex_iterator(page.begin(), page.end(), check);
-    for (; it != std::sregex_iterator(); ++it) {
-        Errand errand;
-        errand.pattern = (*it)[1];
-        if ((*it)[2].matched) errand.ignore = split_on((*it)[2], ',');
-        if ((*it)[3].matched) {
-            errand.kinds_file = (*it)[3];
-            errand.kinds_regex = (*it)[4];
-            errand.each = (*it)[5];
-        }
-        const std::size_t from = static_cast<std::size_t>(it->position() + it->length());
-        std::size_t to = page.find("\n**", from);
-        to = std::min(to, page.find("\n## ", from));
-        const std::string body = page.substr(from, to == std::string::npos ? std::string::npos : to - from);
-        const std::size_t title_start = page.rfind("\n**", static_cast<std::size_t>(it->position()));
-        errand.title = title_start == std::string::npos ? std::string("?") : page.substr(title_start + 1, 40);
-        list_files(body, errand);
-        errands.push_back(std::move(errand));
-    }
-    return errands;
-}
-
-// A source's code alone: comments and the insides of string and character literals blanked, so
-// that a kind named in a remark or a label is not taken for code that tells kinds apart.
-std::string code_of(const std::string& text) {
-    std::string out = text;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (out.compare(i, 2, "//") == 0) {
-            while (i < out.size() && out[i] != '\n') out[i++] = ' ';
-        } else if (out.compare(i, 2, "/*") == 0) {
-            const std::size_t end = std::min(out.find("*/", i + 2), out.size() - 2) + 2;
-            for (; i < end; ++i)
-                if (out[i] != '\n') out[i] = ' ';
-        } else if (out[i] == '"' || out[i] == '\'') {
-            if (out[i] == '"' && i > 0 && out[i - 1] == 'R') {
-                // A raw string: R"delim( ... )delim".
-                const std::size_t paren = out.find('(', i);
-                const std::string close = ")" + out.substr(i + 1, paren - i - 1) + "\"";
-                const std::size_t end = std::min(out.find(close, paren), out.size());
-                for (std::size_t j = paren; j < end; ++j) out[j] = ' ';
-                i = end + close.size() - 1;
-                continue;
-            }
-            if (out[i] == '\'' && i > 0 && std::isxdigit(static_cast<unsigned char>(out[i - 1]))) continue;  // 1'000
-            const char quote = out[i];
-            for (++i; i < out.size() && out[i] != quote && out[i] != '\n'; ++i) {
-                if (out[i] == '\\') out[i++] = ' ';
-                if (i < out.size()) out[i] = ' ';
-            }
-        }
-    }
-    return out;
-}
-
-// Whether the code names one of the pattern's words: `A|B*` is the word A alone, or any word
-// that starts with B. A word met as a member (`.A`, `->A`) or under another scope (`X::A`) is
-// another thing of the same name, unless the pattern's word is itself qualified (`X::A`, or
-// `::A` for A under any scope). A plain search, since a regular expression over the whole tree
-// is slow.
-bool names_word(const std::string& code, const std::string& pattern) {
-    for (std::string word : split_on(pattern, '|')) {
-        const bool prefix = word.ends_with('*');
-        if (prefix) word.pop_back();
-        const bool qualified = word.find("::") != std::string::npos;
-        for (std::size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
-            const std::size_t after = at + word.size();
-            if (at > 0 && identifier_char(code[at - 1]) && !word.starts_with("::")) continue;
-            if (!qualified && at > 0 && (code[at - 1] == '.' || code[at - 1] == ':' || code[at - 1] == '>')) continue;
-            if (!prefix && after < code.size() && identifier_char(code[after])) continue;
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string snake_case(const std::string& kind) {
-    std::string out;
-    for (std::size_t i = 0; i < kind.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(kind[i]);
-        if (std::isupper(c) && i > 0) out += '_';
-        out += static_cast<char>(std::tolower(c));
-    }
-    return out;
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// The kinds of an errand's family, read from the code that declares them.
-std::vector<std::string> family_kinds(const Errand& errand, const fs::path& root) {
-    std::vector<std::string> kinds;
-    if (errand.kinds_file.empty()) return kinds;
-    const std::string text = code_of(read_all(root / "src" / errand.kinds_file));
-    const std::regex declared(errand.kinds_regex);
-    static const std::regex identifier(R"([A-Za-z_][A-Za-z0-9_]*)");
-    for (std::sregex_iterator it(text.begin(), text.end(), declared), end; it != end; ++it) {
-        const std::string group = (*it)[1];
-        for (std::sregex_iterator id(group.begin(), group.end(), identifier); id != end; ++id) {
-            if (std::ranges::find(kinds, id->str()) == kinds.end()) kinds.push_back(id->str());
-        }
-    }
-    return kinds;
-}
-
-// What is wrong with one errand against a tree: listed files that do not exist, files of src/
-// that name the example kind and that the list leaves out, and files that tell two kinds of the
-// family apart (naming both) that the list leaves out: each of those is a place where a new kind
-// of the family may have to be decided.
-std::vector<std::string> errand_problems(const Errand& errand, const fs::path& root) {
-    std::vector<std::string> problems;
-    for (const std::string& file : errand.files)
-        if (!fs::exists(root / file)) problems.push_back("listed but missing: " + file);
-    const std::vector<std::string> kinds = family_kinds(errand, root);
-    if (!errand.kinds_file.empty() && kinds.size() < 2)
-        problems.push_back("the family has fewer than two kinds in " + errand.kinds_file);
-    std::vector<std::string> patterns;
-    for (const std::string& kind : kinds)
-        patterns.push_back(replaced(replaced(errand.each, "{Kind}", kind), "{kind}", snake_case(kind)));
-    const auto listed = [&](const std::string& rel) {
-        fs::path twin = rel;
-        twin.replace_extension(rel.ends_with(".h") ? ".cpp" : ".h");
-        const std::string other = twin.generic_string();
-        if (errand.files.contains(rel) || errand.files.contains(other)) return true;
-        if (std::ranges::any_of(errand.files,
-                                [&](const std::string& f) { return f.ends_with('/') && rel.starts_with(f); }))
-            return true;
-        return std::ranges::any_of(errand.shapes,
-                                   [&](const std::string& s) { return has_shape(s, rel) || has_shape(s, other); });
-    };
-    std::vector<std::string> unnamed, apart;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-        if (!entry.is_regular_file()) continue;
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".h" && ext != ".cpp") continue;
-        const std::string rel = fs::relative(entry.path(), root).generic_string();
-        const std::string below_src = rel.substr(4);
-        if (std::ranges::any_of(errand.ignore, [&](const std::string& p) { return below_src.starts_with(p); }))
-            continue;
-        if (listed(rel)) continue;
-        const std::string code = code_of(read_all(entry.path()));
-        if (names_word(code, errand.pattern)) {
-            unnamed.push_back(rel);
-            continue;
-        }
-        std::vector<std::string> named;
-        for (std::size_t k = 0; k < kinds.size(); ++k)
-            if (names_word(code, patterns[k])) named.push_back(kinds[k]);
-        if (named.size() < 2) continue;
-        std::string which;
-        for (const std::string& kind : named) which += (which.empty() ? "" : ", ") + kind;
-        apart.push_back(rel + " (" + which + ")");
-    }
-    std::ranges::sort(unnamed);
-    std::ranges::sort(apart);
-    for (const std::string& file : unnamed) problems.push_back("names the kind but is not listed: " + file);
-    for (const std::string& file : apart) problems.push_back("tells kinds apart but is not listed: " + file);
-    return problems;
-}
-
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += "  " + line + "\n";
     return out;
 }
 
-TEST(HouseDocs, EveryErrandListsTheFilesThatNameItsKinds) {
-    const fs::path root = tree_root();
-    const std::vector<Errand> errands = read_errands(read_all(root / "docs/architecture.md"));
-    // A feature kind, a mate kind, a drawing view kind, an export format, a command, a drawing tool.
-    ASSERT_EQ(errands.size(), 6u);
-    for (const Errand& errand : errands) {
-        EXPECT_FALSE(errand.kinds_file.empty()) << errand.title << "… checks its example kind alone";
-        const std::vector<std::string> problems = errand_problems(errand, root);
-        EXPECT_TRUE(problems.empty()) << errand.title << "…\n" << joined(problems);
-    }
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+// A command's standard output and exit status.
+ToolRun run_tool(const std::string& command) {
+    ToolRun result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }
 
-TEST(HouseDocs, ACraftedErrandShowsAMissingAStaleAndAnExampleOnlyEntry) {
+std::string errand_tool() { return "python3 '" + (tree_root() / "scripts/errand").string() + "'"; }
+
+// The errand lists come from scripts/errand alone; what it reads of each family (the declared
+// kinds, the example, the places its anchors find) still holds in the tree.
+TEST(HouseDocs, TheErrandToolStillReadsEveryFamilyOffTheCode) {
+    const ToolRun check = run_tool(errand_tool() + " --check 2>&1");
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "");
+}
+
+// A tree small enough to know by heart: each of its files lands in one group, read as code alone.
+TEST(HouseDocs, TheErrandToolSortsACraftedTreeIntoItsGroups) {
     const cad::test::TempDir dir;
     const fs::path root = dir.path();
     fs::create_directories(root / "src/mod");
-    fs::create_directories(root / "src/eval");
-    std::ofstream(root / "src/mod/kinds.h") << "using Kind = std::variant<Widget, Gadget, Sprocket>;";
-    std::ofstream(root / "src/mod/a.cpp") << "Widget w;";
-    std::ofstream(root / "src/mod/a.h") << "struct Widget;";
-    std::ofstream(root / "src/mod/b.cpp") << "Widget other;";
-    // Names two other kinds, so a new kind is decided here too; comments, texts, members and
-    // other scopes do not count.
-    std::ofstream(root / "src/mod/c.cpp") << "if (std::holds_alternative<Gadget>(k)) return Sprocket{};";
-    std::ofstream(root / "src/mod/d.cpp") << "// Gadget or Sprocket\nauto s = \"Gadget\"; x.Sprocket = Other::Gadget;";
-    // Covered by the list's shape.
-    std::ofstream(root / "src/eval/gears_eval.cpp") << "Gadget g; Sprocket s;";
-    const std::string page =
-        "**A widget**\n"
-        "<!-- errand-check: pattern=Widget kinds=mod/kinds.h:using\\sKind\\s=\\sstd::variant<([^>]*)> each={Kind} "
-        "-->\n\n"
-        "1. `mod/a.h` and `.cpp`, `mod/kinds.h`.\n2. `gone.cpp`.\n3. `eval/<kind>_eval.cpp`.\n";
-    const std::vector<Errand> errands = read_errands(page);
-    ASSERT_EQ(errands.size(), 1u);
-    EXPECT_EQ(errands[0].files,
-              (std::set<std::string>{"src/mod/a.h", "src/mod/a.cpp", "src/mod/kinds.h", "src/mod/gone.cpp"}));
-    EXPECT_EQ(family_kinds(errands[0], root), (std::vector<std::string>{"Widget", "Gadget", "Sprocket"}));
-    EXPECT_EQ(errand_problems(errands[0], root),
-              (std::vector<std::string>{"listed but missing: src/mod/gone.cpp",
-                                        "names the kind but is not listed: src/mod/b.cpp",
-                                        "tells kinds apart but is not listed: src/mod/c.cpp (Gadget, Sprocket)"}));
+    fs::create_directories(root / "tests/mod");
+    const auto write = [&](const char* rel, const char* text) { std::ofstream(root / rel) << text; };
+    write("src/mod/kinds.h",
+          "using Kind = std::variant<Widget, Gadget, Sprocket, Cog, Lever, Pulley, Spring, Gear, Axle, Cam, Latch, "
+          "Bolt>;");
+    write("src/mod/version.h", "inline constexpr int kVersion = 3;");
+    // A chain over some kinds that a catch-all closes stops the build; one over another family's
+    // types does not.
+    write("src/mod/chain.cpp",
+          "if constexpr (std::is_same_v<K, Widget>) a(); else if constexpr (std::is_same_v<K, Gadget>) b();\n"
+          "else static_assert(sizeof(K) == 0);");
+    write("src/mod/other_chain.cpp",
+          "Gadget g; Sprocket s; Cog c;\nif constexpr (std::is_same_v<A, Open>) a(); else static_assert(sizeof(A) == "
+          "0);");
+    // A quarter of the kinds or more is a table of siblings; the header's twin joins its entry.
+    write("src/mod/table.h", "Widget w; Gadget g; Sprocket s; Cog c;");
+    write("src/mod/table.cpp", "Widget w;");
+    write("src/mod/widget_eval.h", "struct Widget;");
+    write("src/mod/widget_eval.cpp", "Widget w; Gadget g;");
+    write("src/mod/pair.cpp", "Gadget g; Sprocket s;");
+    // Remarks, texts, members and other scopes name no kind.
+    write("src/mod/remarks.cpp",
+          "// Gadget or Widget\nauto s = \"Gadget Widget\"; x.Sprocket = Other::Gadget; y->Widget();");
+    write("tests/mod/widget_test.cpp", "Widget w;");
+    // A sample for half of the kinds or more is a folder a new kind adds its own to.
+    fs::create_directories(root / "tests/fixtures/widgets");
+    for (const char* kind : {"Widget", "Gadget", "Sprocket", "Cog", "Lever", "Pulley"})
+        std::ofstream(root / "tests/fixtures/widgets" / (std::string(kind) + ".json")) << "{}";
+    write("families.json", R"({"widget": {"title": "widget kind",
+        "kinds": ["mod/kinds.h", "using\\s+Kind\\s*=\\s*std::variant<([^>]*)>"], "each": "{Kind}",
+        "example": "Widget", "anchors": [["stops", "\\bkVersion\\s*=", "its version"]]}})");
+    const std::string tool =
+        errand_tool() + " --root '" + root.string() + "' --families '" + (root / "families.json").string() + "'";
+    const ToolRun listed = run_tool(tool + " --plain --all widget Knurl");
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.output,
+              "stops\tsrc/mod/chain.cpp\n"
+              "stops\tsrc/mod/kinds.h\n"
+              "stops\tsrc/mod/version.h\n"
+              "stops\ttests/fixtures/widgets/<Kind>.json\n"
+              "siblings\tsrc/mod/other_chain.cpp\n"
+              "siblings\tsrc/mod/table.h, .cpp\n"
+              "one\tsrc/mod/widget_eval.h, .cpp\n"
+              "one\ttests/mod/widget_test.cpp\n"
+              "few\tsrc/mod/pair.cpp\n");
+    // The new kind's own files are named after the example's.
+    EXPECT_NE(run_tool(tool + " widget Knurl").output.find("a new src/mod/knurl_eval.h, .cpp, made after this"),
+              std::string::npos);
+
+    // A family whose example or anchor the tree no longer holds is reported.
+    write("families.json", R"({"widget": {"title": "widget kind",
+        "kinds": ["mod/kinds.h", "using\\s+Kind\\s*=\\s*std::variant<([^>]*)>"], "each": "{Kind}",
+        "example": "Doohickey", "anchors": [["stops", "\\bkRetired\\s*=", "gone"]]}})");
+    const ToolRun check = run_tool(tool + " --check");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find("the example Doohickey is no kind of the family"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("nothing in the code matches \\bkRetired\\s*="), std::string::npos) << check.output;
 }
 
-TEST(HouseDocs, NoParagraphOfTheArchitecturePageRunsOverOneHundredFiftyWords) {
-    std::istringstream lines(read_all(tree_root() / "docs/architecture.md"));
-    std::string line, paragraph;
-    std::vector<std::string> long_ones;
-    const auto close = [&] {
-        std::istringstream words(paragraph);
-        std::size_t count = 0;
-        for (std::string word; words >> word;) ++count;
-        if (count > 150) long_ones.push_back(paragraph.substr(0, 80));
-        paragraph.clear();
-    };
-    while (std::getline(lines, line)) {
-        // A blank line, a heading, a table row or a new list item ends a paragraph.
-        const bool breaks = line.empty() || line.starts_with("#") || line.starts_with("|") || line.starts_with("- ") ||
-                            std::regex_search(line, std::regex(R"(^\d+\. )"));
-        if (breaks) close();
-        if (!line.empty() && !line.starts_with("|") && !line.starts_with("#")) paragraph += line + " ";
+// The newcomer's pages: the architecture page and the inventory at the head of each folder.
+std::vector<fs::path> house_pages() {
+    const fs::path root = tree_root();
+    std::vector<fs::path> pages{root / "docs/architecture.md"};
+    for (const auto& entry : fs::recursive_directory_iterator(root / "src"))
+        if (entry.is_regular_file() && entry.path().filename() == "README.md") pages.push_back(entry.path());
+    std::ranges::sort(pages);
+    return pages;
+}
+
+bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Every identifier of the tree's sources, build files and scripts, the file names, and the types,
+// enumerations, aliases and namespaces that src/ declares.
+struct TreeNames {
+    std::set<std::string> words;
+    std::set<std::string> declared;
+    std::set<std::string> file_names;
+};
+
+void add_words(const std::string& text, bool source, TreeNames& names) {
+    static const std::set<std::string> declaring{"struct", "class", "enum", "using", "namespace", "concept", "union"};
+    std::string previous;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!identifier_char(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && identifier_char(text[end])) ++end;
+        std::string word = text.substr(i, end - i);
+        if (source && declaring.contains(previous) && word != "class" && word != "namespace")
+            names.declared.insert(word);
+        if (!(previous == "enum" && word == "class") && !(previous == "using" && word == "namespace")) previous = word;
+        names.words.insert(std::move(word));
+        i = end;
     }
-    close();
+}
+
+TreeNames tree_names(const fs::path& root) {
+    TreeNames names;
+    for (const char* top : {"src", "tests", "scripts", "cmake", "bench", "fuzz", "tools", "docs"}) {
+        if (!fs::exists(root / top)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+            if (!entry.is_regular_file()) continue;
+            names.file_names.insert(entry.path().filename().string());
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".md" || ext == ".png" || ext == ".ttf" || ext == ".bin" || ext == ".step" || ext == ".stl")
+                continue;
+            add_words(read_all(entry.path()), std::string_view(top) == "src" && (ext == ".h" || ext == ".cpp"), names);
+        }
+    }
+    if (fs::exists(root / "CMakeLists.txt")) add_words(read_all(root / "CMakeLists.txt"), false, names);
+    return names;
+}
+
+// Whether a file of that name lies in the folder or below it.
+bool lies_below(const fs::path& folder, const std::string& name) {
+    if (!fs::exists(folder)) return false;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename() == name) return true;
+    return false;
+}
+
+// What is wrong with the names between backticks of one page: a path that lies in no place it
+// could (below the root, below src/, below the page's folder; a bare file name below the folder
+// of the README that gives it, or anywhere in the tree for the page; for a <shape>, its folder),
+// a type that src/ does not declare or a member of it that
+// nothing names, and a snake_case name that nothing in the tree holds.
+std::vector<std::string> stale_names(const std::string& page, const fs::path& folder, const fs::path& root,
+                                     const TreeNames& names) {
+    static const std::regex tick("`([^`\n]+)`");
+    static const std::regex path(
+        R"(^[A-Za-z0-9_<>.*-]*(/[A-Za-z0-9_<>.*-]*)+$|^[A-Za-z0-9_<>-]+\.(h|cpp|txt|json|md)$)");
+    static const std::regex type(R"(^([a-z_]\w*::)*([A-Z]\w*[a-z]\w*)(<[^>]*>)?(::~?(\w+)(<[^>]*>)?)?(\(\))?$)");
+    static const std::regex snake(R"(^([a-z][a-z0-9]*(_[a-z0-9]+)+)(<[^>]*>)?(\(\))?$)");
+    std::vector<std::string> problems;
+    for (std::sregex_iterator it(page.begin(), page.end(), tick), end; it != end; ++it) {
+        std::string token = (*it)[1];
+        if (const std::size_t space = token.find(' '); space != std::string::npos) token = token.substr(0, space);
+        std::smatch m;
+        if (std::regex_match(token, path)) {
+            std::string rel = token;
+            if (const std::size_t shape = rel.find_first_of("<*"); shape != std::string::npos)
+                rel = rel.substr(0, rel.rfind('/', shape) + 1);
+            if (rel.empty()) continue;
+            const bool found =
+                rel.find('/') == std::string::npos
+                    ? (folder == root / "docs" ? names.file_names.contains(rel) : lies_below(folder, rel))
+                    : fs::exists(root / rel) || fs::exists(root / "src" / rel) || fs::exists(folder / rel);
+            if (!found) problems.push_back("no such path: " + token);
+        } else if (std::regex_match(token, m, type)) {
+            if (!names.declared.contains(m[2])) problems.push_back("no such type: " + token);
+            if (m[5].matched && !m[6].matched && !names.words.contains(m[5]))
+                problems.push_back("no such member: " + token);
+        } else if (std::regex_match(token, m, snake)) {
+            if (!names.words.contains(m[1])) problems.push_back("no such name: " + token);
+        }
+    }
+    return problems;
+}
+
+TEST(HouseDocs, EveryPathTypeAndNameThePagesGiveIsInTheTree) {
+    const fs::path root = tree_root();
+    const TreeNames names = tree_names(root);
+    const std::vector<fs::path> pages = house_pages();
+    EXPECT_GT(pages.size(), 20u) << "every module and wing keeps its inventory in its folder";
+    for (const fs::path& page : pages) {
+        const std::vector<std::string> problems = stale_names(read_all(page), page.parent_path(), root, names);
+        EXPECT_TRUE(problems.empty()) << fs::relative(page, root).string() << "\n" << joined(problems);
+    }
+}
+
+TEST(HouseDocs, AStaleNameOnAPageIsCaught) {
+    const cad::test::TempDir dir;
+    const fs::path root = dir.path();
+    fs::create_directories(root / "src/mod");
+    std::ofstream(root / "src/mod/live.h") << "struct LiveState { int slot; };\nvoid take_slot();";
+    // A README's bare file name is one of its own folder's.
+    fs::create_directories(root / "src/elsewhere");
+    std::ofstream(root / "src/elsewhere/moved.h") << "";
+    std::ofstream(root / "CMakeLists.txt") << "project(x)";
+    const TreeNames names = tree_names(root);
+    const std::string page =
+        "`mod/live.h`, `live.h`, `src/mod/`, `mod/<kind>_eval.cpp`, `cad::LiveState`, `LiveState::slot`, `take_slot`,\n"
+        "`mod/gone.h`, `gone.cpp`, `GoneState`, `LiveState::gone`, `give_slot()`, `other/<kind>.h`, `OK`,\n"
+        "`moved.h`.";
+    EXPECT_EQ(stale_names(page, root / "src/mod", root, names),
+              (std::vector<std::string>{"no such path: mod/gone.h", "no such path: gone.cpp", "no such type: GoneState",
+                                        "no such member: LiveState::gone", "no such name: give_slot()",
+                                        "no such path: other/<kind>.h", "no such path: moved.h"}));
+}
+
+// The page says one line a module and a wing; an inventory that grows goes to its folder's head.
+TEST(HouseDocs, NoParagraphOfThePagesRunsOverOneHundredFiftyWordsNorACellOverForty) {
+    const fs::path root = tree_root();
+    std::vector<std::string> long_ones;
+    const auto words_in = [](const std::string& text) {
+        std::istringstream words(text);
+        return std::distance(std::istream_iterator<std::string>(words), {});
+    };
+    for (const fs::path& page : house_pages()) {
+        const std::string name = fs::relative(page, root).string() + ": ";
+        std::istringstream lines(read_all(page));
+        std::string line, paragraph;
+        const auto close = [&] {
+            if (words_in(paragraph) > 150) long_ones.push_back(name + paragraph.substr(0, 80));
+            paragraph.clear();
+        };
+        while (std::getline(lines, line)) {
+            // A blank line, a heading, a table row or a new list item ends a paragraph.
+            const bool breaks = line.empty() || line.starts_with("#") || line.starts_with("|") ||
+                                line.starts_with("- ") || std::regex_search(line, std::regex(R"(^\d+\. )"));
+            if (breaks) close();
+            if (!line.empty() && !line.starts_with("|") && !line.starts_with("#")) paragraph += line + " ";
+            if (line.starts_with("| ") && page.filename() == "architecture.md") {
+                std::istringstream cells(line);
+                for (std::string cell; std::getline(cells, cell, '|');)
+                    if (words_in(cell) > 40) long_ones.push_back(name + "cell: " + cell.substr(0, 80));
+            }
+        }
+        close();
+    }
     EXPECT_TRUE(long_ones.empty()) << joined(long_ones);
 }
 

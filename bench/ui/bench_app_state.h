@@ -19,15 +19,15 @@ inline AppState bench_app_state() {
 
 // Adds the sketch on Top and opens it for editing, seen from above in an orthographic view
 // centred on `target` from `distance`.
-inline SketchId open_bench_sketch(AppState& state, sketch::Sketch sketch, Vec3 target, double distance) {
-    const SketchId id = add_sketch(state.active_session().part,
+inline SketchId open_bench_sketch(AppState& app, sketch::Sketch sketch, Vec3 target, double distance) {
+    const SketchId id = add_sketch(app.active_session().part,
                                    SketchNode{"Sketch1", std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
-    state.active_session().editor_mode = EditorMode::Sketch;
-    state.active_session().active_sketch = id;
-    camera_set_standard_view(state.active_session().camera, StandardView::Top);
-    state.active_session().camera.projection = Projection::Orthographic;
-    state.active_session().camera.target = target;
-    state.active_session().camera.distance = distance;
+    app.active_session().editor_mode = EditorMode::Sketch;
+    app.active_session().active_sketch = id;
+    camera_set_standard_view(app.active_session().camera, StandardView::Top);
+    app.active_session().camera.projection = Projection::Orthographic;
+    app.active_session().camera.target = target;
+    app.active_session().camera.distance = distance;
     return id;
 }
 

@@ -39,7 +39,7 @@ inline EntityRef block_face(const MateCandidates& entities, const ComponentId& i
 
 // `count` blocks "B0", "B1", ... of the part saved as block.cadpart in `folder`, B0 grounded, block
 // i at height 5 i and `y(i)` along Y, in the assembly of the active tab, refreshed; their ids.
-inline std::vector<ComponentId> show_block_stack(AppState& state, const std::filesystem::path& folder, int count,
+inline std::vector<ComponentId> show_block_stack(AppState& app, const std::filesystem::path& folder, int count,
                                                  const std::function<double(int)>& y) {
     Document part = new_part_document("Block");
     cad::test::add_block(part, {0, 0}, {10, 10}, 5);
@@ -51,11 +51,11 @@ inline std::vector<ComponentId> show_block_stack(AppState& state, const std::fil
         find_component(assembly, ids.back())->transform.translation = {0, y(i), 5.0 * i};
     }
     find_component(assembly, ids[0])->fixed = true;
-    state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().file_path = folder / "stack.cadasm";
-    state.active_session().assembly() = std::move(assembly);
-    mark_assembly_changed(state.active_session());
-    refresh_assembly(state);
+    app.active_session().editor_mode = EditorMode::Assembly;
+    app.active_session().file_path = folder / "stack.cadasm";
+    app.active_session().assembly() = std::move(assembly);
+    mark_assembly_changed(app.active_session());
+    refresh_assembly(app);
     return ids;
 }
 

@@ -40,13 +40,13 @@ using bench::median;
 using bench::ms_since;
 
 // The hole's page opened with a new diameter and its preview waited for; false when it failed.
-bool preview_hole(AppState& state, const FeatureId& hole, double diameter) {
-    if (!edit_feature_from_tree(PartContext{state}, hole)) return false;
-    FeatureEdit& edit = *part_live_tab(state.active_session().wings).open_edit();
+bool preview_hole(AppState& app, const FeatureId& hole, double diameter) {
+    if (!edit_feature_from_tree(PartContext{app}, hole)) return false;
+    FeatureEdit& edit = *part_live_tab(app.active_session().wings).open_edit();
     std::get<hole_kind::Through>(std::get<Hole>(edit.definition).kind).diameter = diameter;
-    preview_feature_edit(PartContext{state}, hole, edit.definition);
-    return cad::test::settle(state) && state.active_session().preview_display() &&
-           state.active_session().preview_display()->mesh;
+    preview_feature_edit(PartContext{app}, hole, edit.definition);
+    return cad::test::settle(app) && app.active_session().preview_display() &&
+           app.active_session().preview_display()->mesh;
 }
 
 void BM_edit_accept(benchmark::State& bench_state) {

@@ -20,7 +20,7 @@
 namespace cad::ui {
 namespace {
 
-void add_sketches(AppState& state, int count) {
+void add_sketches(AppState& app, int count) {
     for (int k = 0; k < count; ++k) {
         sketch::Sketch s = sketch::new_sketch();
         std::vector<Vec2> ring;
@@ -31,11 +31,11 @@ void add_sketches(AppState& state, int count) {
         sketch::entities_from_segments(s, ring);
         s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Circle{{0, 0}, 20.0 + k}});
         s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Arc{{0, 0}, {30, 0}, {0, 30}}, true});
-        state.active_session().part.sketches.emplace(SketchId::new_id(),
-                                                     SketchNode{.name = "Sketch" + std::to_string(k + 1),
-                                                                .sketch = std::move(s),
-                                                                .plane = plane_ref::Reference{RefPlane::XY},
-                                                                .visible = true});
+        app.active_session().part.sketches.emplace(SketchId::new_id(),
+                                                   SketchNode{.name = "Sketch" + std::to_string(k + 1),
+                                                              .sketch = std::move(s),
+                                                              .plane = plane_ref::Reference{RefPlane::XY},
+                                                              .visible = true});
     }
 }
 

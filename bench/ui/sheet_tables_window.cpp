@@ -64,11 +64,11 @@ double status_mib(const char* field) {
 // Lowers the high-water mark to what the process holds now.
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-double median_frame_ms(TestUi& ui, AppState& state, int frames) {
+double median_frame_ms(TestUi& ui, AppState& app, int frames) {
     std::vector<double> times;
     for (int k = 0; k < frames; ++k) {
         const auto start = std::chrono::steady_clock::now();
-        ui.frame([&](UiContext& ctx) { sheet_metal_tables_window(state, ctx); });
+        ui.frame([&](UiContext& ctx) { sheet_metal_tables_window(app, ctx); });
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::ranges::sort(times);

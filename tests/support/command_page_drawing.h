@@ -12,16 +12,16 @@
 
 namespace cad::test {
 
-inline void revolve_page(ui::UiContext& ctx, ui::AppState& state) {
+inline void revolve_page(ui::UiContext& ctx, ui::AppState& app) {
     std::vector<ui::SelectionItem> queued;
-    ui::revolve_rows(ctx, ui::PartContext{state}, queued);
-    if (!queued.empty()) ui::apply_pm_command_picks(ui::PartContext{state}, queued);
+    ui::revolve_rows(ctx, ui::PartContext{app}, queued);
+    if (!queued.empty()) ui::apply_pm_command_picks(ui::PartContext{app}, queued);
 }
 
-inline void sweep_path_page(ui::UiContext& ctx, ui::AppState& state) {
+inline void sweep_path_page(ui::UiContext& ctx, ui::AppState& app) {
     std::vector<ui::SelectionItem> picks;
-    ui::sweep_path_rows(ctx, ui::PartContext{state}, picks);
-    if (!picks.empty()) ui::apply_pm_command_picks(ui::PartContext{state}, picks);
+    ui::sweep_path_rows(ctx, ui::PartContext{app}, picks);
+    if (!picks.empty()) ui::apply_pm_command_picks(ui::PartContext{app}, picks);
 }
 
 }  // namespace cad::test

@@ -6,8 +6,8 @@
 
 namespace cad::ui {
 
-std::string command_title(const AppState& state, const AppCommand& command) {
-    const std::vector<PaletteEntry> entries = build_palette_entries(state);
+std::string command_title(const AppState& app, const AppCommand& command) {
+    const std::vector<PaletteEntry> entries = build_palette_entries(app);
     if (const PaletteEntry* entry = find_palette_entry(entries, command)) return entry->title;
     return "Command";
 }

@@ -12,6 +12,6 @@ namespace cad::ui {
 // The title of the first palette entry whose command equals `command` (payload included): its
 // row's title or its list entry's title ("New From Template: bracket"); "Command" when no entry
 // offers it.
-std::string command_title(const AppState& state, const AppCommand& command);
+std::string command_title(const AppState& app, const AppCommand& command);
 
 }  // namespace cad::ui

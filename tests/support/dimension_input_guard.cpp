@@ -5,13 +5,13 @@
 
 namespace cad::ui {
 
-bool guard_dimension_input(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
+bool guard_dimension_input(SketchContext context, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text) {
-    if (state.session.editor_mode == EditorMode::Assembly) {
-        state.status_text = "Dimension input is unavailable in an assembly";
+    if (context.session.editor_mode == EditorMode::Assembly) {
+        context.status_text = "Dimension input is unavailable in an assembly";
         return false;
     }
-    return edit_sketch_dimension(state, sketch, dimension, text);
+    return edit_sketch_dimension(context, sketch, dimension, text);
 }
 
 }  // namespace cad::ui

@@ -12,7 +12,7 @@ namespace cad::ui {
 
 // In an assembly: "Dimension input is unavailable in an assembly" and false. Elsewhere the
 // dimension edit itself and its answer.
-bool guard_dimension_input(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
+bool guard_dimension_input(SketchContext context, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text);
 
 }  // namespace cad::ui

@@ -10,14 +10,14 @@ ui::WorkerServices occt_services() {
     return services;
 }
 
-bool settle(ui::AppState& state) {
+bool settle(ui::AppState& app) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
-        ui::request_background_rebuild(state);
-        ui::apply_worker_results(state);
-        if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding() &&
-            !state.active_session().lod_generations.outstanding() &&
-            !state.active_session().preview_generations.outstanding()) {
+        ui::request_background_rebuild(app);
+        ui::apply_worker_results(app);
+        if (!app.active_session().rebuild_pending && !app.active_session().rebuild_generations.outstanding() &&
+            !app.active_session().lod_generations.outstanding() &&
+            !app.active_session().preview_generations.outstanding()) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

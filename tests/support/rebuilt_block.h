@@ -22,7 +22,7 @@ namespace cad::test {
 ui::WorkerServices occt_services();
 
 // Runs the tab's background work until nothing is pending or in flight.
-bool settle(ui::AppState& state);
+bool settle(ui::AppState& app);
 
 // A state with `part` open in its own tab and rebuilt; none when the worker did not settle.
 std::optional<ui::AppState> rebuilt_state(const std::filesystem::path& appdata, Document part);

@@ -5,10 +5,10 @@
 
 namespace cad::test {
 
-std::optional<Vec3> selected_component_origin(const ui::DocumentSession& state) {
-    const std::optional<ComponentId>& selected = assembly_tab_state(state).selected_component;
+std::optional<Vec3> selected_component_origin(const ui::DocumentSession& session) {
+    const std::optional<ComponentId>& selected = assembly_tab_state(session).selected_component;
     if (!selected) return std::nullopt;
-    const ComponentInstance* component = find_component(state.assembly(), *selected);
+    const ComponentInstance* component = find_component(session.assembly(), *selected);
     if (!component) return std::nullopt;
     return component->transform.translation;
 }

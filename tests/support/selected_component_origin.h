@@ -10,6 +10,6 @@ namespace cad::test {
 
 // The translation of the selected component's placement; none without a selected component that
 // still exists.
-std::optional<Vec3> selected_component_origin(const ui::DocumentSession& state);
+std::optional<Vec3> selected_component_origin(const ui::DocumentSession& session);
 
 }  // namespace cad::test

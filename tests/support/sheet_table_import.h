@@ -14,12 +14,12 @@ namespace cad::test {
 
 // Sets the kind and the text, parses, and applies when the text is valid. False, with the
 // errors stored and the part untouched, otherwise.
-inline bool import_sheet_metal_table_from_text(ui::PartContext state, SheetTableKind kind, std::string_view text) {
-    ui::sheet_metal_tables_state(state).kind = kind;
-    ui::sheet_metal_tables_state(state).csv_text = std::string(text);
-    ui::import_sheet_metal_tables_csv(state);
-    ui::finish_sheet_table_parse(state, true);
-    return ui::import_sheet_metal_table(state);
+inline bool import_sheet_metal_table_from_text(ui::PartContext context, SheetTableKind kind, std::string_view text) {
+    ui::sheet_metal_tables_state(context).kind = kind;
+    ui::sheet_metal_tables_state(context).csv_text = std::string(text);
+    ui::import_sheet_metal_tables_csv(context);
+    ui::finish_sheet_table_parse(context, true);
+    return ui::import_sheet_metal_table(context);
 }
 
 }  // namespace cad::test

@@ -17,15 +17,15 @@
 namespace cad::test {
 
 // A new sketch on a standard plane (0 XY Top, 1 YZ Right, 2 XZ Front), "new sketch".
-inline void new_sketch_on_plane_index(ui::AppState& state, std::uint8_t plane) {
-    ui::create_sketch_on_plane(ui::SketchContext{state}, "new sketch",
+inline void new_sketch_on_plane_index(ui::AppState& app, std::uint8_t plane) {
+    ui::create_sketch_on_plane(ui::SketchContext{app}, "new sketch",
                                plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(plane, 2))});
 }
 
 // One undo step "edit global" setting a global variable's expression, then a rebuild.
-inline void set_global_value(ui::DocumentSession& state, std::string_view name, std::string value) {
-    undo_edit_global(state.part_history(), state.part, name, std::move(value));
-    ui::request_rebuild(state);
+inline void set_global_value(ui::DocumentSession& session, std::string_view name, std::string value) {
+    undo_edit_global(session.part_history(), session.part, name, std::move(value));
+    ui::request_rebuild(session);
 }
 
 inline bool sketch_plane_is_face(const Document& part, const SketchId& sketch) {

@@ -6,12 +6,12 @@
 
 namespace cad::test {
 
-std::optional<ui::Pos2> screen_direction_at(ui::ConstSketchContext state, const ui::Rect& viewport, const Plane& frame,
-                                            double x, double y, double dx, double dy) {
-    const ui::ViewProjector project(state.session.camera, viewport);
+std::optional<ui::Pos2> screen_direction_at(ui::ConstSketchContext context, const ui::Rect& viewport,
+                                            const Plane& frame, double x, double y, double dx, double dy) {
+    const ui::ViewProjector project(context.session.camera, viewport);
     const auto a = project(frame.to_3d({x, y}));
     if (!a) return std::nullopt;
-    return ui::screen_direction_at(project, frame, ui::screen_direction_step(state), *a, {x, y}, {dx, dy});
+    return ui::screen_direction_at(project, frame, ui::screen_direction_step(context), *a, {x, y}, {dx, dy});
 }
 
 }  // namespace cad::test

@@ -12,7 +12,7 @@ namespace cad::test {
 
 // The screen vector of a step along (dx, dy) from the sketch point (x, y); none when either point
 // is not visible or the vector is 0.001 points or shorter.
-std::optional<ui::Pos2> screen_direction_at(ui::ConstSketchContext state, const ui::Rect& viewport, const Plane& frame,
-                                            double x, double y, double dx, double dy);
+std::optional<ui::Pos2> screen_direction_at(ui::ConstSketchContext context, const ui::Rect& viewport,
+                                            const Plane& frame, double x, double y, double dx, double dy);
 
 }  // namespace cad::test

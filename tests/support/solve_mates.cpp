@@ -9,16 +9,16 @@
 
 namespace cad::ui {
 
-void solve_mates_command(DocumentSession& state) {
-    AssemblySolveReport report = solve_assembly_mates(state, state.assembly());
+void solve_mates_command(DocumentSession& session) {
+    AssemblySolveReport report = solve_assembly_mates(session, session.assembly());
     if (mate_solve_succeeded(report)) {
-        AssemblyDoc copy = state.assembly();
+        AssemblyDoc copy = session.assembly();
         if (update_component_transforms(copy, report)) {
-            undo_assembly_edit(state.assembly_history(), state.assembly(), kSolveMatesLabel, std::move(copy));
-            mark_assembly_changed(state);
+            undo_assembly_edit(session.assembly_history(), session.assembly(), kSolveMatesLabel, std::move(copy));
+            mark_assembly_changed(session);
         }
     }
-    assembly_tab_state(state).mate_solve_report = std::move(report);
+    assembly_tab_state(session).mate_solve_report = std::move(report);
 }
 
 }  // namespace cad::ui

@@ -9,6 +9,6 @@ namespace cad::ui {
 
 struct DocumentSession;
 
-void solve_mates_command(DocumentSession& state);
+void solve_mates_command(DocumentSession& session);
 
 }  // namespace cad::ui

@@ -14,7 +14,7 @@
 namespace cad::ui {
 
 bool unavailable_command_row(UiContext& ctx, float icon_size, const AppCommand& icon_command, std::string_view title,
-                             const AppCommand& command, const AppState& state) {
+                             const AppCommand& command, const AppState& app) {
     const float height = std::max(icon_size, ImGui::GetFrameHeight());
     const ImVec2 start = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(icon_size, icon_size));
@@ -40,12 +40,12 @@ bool unavailable_command_row(UiContext& ctx, float icon_size, const AppCommand& 
     const Response r = label(ctx, title);
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        const std::string_view reason = command_unavailable_reason(state, command);
+        const std::string_view reason = command_unavailable_reason(app, command);
         ImGui::SetTooltip("%.*s", static_cast<int>(reason.size()), reason.data());
     }
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
         n->disabled = true;
-        n->description = std::string(command_unavailable_reason(state, command));
+        n->description = std::string(command_unavailable_reason(app, command));
     }
     return painted;
 }

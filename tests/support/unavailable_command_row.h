@@ -14,6 +14,6 @@ namespace cad::ui {
 // Its icon in the faded text colour, its title as a disabled label that explains itself on
 // hover. True when the icon was painted.
 bool unavailable_command_row(UiContext& ctx, float icon_size, const AppCommand& icon_command, std::string_view title,
-                             const AppCommand& command, const AppState& state);
+                             const AppCommand& command, const AppState& app);
 
 }  // namespace cad::ui

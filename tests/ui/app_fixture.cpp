@@ -20,8 +20,8 @@ CadApp test_app(const cad::test::TempDir& dir) {
     return app;
 }
 
-void edit_part(AppState& state, const std::string& value) {
-    record_undo_and_apply(state.active_session().part_history(), "add parameter", state.active_session().part,
+void edit_part(AppState& app, const std::string& value) {
+    record_undo_and_apply(app.active_session().part_history(), "add parameter", app.active_session().part,
                           [&](Document& d) { d.globals["w"] = value; });
 }
 

@@ -19,7 +19,7 @@ AppState test_app_state(const cad::test::TempDir& dir);
 CadApp test_app(const cad::test::TempDir& dir);
 
 // One undo step on the active part that sets the parameter w: the part then has unsaved changes.
-void edit_part(AppState& state, const std::string& value = "10");
+void edit_part(AppState& app, const std::string& value = "10");
 
 // Records the window commands of the frame.
 class RecordingWindow final : public WindowControl {

@@ -24,14 +24,14 @@ inline AppState assembly_test_state(const std::filesystem::path& dir) {
 }
 
 // The assembly shown in assembly mode as saved at `file`, refreshed, every component loaded.
-inline void show_assembly(AppState& state, AssemblyDoc assembly, const std::filesystem::path& file) {
-    state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().assembly() = std::move(assembly);
-    state.active_session().file_path = file;
-    mark_assembly_changed(state.active_session());
-    refresh_assembly(state);
-    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty())
-        << assembly_tab_state(state.active_session()).component_errors[0].message;
+inline void show_assembly(AppState& app, AssemblyDoc assembly, const std::filesystem::path& file) {
+    app.active_session().editor_mode = EditorMode::Assembly;
+    app.active_session().assembly() = std::move(assembly);
+    app.active_session().file_path = file;
+    mark_assembly_changed(app.active_session());
+    refresh_assembly(app);
+    ASSERT_TRUE(assembly_tab_state(app.active_session()).component_errors.empty())
+        << assembly_tab_state(app.active_session()).component_errors[0].message;
 }
 
 }  // namespace cad::ui::test

@@ -14,13 +14,13 @@
 namespace cad::ui::test {
 
 // A sketch on the Top plane holding the given entities, open for editing in the state.
-inline SketchId open_sketch_on_top(AppState& state,
+inline SketchId open_sketch_on_top(AppState& app,
                                    std::initializer_list<std::pair<SketchEntityId, sketch::EntityGeo>> entities) {
     SketchNode node{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, true};
     for (const auto& [id, geo] : entities) node.sketch.entities[id] = sketch::Entity{geo};
-    const SketchId id = add_sketch(state.active_session().part, std::move(node));
-    state.active_session().editor_mode = EditorMode::Sketch;
-    state.active_session().active_sketch = id;
+    const SketchId id = add_sketch(app.active_session().part, std::move(node));
+    app.active_session().editor_mode = EditorMode::Sketch;
+    app.active_session().active_sketch = id;
     return id;
 }
 

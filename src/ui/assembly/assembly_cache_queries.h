@@ -34,7 +34,7 @@ struct DocumentSession;
 
 // The candidates of one face of one drawn body of a component: none when the component, its
 // model or the body's topology is not there. Faces of sub-assembly bodies offer none yet.
-std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const DocumentSession& state,
+std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const DocumentSession& session,
                                                                       const ComponentId& component,
                                                                       const ComponentMesh& mesh, std::uint32_t face);
 
@@ -50,7 +50,7 @@ struct FaceMateEntity {
     MateEntityKind kind = MateEntityKind::Plane;
     friend bool operator==(const FaceMateEntity&, const FaceMateEntity&) = default;
 };
-std::optional<FaceMateEntity> mate_entity_at_face(const DocumentSession& state, const ComponentId& pick_id,
+std::optional<FaceMateEntity> mate_entity_at_face(const DocumentSession& session, const ComponentId& pick_id,
                                                   std::uint32_t face);
 
 // The faces of one drawn body (by its pick id) to highlight as a mate's picked entities. With the
@@ -58,21 +58,21 @@ std::optional<FaceMateEntity> mate_entity_at_face(const DocumentSession& state, 
 // stands for (Width, Symmetric, Lock, Hinge and Slot mates highlight nothing); with it closed,
 // the view's `mate_entity_picks` are wanted and a face stands for its first plane, else axis,
 // else cylinder. Ascending face indices.
-std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, const ComponentId& pick_id);
+std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& session, const ComponentId& pick_id);
 
 // Whether the face of the body with `pick_id` stands for one of `wanted` (same kind, same key):
 // by the open editor's mate kind when `kind_decides`, else by the face's preferred entity.
-bool face_matches_wanted_entity(const DocumentSession& state, const ComponentId& pick_id,
+bool face_matches_wanted_entity(const DocumentSession& session, const ComponentId& pick_id,
                                 std::span<const MateSide> wanted, bool kind_decides, std::uint32_t face);
 
 // The records a mate solve takes of the flexible, unsuppressed sub-assemblies of `assembly`
 // (flexible_subassembly_records, assembly/loaded_components.h) over the tab's loaded models.
-std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSession& state,
+std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSession& session,
                                                               const AssemblyDoc& assembly);
 
 // Where a flexible sub-assembly's solved poses move its bodies (flexible_body_corrections,
 // assembly/loaded_components.h) over the tab's loaded models.
-std::map<UuidBytes, Matrix4> flexible_body_corrections(const DocumentSession& state,
+std::map<UuidBytes, Matrix4> flexible_body_corrections(const DocumentSession& session,
                                                        const ComponentInstance& component);
 
 // One body of the part a mesh export may write, with a value the caller gets back.
@@ -85,12 +85,13 @@ struct ExportableBody {
 // feature's, else the rebuild's per-body mesh, else its per-feature mesh; the first found
 // decides, and a mesh of fewer than 3 triangle indices counts as none. None for a body no
 // feature owns.
-std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSession& state, const ExportableBody& entry);
+std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSession& session,
+                                                             const ExportableBody& entry);
 
 // Every cached part's properties by resolved path, sub-assemblies left out. The cache's order
 // decides which configuration of a part used several ways speaks for it: the first key, an
 // absent configuration before any name.
 std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(
-    const DocumentSession& state);
+    const DocumentSession& session);
 
 }  // namespace cad::ui

@@ -81,11 +81,11 @@ std::optional<std::string_view> not_opened_from_an_assembly(const AppState& s) {
 
 // ---- on or off
 
-bool isolated_now(const AppState& state, const AppCommand&) {
-    return assembly_tab_state(state.active_session()).isolated_components.has_value();
+bool isolated_now(const AppState& app, const AppCommand&) {
+    return assembly_tab_state(app.active_session()).isolated_components.has_value();
 }
-bool editing_in_context_now(const AppState& state, const AppCommand&) {
-    return assembly_tab_state(state.active_session()).in_context_edit.has_value();
+bool editing_in_context_now(const AppState& app, const AppCommand&) {
+    return assembly_tab_state(app.active_session()).in_context_edit.has_value();
 }
 
 // The rows by which this wing's commands are offered by name: title, search words, group,
@@ -118,13 +118,13 @@ void register_assembly_commands(CommandTable& table) {
     table.add({K::AsmMoveComponent,
                "AsmMoveComponent",
                {command_icon::MoveComponent},
-               [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), false); },
+               [](AppState& app, const AppCommand&) { show_component_gizmo(app.active_session(), false); },
                poll_from<no_component>,
                offers_of(kAssemblyOffers, K::AsmMoveComponent)});
     table.add({K::AsmRotateComponent,
                "AsmRotateComponent",
                {command_icon::RotateComponent},
-               [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), true); },
+               [](AppState& app, const AppCommand&) { show_component_gizmo(app.active_session(), true); },
                poll_from<no_component>,
                offers_of(kAssemblyOffers, K::AsmRotateComponent)});
 
@@ -132,65 +132,65 @@ void register_assembly_commands(CommandTable& table) {
     table.add({K::InsertAssemblyComponent,
                "InsertAssemblyComponent",
                {command_icon::Assembly},
-               [](AppState& state, const AppCommand&) { cmd_insert_assembly_component(state); },
+               [](AppState& app, const AppCommand&) { cmd_insert_assembly_component(app); },
                poll_from<outside_assembly>,
                offers_of(kAssemblyOffers, K::InsertAssemblyComponent)});
     table.add({K::NewPartComponent,
                "NewPartComponent",
                {command_icon::Part},
-               [](AppState& state, const AppCommand&) {
+               [](AppState& app, const AppCommand&) {
                    // The new part is empty: it opens at once to be modelled.
-                   if (const std::optional<ComponentId> made = cmd_new_part_component(state))
-                       dispatch_app_command(state, command::open_component_part(*made));
+                   if (const std::optional<ComponentId> made = cmd_new_part_component(app))
+                       dispatch_app_command(app, command::open_component_part(*made));
                },
                poll_from<outside_assembly>,
                offers_of(kAssemblyOffers, K::NewPartComponent)});
     table.add({K::ToolboxFastener,
                "ToolboxFastener",
                {command_icon::ToolboxFastener},
-               [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state.active_session()); },
+               [](AppState& app, const AppCommand&) { cmd_open_toolbox_fastener(app.active_session()); },
                poll_from<outside_assembly>,
                offers_of(kAssemblyOffers, K::ToolboxFastener)});
     table.add({K::BeginComponentPattern,
                "BeginComponentPattern",
                {command_icon::ComponentPattern},
-               [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state.active_session()); },
+               [](AppState& app, const AppCommand&) { cmd_begin_component_pattern(app.active_session()); },
                poll_from<no_seed_selected>,
                offers_of(kAssemblyOffers, K::BeginComponentPattern)});
     table.add({K::ShowHiddenComponents,
                "ShowHiddenComponents",
                {command_icon::ShowHidden},
-               [](AppState& state, const AppCommand&) { show_all_hidden_components(state.active_session()); },
+               [](AppState& app, const AppCommand&) { show_all_hidden_components(app.active_session()); },
                poll_from<no_hidden_components>,
                offers_of(kAssemblyOffers, K::ShowHiddenComponents)});
     table.add({K::IsolateComponents,
                "IsolateComponents",
                {command_icon::Isolate},
-               [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_isolate_components(AssemblyContext{app}); },
                poll_from<nothing_to_isolate>,
                offers_of(kAssemblyOffers, K::IsolateComponents),
                isolated_now});
     table.add({K::ExitIsolate,
                "ExitIsolate",
                {command_icon::Isolate},
-               [](AppState& state, const AppCommand&) { cmd_exit_isolate(AssemblyContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_exit_isolate(AssemblyContext{app}); },
                poll_from<no_isolate_active>,
                offers_of(kAssemblyOffers, K::ExitIsolate)});
     table.add({K::BeginExplodedView,
                "BeginExplodedView",
                {command_icon::ExplodedView},
-               [](AppState& state, const AppCommand&) {
-                   if (state.active_session().editor_mode == EditorMode::Assembly)
-                       cmd_begin_exploded_view(state.active_session());
+               [](AppState& app, const AppCommand&) {
+                   if (app.active_session().editor_mode == EditorMode::Assembly)
+                       cmd_begin_exploded_view(app.active_session());
                },
                poll_from<no_component>,
                offers_of(kAssemblyOffers, K::BeginExplodedView)});
     table.add({K::OpenComponentPart,
                "OpenComponentPart",
                {command_icon::Open},
-               [](AppState& state, const AppCommand& command) {
-                   if (state.active_session().editor_mode == EditorMode::Assembly)
-                       cmd_open_component_part(state, command.component);
+               [](AppState& app, const AppCommand& command) {
+                   if (app.active_session().editor_mode == EditorMode::Assembly)
+                       cmd_open_component_part(app, command.component);
                },
                nullptr,
                {},
@@ -199,7 +199,7 @@ void register_assembly_commands(CommandTable& table) {
     table.add({K::ReturnToAssembly,
                "ReturnToAssembly",
                {command_icon::Assembly},
-               [](AppState& state, const AppCommand&) { cmd_return_to_assembly(state); },
+               [](AppState& app, const AppCommand&) { cmd_return_to_assembly(app); },
                poll_from<not_opened_from_an_assembly>,
                offers_of(kAssemblyOffers, K::ReturnToAssembly),
                nullptr,
@@ -209,14 +209,14 @@ void register_assembly_commands(CommandTable& table) {
     table.add({K::BeginMate,
                "BeginMate",
                {command_icon::Mate},
-               [](AppState& state, const AppCommand&) { cmd_begin_mate(AssemblyContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_begin_mate(AssemblyContext{app}); },
                poll_from<fewer_than_two_components>,
                offers_of(kAssemblyOffers, K::BeginMate)});
     table.add({K::MateToOrigin,
                "MateToOrigin",
                {command_icon::MateToOrigin},
-               [](AppState& state, const AppCommand&) {
-                   cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state.active_session()));
+               [](AppState& app, const AppCommand&) {
+                   cmd_mate_to_origin(AssemblyContext{app}, mate_origin_target(app.active_session()));
                },
                poll_from<nothing_to_mate_to_origin>,
                offers_of(kAssemblyOffers, K::MateToOrigin)});
@@ -225,28 +225,28 @@ void register_assembly_commands(CommandTable& table) {
     table.add({K::CheckInterferences,
                "CheckInterferences",
                {command_icon::Interference},
-               [](AppState& state, const AppCommand&) {
-                   cmd_check_interferences(AssemblyContext{state});
+               [](AppState& app, const AppCommand&) {
+                   cmd_check_interferences(AssemblyContext{app});
                    // The report is the command's answer: show it where the user is looking.
-                   if (assembly_tab_state(state.active_session()).interference.report)
-                       state.status_text = *assembly_tab_state(state.active_session()).interference.report;
+                   if (assembly_tab_state(app.active_session()).interference.report)
+                       app.status_text = *assembly_tab_state(app.active_session()).interference.report;
                },
                poll_from<outside_assembly>,
                offers_of(kAssemblyOffers, K::CheckInterferences)});
     table.add({K::MeasureClearance,
                "MeasureClearance",
                {command_icon::Measure},
-               [](AppState& state, const AppCommand&) {
-                   measure_clearance_command(AssemblyContext{state});
-                   if (assembly_tab_state(state.active_session()).clearance_text)
-                       state.status_text = *assembly_tab_state(state.active_session()).clearance_text;
+               [](AppState& app, const AppCommand&) {
+                   measure_clearance_command(AssemblyContext{app});
+                   if (assembly_tab_state(app.active_session()).clearance_text)
+                       app.status_text = *assembly_tab_state(app.active_session()).clearance_text;
                },
                poll_from<outside_assembly>,
                offers_of(kAssemblyOffers, K::MeasureClearance)});
     table.add({K::EditPart,
                "EditPart",
                {command_icon::EditPart},
-               [](AppState& state, const AppCommand&) { cmd_edit_part_in_context(state); },
+               [](AppState& app, const AppCommand&) { cmd_edit_part_in_context(app); },
                poll_from<edit_part_unavailable>,
                offers_of(kAssemblyOffers, K::EditPart),
                editing_in_context_now,

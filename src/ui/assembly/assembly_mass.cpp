@@ -25,10 +25,10 @@ MeasureReport assembly_mass_report(const DocumentSession& session, GeometryKerne
     return report;
 }
 
-std::uint64_t assembly_mass_input_hash(const DocumentSession& state) {
+std::uint64_t assembly_mass_input_hash(const DocumentSession& session) {
     InputHash h;
     h.text("assembly");
-    for (const ComponentInstance& component : state.assembly().components) {
+    for (const ComponentInstance& component : session.assembly().components) {
         h.bytes(component.id.bytes().data(), component.id.bytes().size());
         h.text(component.part_path.path.generic_string());
         h.value(component.transform.translation);
@@ -36,15 +36,15 @@ std::uint64_t assembly_mass_input_hash(const DocumentSession& state) {
         h.value(component.suppressed);
         h.text(component.configuration.value_or(std::string("\x01none")));
     }
-    for (const ComponentPattern& pattern : state.assembly().patterns) {
+    for (const ComponentPattern& pattern : session.assembly().patterns) {
         h.bytes(pattern.id.bytes().data(), pattern.id.bytes().size());
         h.bytes(pattern.seed.bytes().data(), pattern.seed.bytes().size());
-        for (const Matrix4& placement : component_pattern_placements(state.assembly(), pattern.id))
+        for (const Matrix4& placement : component_pattern_placements(session.assembly(), pattern.id))
             h.value(placement.m);
         h.separator();
     }
     // The cache is ordered by key, so the loaded models hash the same way each time.
-    for (const auto& [key, model] : assembly_tab_state(state).component_model_cache) {
+    for (const auto& [key, model] : assembly_tab_state(session).component_model_cache) {
         h.text(key.path.generic_string());
         h.text(key.configuration.value_or(std::string("\x01none")));
         for (const BodyEntry& body : model.shapes.rebuild.bodies) h.value(body.shape.raw());

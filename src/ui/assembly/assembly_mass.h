@@ -24,6 +24,6 @@ MeasureReport assembly_mass_report(const DocumentSession& session, GeometryKerne
 // What assembly_mass_report depends on, for the panel's recomputation: the components
 // (identifier, path, placement, suppression, configuration), the pattern placements and the
 // loaded models with their bodies' shapes.
-std::uint64_t assembly_mass_input_hash(const DocumentSession& state);
+std::uint64_t assembly_mass_input_hash(const DocumentSession& session);
 
 }  // namespace cad::ui

@@ -31,9 +31,9 @@ std::string joined_or_none(const std::vector<std::string>& names) {
 }
 
 // The sides the open mate editor has picked: what it names may lie beyond what a model lists.
-std::vector<MateSide> editor_sides(const DocumentSession& state) {
+std::vector<MateSide> editor_sides(const DocumentSession& session) {
     std::vector<MateSide> sides;
-    const MateEditorState& editor = assembly_tab_state(state).mate_editor;
+    const MateEditorState& editor = assembly_tab_state(session).mate_editor;
     if (!editor.open) return sides;
     const auto add = [&](const std::optional<ComponentId>& owner, const std::optional<EntityRef>& entity) {
         if (owner && entity) sides.emplace_back(*owner, *entity);
@@ -48,49 +48,51 @@ std::vector<MateSide> editor_sides(const DocumentSession& state) {
 
 }  // namespace
 
-MateSideModels mate_side_models(const DocumentSession& state) { return mate_side_models(state, state.assembly()); }
-
-MateSideModels mate_side_models(const DocumentSession& state, const AssemblyDoc& assembly) {
-    return MateSideModels{loaded_components(state, assembly), editor_sides(state)};
+MateSideModels mate_side_models(const DocumentSession& session) {
+    return mate_side_models(session, session.assembly());
 }
 
-MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly) {
-    return cad::build_mate_candidates(loaded_components(state, assembly), editor_sides(state));
+MateSideModels mate_side_models(const DocumentSession& session, const AssemblyDoc& assembly) {
+    return MateSideModels{loaded_components(session, assembly), editor_sides(session)};
 }
 
-void refresh_mate_candidates(DocumentSession& state) {
-    assembly_tab_state(state).mate_candidates = build_mate_candidates(state, state.assembly());
+MateCandidates build_mate_candidates(const DocumentSession& session, const AssemblyDoc& assembly) {
+    return cad::build_mate_candidates(loaded_components(session, assembly), editor_sides(session));
 }
 
-void refresh_mates_and_placements(AssemblyContext state) {
+void refresh_mate_candidates(DocumentSession& session) {
+    assembly_tab_state(session).mate_candidates = build_mate_candidates(session, session.assembly());
+}
+
+void refresh_mates_and_placements(AssemblyContext context) {
     AssemblySolveReport report =
-        solve_cached_mates(state.session.assembly(), assembly_tab_state(state.session).mate_candidates,
-                           flexible_subassembly_records(state.session, state.session.assembly()));
+        solve_cached_mates(context.session.assembly(), assembly_tab_state(context.session).mate_candidates,
+                           flexible_subassembly_records(context.session, context.session.assembly()));
     const int status = mate_solve_status(report);
-    if (!assembly_tab_state(state.session).component_errors.empty() || !report.unresolved_names.empty() ||
+    if (!assembly_tab_state(context.session).component_errors.empty() || !report.unresolved_names.empty() ||
         status == 2) {
-        state.status_text = fmt::format(
+        context.status_text = fmt::format(
             "Assembly refreshed; positions preserved — {} component errors; unresolved mates: {}; conflicting "
             "mates: {}",
-            assembly_tab_state(state.session).component_errors.size(), joined_or_none(report.unresolved_names),
+            assembly_tab_state(context.session).component_errors.size(), joined_or_none(report.unresolved_names),
             joined_or_none(report.failing_mate_names));
     } else {
-        AssemblyDoc solved = state.session.assembly();
+        AssemblyDoc solved = context.session.assembly();
         if (status != -1 && update_component_transforms(solved, report)) {
-            undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), "refresh assembly",
+            undo_assembly_edit(context.session.assembly_history(), context.session.assembly(), "refresh assembly",
                                std::move(solved));
-            mark_assembly_changed(state.session);
+            mark_assembly_changed(context.session);
         }
-        state.status_text = "Assembly refreshed; mates rechecked";
+        context.status_text = "Assembly refreshed; mates rechecked";
     }
-    assembly_tab_state(state.session).mate_solve_report = std::move(report);
+    assembly_tab_state(context.session).mate_solve_report = std::move(report);
 }
 
-std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext state) {
-    const AssemblyDoc& assembly = state.session.assembly();
-    if (!assembly_tab_state(state.session).component_errors.empty() || assembly.mates.empty()) return std::nullopt;
-    AssemblySolveReport report = solve_cached_mates(assembly, assembly_tab_state(state.session).mate_candidates,
-                                                    flexible_subassembly_records(state.session, assembly));
+std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext context) {
+    const AssemblyDoc& assembly = context.session.assembly();
+    if (!assembly_tab_state(context.session).component_errors.empty() || assembly.mates.empty()) return std::nullopt;
+    AssemblySolveReport report = solve_cached_mates(assembly, assembly_tab_state(context.session).mate_candidates,
+                                                    flexible_subassembly_records(context.session, assembly));
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
         const std::size_t live =
@@ -116,7 +118,7 @@ std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext stat
         return report;
     }
     if (!report.unresolved_names.empty()) {
-        state.status_text =
+        context.status_text =
             fmt::format("Mates need Solve — unavailable entities: {}", fmt::join(report.unresolved_names, ", "));
     }
     return std::nullopt;

@@ -33,24 +33,24 @@ struct DocumentSession;
 // assembly origin under its reserved id, the own components of each flexible, unsuppressed
 // sub-assembly (what their models list, then their origin, as the solve registers them), and each
 // pattern instance (the seed's entities carried to the instance) under the instance's packed id.
-MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly);
+MateCandidates build_mate_candidates(const DocumentSession& session, const AssemblyDoc& assembly);
 
 // The active assembly's loaded models (of `assembly`, a draft of it, when given) with the sides
 // the open mate editor has picked, which mate sides are looked up in (assembly/mate_sides.h).
-MateSideModels mate_side_models(const DocumentSession& state);
-MateSideModels mate_side_models(const DocumentSession& state, const AssemblyDoc& assembly);
+MateSideModels mate_side_models(const DocumentSession& session);
+MateSideModels mate_side_models(const DocumentSession& session, const AssemblyDoc& assembly);
 
 // Fills `mate_candidates` for the active assembly.
-void refresh_mate_candidates(DocumentSession& state);
+void refresh_mate_candidates(DocumentSession& session);
 
 // The full refresh's mate half: solve; with component errors, unavailable entities or
 // inconsistent mates keep every placement and say why, otherwise apply the placements as one
 // "refresh assembly" step when they move something. The report is kept in `mate_solve_report`.
-void refresh_mates_and_placements(AssemblyContext state);
+void refresh_mates_and_placements(AssemblyContext context);
 
 // Whether the stored placements already satisfy the mates: the report when they do, or when
 // the solve could not run cleanly (so the panel can show why); none when the mates need a Solve,
 // naming the unavailable entities on the status line if there are any.
-std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext state);
+std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext context);
 
 }  // namespace cad::ui

@@ -104,11 +104,11 @@ std::optional<Vec3> picked_vertex_world_point(std::span<const SceneInstance> ins
     return transform_point(instance->placement, Vec3{p[0], p[1], p[2]});
 }
 
-std::optional<Vec3> hovered_mate_vertex(ConstViewContext state, std::span<const SceneInstance> instances,
+std::optional<Vec3> hovered_mate_vertex(ConstViewContext context, std::span<const SceneInstance> instances,
                                         std::optional<Pos2> pointer, Pos2 view_size) {
-    if (!pointer || !mate_picking(assembly_tab_state(state.session).mate_editor)) return std::nullopt;
-    const PickTarget target = pick_at_cursor(instances, state.session.camera, state.pick_filter, pointer->x, pointer->y,
-                                             view_size.x, view_size.y);
+    if (!pointer || !mate_picking(assembly_tab_state(context.session).mate_editor)) return std::nullopt;
+    const PickTarget target = pick_at_cursor(instances, context.session.camera, context.pick_filter, pointer->x,
+                                             pointer->y, view_size.x, view_size.y);
     return picked_vertex_world_point(instances, target);
 }
 
@@ -119,17 +119,17 @@ void paint_hovered_vertex_marker(Painter& painter, const Camera& camera, const R
     painter.circle_stroke(*at, 7.0f, {2.0f, kHoveredVertex});
 }
 
-void paint_assembly_overlays(Painter& painter, const DocumentSession& state, const Rect& viewport,
+void paint_assembly_overlays(Painter& painter, const DocumentSession& session, const Rect& viewport,
                              const std::optional<Vec3>& hovered_vertex) {
-    if (state.editor_mode != EditorMode::Assembly) return;
-    if (assembly_tab_state(state).clearance_result)
-        paint_clearance_overlay(painter, state.camera, viewport, *assembly_tab_state(state).clearance_result,
-                                state.part.units);
-    paint_mate_markers(painter, state.camera, viewport,
-                       picked_mate_points(state.assembly(), assembly_tab_state(state).mate_editor,
-                                          assembly_tab_state(state).mate_candidates));
-    if (hovered_vertex && mate_picking(assembly_tab_state(state).mate_editor))
-        paint_hovered_vertex_marker(painter, state.camera, viewport, *hovered_vertex);
+    if (session.editor_mode != EditorMode::Assembly) return;
+    if (assembly_tab_state(session).clearance_result)
+        paint_clearance_overlay(painter, session.camera, viewport, *assembly_tab_state(session).clearance_result,
+                                session.part.units);
+    paint_mate_markers(painter, session.camera, viewport,
+                       picked_mate_points(session.assembly(), assembly_tab_state(session).mate_editor,
+                                          assembly_tab_state(session).mate_candidates));
+    if (hovered_vertex && mate_picking(assembly_tab_state(session).mate_editor))
+        paint_hovered_vertex_marker(painter, session.camera, viewport, *hovered_vertex);
 }
 
 }  // namespace cad::ui

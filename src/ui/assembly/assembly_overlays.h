@@ -64,7 +64,7 @@ std::optional<Vec3> picked_vertex_world_point(std::span<const SceneInstance> ins
 
 // While the mate editor picks: the vertex a click at `pointer` (from the view's top-left corner)
 // would pick under the pick filter in force; none otherwise.
-std::optional<Vec3> hovered_mate_vertex(ConstViewContext state, std::span<const SceneInstance> instances,
+std::optional<Vec3> hovered_mate_vertex(ConstViewContext context, std::span<const SceneInstance> instances,
                                         std::optional<Pos2> pointer, Pos2 view_size);
 
 // A filled dot of radius 4 inside a ring of radius 7 and width 2, both light orange, at the
@@ -73,7 +73,7 @@ void paint_hovered_vertex_marker(Painter& painter, const Camera& camera, const R
 
 // The active assembly's clearance result and mate markers, when it has them, and the hovered
 // vertex (from hovered_mate_vertex) while the mate editor picks.
-void paint_assembly_overlays(Painter& painter, const DocumentSession& state, const Rect& viewport,
+void paint_assembly_overlays(Painter& painter, const DocumentSession& session, const Rect& viewport,
                              const std::optional<Vec3>& hovered_vertex = std::nullopt);
 
 }  // namespace cad::ui

@@ -32,14 +32,14 @@ namespace {
 
 // ---- where the windows the panel opens keep their state
 
-bool& fastener_window_open(DocumentSession& state) {
-    return assembly_tab_state(state).assembly_windows_state.fastener_window.open;
+bool& fastener_window_open(DocumentSession& session) {
+    return assembly_tab_state(session).assembly_windows_state.fastener_window.open;
 }
-ComponentPatternDialog& pattern_dialog(DocumentSession& state) {
-    return assembly_tab_state(state).assembly_windows_state.pattern_dialog;
+ComponentPatternDialog& pattern_dialog(DocumentSession& session) {
+    return assembly_tab_state(session).assembly_windows_state.pattern_dialog;
 }
-ExplodeStepEditor& explode_editor(DocumentSession& state) {
-    return assembly_tab_state(state).assembly_windows_state.explode_editor;
+ExplodeStepEditor& explode_editor(DocumentSession& session) {
+    return assembly_tab_state(session).assembly_windows_state.explode_editor;
 }
 
 // A floating window over the panel with its close box; Escape closes it too unless a widget of
@@ -76,48 +76,48 @@ void keep_placing_toggle(UiContext& ctx, bool& keep) {
     draw->AddLine(ImVec2(c.x, c.y + head), ImVec2(c.x, r.rect.max.y - side * 0.12f), ink, 1.5f);
 }
 
-void placement_rows(UiContext& ctx, AssemblyContext state, const std::string& text) {
+void placement_rows(UiContext& ctx, AssemblyContext context, const std::string& text) {
     label(ctx, text);
     if (button_with_hover(ctx, "Cancel", true, "Stop placing this part (Esc)").clicked)
-        report_inserted_component(state);
+        report_inserted_component(context);
 }
 
-void insert_row(UiContext& ctx, AppState& state) {
+void insert_row(UiContext& ctx, AppState& app) {
     if (button_with_hover(ctx, "Add Part…", true,
                           "Insert a saved part file (.cadpart) as a component — then click in the viewport to place it")
             .clicked)
-        cmd_insert_assembly_component(state);
+        cmd_insert_assembly_component(app);
     ImGui::SameLine();
     // The pin outlives one placement, so the next Insert starts with the user's choice; it is the
     // panel's own setting for the tab, kept with the toolkit's per-widget values.
-    bool& keep = ctx.storage().get_or_insert<KeepPlacingPin>(static_cast<std::uint32_t>(state.active_session().id)).on;
+    bool& keep = ctx.storage().get_or_insert<KeepPlacingPin>(static_cast<std::uint32_t>(app.active_session().id)).on;
     keep_placing_toggle(ctx, keep);
     ImGui::SameLine();
     if (button_with_hover(ctx, "New Part…", true,
                           "Create a brand-new blank part file, insert it here, and open it for modeling")
             .clicked)
-        dispatch_app_command(state, AppCommand(CommandKind::NewPartComponent));
+        dispatch_app_command(app, AppCommand(CommandKind::NewPartComponent));
     // The placement reads the pin from the part being placed.
-    if (auto& placing = component_session(state.active_session()).placing_part) placing->keep_placing = keep;
+    if (auto& placing = component_session(app.active_session()).placing_part) placing->keep_placing = keep;
 }
 
-void window_buttons(UiContext& ctx, AssemblyContext state) {
-    if (button(ctx, "Toolbox Fastener…").clicked) fastener_window_open(state.session) = true;
-    if (fastener_window_open(state.session)) {
-        fastener_window_open(state.session) =
-            floating_window(ctx, "Toolbox Fastener", [&] { toolbox_fastener_window(state, ctx); }) &&
-            fastener_window_open(state.session);
+void window_buttons(UiContext& ctx, AssemblyContext context) {
+    if (button(ctx, "Toolbox Fastener…").clicked) fastener_window_open(context.session) = true;
+    if (fastener_window_open(context.session)) {
+        fastener_window_open(context.session) =
+            floating_window(ctx, "Toolbox Fastener", [&] { toolbox_fastener_window(context, ctx); }) &&
+            fastener_window_open(context.session);
     }
     if (button(ctx, "Exploded View…").clicked) {
-        explode_editor(state.session) = ExplodeStepEditor{};
-        explode_editor(state.session).open = true;
+        explode_editor(context.session) = ExplodeStepEditor{};
+        explode_editor(context.session).open = true;
     }
-    pattern_component_button(ctx, state.session);
-    if (pattern_dialog(state.session).open) {
-        const bool open = floating_window(ctx, "Pattern Component", [&] { component_pattern_dialog(state, ctx); });
-        if (!open || !pattern_dialog(state.session).open) {
-            pattern_dialog(state.session).open = false;
-            pattern_dialog(state.session).editing.reset();
+    pattern_component_button(ctx, context.session);
+    if (pattern_dialog(context.session).open) {
+        const bool open = floating_window(ctx, "Pattern Component", [&] { component_pattern_dialog(context, ctx); });
+        if (!open || !pattern_dialog(context.session).open) {
+            pattern_dialog(context.session).open = false;
+            pattern_dialog(context.session).editing.reset();
         }
     }
 }
@@ -126,12 +126,12 @@ void window_buttons(UiContext& ctx, AssemblyContext state) {
 
 // ---- texts ---------------------------------------------------------------------------------------
 
-std::string assembly_panel_heading(const DocumentSession& state) {
-    if (state.file_path) {
-        const std::string stem = state.file_path->stem().native();
+std::string assembly_panel_heading(const DocumentSession& session) {
+    if (session.file_path) {
+        const std::string stem = session.file_path->stem().native();
         if (json::is_valid_utf8(stem) && !trim_unicode_whitespace(stem).empty()) return stem;
     }
-    return active_document_title(state);
+    return active_document_title(session);
 }
 
 std::string placement_status_text(const PlacingPart& placing) {
@@ -141,51 +141,51 @@ std::string placement_status_text(const PlacingPart& placing) {
     return fmt::format("Placing {} ({} placed)", name, placing.placed);
 }
 
-AssemblyPanelModel assembly_panel_model(const DocumentSession& state) {
+AssemblyPanelModel assembly_panel_model(const DocumentSession& session) {
     AssemblyPanelModel model;
-    const ComponentSessionState& components = component_session(state);
-    model.heading = assembly_panel_heading(state);
+    const ComponentSessionState& components = component_session(session);
+    model.heading = assembly_panel_heading(session);
     if (components.placing_part) model.placement = placement_status_text(*components.placing_part);
-    model.has_primary_component = assembly_tab_state(state).selected_component.has_value();
-    if (const auto& isolated = assembly_tab_state(state).isolated_components)
-        model.isolate = fmt::format("Isolate: {} of {} shown", isolated->size(), state.assembly().components.size());
-    model.empty = state.assembly().components.empty();
-    model.patterns_title = fmt::format("Patterns ({})", state.assembly().patterns.size());
-    model.patterns.reserve(state.assembly().patterns.size());
-    for (const ComponentPattern& pattern : state.assembly().patterns)
-        model.patterns.push_back(component_pattern_row(state.assembly(), pattern));
-    model.mates_title = fmt::format("Mates ({})", state.assembly().mates.size());
+    model.has_primary_component = assembly_tab_state(session).selected_component.has_value();
+    if (const auto& isolated = assembly_tab_state(session).isolated_components)
+        model.isolate = fmt::format("Isolate: {} of {} shown", isolated->size(), session.assembly().components.size());
+    model.empty = session.assembly().components.empty();
+    model.patterns_title = fmt::format("Patterns ({})", session.assembly().patterns.size());
+    model.patterns.reserve(session.assembly().patterns.size());
+    for (const ComponentPattern& pattern : session.assembly().patterns)
+        model.patterns.push_back(component_pattern_row(session.assembly(), pattern));
+    model.mates_title = fmt::format("Mates ({})", session.assembly().mates.size());
     return model;
 }
 
 // ---- the panel -----------------------------------------------------------------------------------
 
-void assembly_panel(UiContext& ctx, AppState& state) {
+void assembly_panel(UiContext& ctx, AppState& app) {
     // Every mate row drawn this frame, in the tree or the Mates section, reads the index.
-    (void)mates_index(state.active_session());
-    const AssemblyPanelModel model = assembly_panel_model(state.active_session());
+    (void)mates_index(app.active_session());
+    const AssemblyPanelModel model = assembly_panel_model(app.active_session());
     label(ctx, model.heading, kHeadingStyle);
     spaced_separator(6.0f);
 
-    insert_row(ctx, state);
-    if (model.placement) placement_rows(ctx, AssemblyContext{state}, *model.placement);
-    window_buttons(ctx, AssemblyContext{state});
+    insert_row(ctx, app);
+    if (model.placement) placement_rows(ctx, AssemblyContext{app}, *model.placement);
+    window_buttons(ctx, AssemblyContext{app});
     spaced_separator(6.0f);
 
-    move_rotate_toggle(ctx, state.active_session());
+    move_rotate_toggle(ctx, app.active_session());
     spaced_separator(6.0f);
 
     // The configuration's drop-down takes the row's whole width; the new-configuration row is
     // the next one, not beyond the panel's edge.
-    configuration_row(ctx, AssemblyContext{state});
-    new_configuration_row(ctx, AssemblyContext{state});
+    configuration_row(ctx, AssemblyContext{app});
+    new_configuration_row(ctx, AssemblyContext{app});
     spaced_separator(6.0f);
 
     if (model.isolate) {
         label(ctx, *model.isolate);
         ImGui::SameLine();
         if (button(ctx, "Exit Isolate").clicked) {
-            cmd_exit_isolate(AssemblyContext{state});
+            cmd_exit_isolate(AssemblyContext{app});
         }
         spaced_separator(6.0f);
     }
@@ -193,26 +193,26 @@ void assembly_panel(UiContext& ctx, AppState& state) {
     if (model.empty) {
         weak_label(ctx, kEmptyAssemblyHint);
     } else {
-        component_tree(ctx, state);
+        component_tree(ctx, app);
     }
     spaced_separator(6.0f);
 
-    if (section_header(ctx, "Display States", false)) display_states_section(ctx, AssemblyContext{state});
+    if (section_header(ctx, "Display States", false)) display_states_section(ctx, AssemblyContext{app});
     spaced_separator(6.0f);
 
     if (!model.patterns.empty()) {
         if (section_header(ctx, model.patterns_title + "###assembly_patterns", true)) {
             for (const ComponentPatternRow& row : model.patterns)
-                pattern_list_row(ctx, AssemblyContext{state}, row.id, row.label);
+                pattern_list_row(ctx, AssemblyContext{app}, row.id, row.label);
         }
         spaced_separator(6.0f);
     }
 
     // The identifier leaves the count out, so the section stays open or closed as mates come and go.
-    if (section_header(ctx, model.mates_title + "###assembly_mates", true)) mates_list(ctx, AssemblyContext{state});
+    if (section_header(ctx, model.mates_title + "###assembly_mates", true)) mates_list(ctx, AssemblyContext{app});
     spaced_separator(6.0f);
 
-    interference_section(ctx, AssemblyContext{state});
+    interference_section(ctx, AssemblyContext{app});
 }
 
 }  // namespace cad::ui

@@ -37,11 +37,11 @@ struct AssemblyPanelModel {
     std::string mates_title;  // "Mates ({n})"
     friend bool operator==(const AssemblyPanelModel&, const AssemblyPanelModel&) = default;
 };
-AssemblyPanelModel assembly_panel_model(const DocumentSession& state);
+AssemblyPanelModel assembly_panel_model(const DocumentSession& session);
 
 // The file stem of the tab's file when it is valid UTF-8 and not blank (kept as it is, blanks
 // included), else the document's title.
-std::string assembly_panel_heading(const DocumentSession& state);
+std::string assembly_panel_heading(const DocumentSession& session);
 // "Placing {name} — click in the viewport", then "Placing {name} ({n} placed)".
 std::string placement_status_text(const PlacingPart& placing);
 

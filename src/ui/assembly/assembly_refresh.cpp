@@ -33,8 +33,8 @@ namespace cad::ui {
 
 namespace {
 
-const FeatureBuilder& builder_of(ConstAssemblyContext state) {
-    return state.services.builder ? *state.services.builder : feature_evaluator();
+const FeatureBuilder& builder_of(ConstAssemblyContext context) {
+    return context.services.builder ? *context.services.builder : feature_evaluator();
 }
 
 using LoadResult = std::expected<ComponentModel, std::string>;
@@ -43,12 +43,12 @@ using LoadResult = std::expected<ComponentModel, std::string>;
 // kernel runs every operation under one process-wide lock, so threads would only hand that lock
 // to each other on every call: measured with ten parts, two or more threads took a third longer
 // than one.
-std::vector<LoadResult> load_parts(const AppState& state, const std::vector<ComponentModelKey>& keys) {
+std::vector<LoadResult> load_parts(const AppState& app, const std::vector<ComponentModelKey>& keys) {
     std::vector<LoadResult> results;
     results.reserve(keys.size());
-    const FeatureBuilder& builder = builder_of(ConstAssemblyContext{state});
+    const FeatureBuilder& builder = builder_of(ConstAssemblyContext{app});
     for (const ComponentModelKey& key : keys) {
-        results.push_back(rebuild_assembly_part(state, key.path, builder, key.configuration));
+        results.push_back(rebuild_assembly_part(app, key.path, builder, key.configuration));
     }
     return results;
 }
@@ -79,7 +79,7 @@ std::string components_of(const DocumentSession& doc, const std::filesystem::pat
     return fmt::format("{}", fmt::join(names, ", "));
 }
 
-bool check_sources(AppState& state, bool repeat_missing);
+bool check_sources(AppState& app, bool repeat_missing);
 
 // How often, at most, the files of the shown assembly's parts are looked at between the refreshes
 // an edit asks for: a part written over by another program is read again within this while the
@@ -88,34 +88,36 @@ constexpr std::chrono::milliseconds kSourceLook{500};
 
 }  // namespace
 
-LoadedComponents loaded_components(const DocumentSession& state) { return loaded_components(state, state.assembly()); }
-
-LoadedComponents loaded_components(const DocumentSession& state, const AssemblyDoc& assembly) {
-    return LoadedComponents{assembly, assembly_tab_state(state).component_model_cache, state.file_path};
+LoadedComponents loaded_components(const DocumentSession& session) {
+    return loaded_components(session, session.assembly());
 }
 
-void mark_assembly_changed(DocumentSession& state) {
-    assembly_tab_state(state).assembly_changed = true;
-    assembly_tab_state(state).mate_status_check_pending = false;
+LoadedComponents loaded_components(const DocumentSession& session, const AssemblyDoc& assembly) {
+    return LoadedComponents{assembly, assembly_tab_state(session).component_model_cache, session.file_path};
+}
+
+void mark_assembly_changed(DocumentSession& session) {
+    assembly_tab_state(session).assembly_changed = true;
+    assembly_tab_state(session).mate_status_check_pending = false;
     // What the checks said belongs to the assembly as it was.
-    clear_assembly_measurements(state);
+    clear_assembly_measurements(session);
 }
 
-void recheck_mates_after_edit(DocumentSession& state) {
-    mark_assembly_changed(state);
-    assembly_tab_state(state).mate_solve_report.reset();
-    assembly_tab_state(state).mate_status_check_pending = true;
+void recheck_mates_after_edit(DocumentSession& session) {
+    mark_assembly_changed(session);
+    assembly_tab_state(session).mate_solve_report.reset();
+    assembly_tab_state(session).mate_status_check_pending = true;
 }
 
-void refresh_assembly(AppState& state) {
-    DocumentSession& doc = state.active_session();
+void refresh_assembly(AppState& app) {
+    DocumentSession& doc = app.active_session();
     // The part files are looked at now and then while the assembly is shown, whatever else
     // happens: one written over is read again without waiting for a Rebuild.
     if (doc.editor_mode == EditorMode::Assembly) {
         const auto now = std::chrono::steady_clock::now();
         if (now - assembly_tab_state(doc).sources_looked_at >= kSourceLook) {
             assembly_tab_state(doc).sources_looked_at = now;
-            check_sources(state, false);
+            check_sources(app, false);
         }
     }
     if (!assembly_tab_state(doc).assembly_changed) return;
@@ -143,7 +145,7 @@ void refresh_assembly(AppState& state) {
         }
     }
     std::map<ComponentModelKey, std::string, ComponentModelKeyLess> failures;
-    std::vector<LoadResult> parts = load_parts(state, missing_parts);
+    std::vector<LoadResult> parts = load_parts(app, missing_parts);
     for (std::size_t i = 0; i < missing_parts.size(); ++i) {
         if (parts[i]) {
             assembly_tab_state(doc).component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));
@@ -154,8 +156,8 @@ void refresh_assembly(AppState& state) {
     parts.clear();
     for (const ComponentModelKey& key : missing_assemblies) {
         std::vector<std::filesystem::path> stack;
-        auto loaded = load_nested_subassemblies(state, key.path, builder_of(ConstAssemblyContext{state}), stack,
-                                                key.configuration);
+        auto loaded =
+            load_nested_subassemblies(app, key.path, builder_of(ConstAssemblyContext{app}), stack, key.configuration);
         if (loaded) {
             assembly_tab_state(doc).component_model_cache.insert_or_assign(key, std::move(*loaded));
         } else {
@@ -206,18 +208,18 @@ void refresh_assembly(AppState& state) {
     drop_missing_component_selection(doc);
     if (assembly_tab_state(doc).mate_status_check_pending) {
         assembly_tab_state(doc).mate_status_check_pending = false;
-        assembly_tab_state(doc).mate_solve_report = mates_need_solve_message(AssemblyContext{state});
+        assembly_tab_state(doc).mate_solve_report = mates_need_solve_message(AssemblyContext{app});
     }
-    if (full_refresh) cmd_refresh_assembly(AssemblyContext{state});
+    if (full_refresh) cmd_refresh_assembly(AssemblyContext{app});
 }
 
-void cmd_refresh_assembly(AssemblyContext state) {
-    const AssemblyDoc& assembly = state.session.assembly();
+void cmd_refresh_assembly(AssemblyContext context) {
+    const AssemblyDoc& assembly = context.session.assembly();
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
-        const ComponentModelKey key = component_model_key(state.session.file_path, component);
-        auto it = assembly_tab_state(state.session).component_model_cache.find(key);
-        if (it == assembly_tab_state(state.session).component_model_cache.end()) continue;
+        const ComponentModelKey key = component_model_key(context.session.file_path, component);
+        auto it = assembly_tab_state(context.session).component_model_cache.find(key);
+        if (it == assembly_tab_state(context.session).component_model_cache.end()) continue;
         std::vector<std::string> texts;
         for (const FeatureNode& node : it->second.document.features) {
             if (const auto* error = std::get_if<feature_status::Error>(&node.status)) {
@@ -226,22 +228,22 @@ void cmd_refresh_assembly(AssemblyContext state) {
         }
         if (!texts.empty()) {
             const std::string name = component_instance_label(assembly, component.id).value_or(component.name);
-            assembly_tab_state(state.session)
+            assembly_tab_state(context.session)
                 .component_errors.push_back({key.path,
                                              fmt::format("The part file {} of {} rebuilt with errors: {}",
                                                          shown_file_name(key.path), name, fmt::join(texts, "; ")),
                                              component.id});
         }
     }
-    refresh_mates_and_placements(state);
+    refresh_mates_and_placements(context);
 }
 
-void cmd_rebuild_now(AppState& state) {
-    DocumentSession& doc = state.active_session();
+void cmd_rebuild_now(AppState& app) {
+    DocumentSession& doc = app.active_session();
     if (doc.editor_mode != EditorMode::Assembly) return;
     // The same edits that make the command unavailable: a drag, a pending move, the mate editor.
     if (assembly_edit_in_progress(doc)) {
-        state.status_text = "Finish or cancel the active assembly edit before rebuilding";
+        app.status_text = "Finish or cancel the active assembly edit before rebuilding";
         return;
     }
     ComponentModelCache old = std::exchange(assembly_tab_state(doc).component_model_cache, {});
@@ -249,36 +251,36 @@ void cmd_rebuild_now(AppState& state) {
     assembly_tab_state(doc).component_meshes.clear();
     assembly_tab_state(doc).mate_candidates.clear();
     mark_assembly_changed(doc);
-    refresh_assembly(state);
-    cmd_refresh_assembly(AssemblyContext{state});
+    refresh_assembly(app);
+    cmd_refresh_assembly(AssemblyContext{app});
 }
 
-void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
-    state.assembly() = std::move(assembly);
-    assembly_tab_state(state).component_model_cache.clear();
-    assembly_tab_state(state).component_meshes.clear();
-    assembly_tab_state(state).component_errors.clear();
-    assembly_tab_state(state).mate_candidates.clear();
-    assembly_tab_state(state).mate_solve_report.reset();
-    assembly_tab_state(state).selected_component.reset();
-    assembly_tab_state(state).selected_components.clear();
-    assembly_tab_state(state).hovered_component.reset();
-    assembly_tab_state(state).mate_status_check_pending = false;
-    assembly_tab_state(state).assembly_changed = true;
+void reset_assembly_caches(DocumentSession& session, AssemblyDoc assembly) {
+    session.assembly() = std::move(assembly);
+    assembly_tab_state(session).component_model_cache.clear();
+    assembly_tab_state(session).component_meshes.clear();
+    assembly_tab_state(session).component_errors.clear();
+    assembly_tab_state(session).mate_candidates.clear();
+    assembly_tab_state(session).mate_solve_report.reset();
+    assembly_tab_state(session).selected_component.reset();
+    assembly_tab_state(session).selected_components.clear();
+    assembly_tab_state(session).hovered_component.reset();
+    assembly_tab_state(session).mate_status_check_pending = false;
+    assembly_tab_state(session).assembly_changed = true;
     // Picks, isolation and half-done component edits belonged to the assembly that was there.
     // The toolbox choice is the user's, not the assembly's: it stays.
-    forget_component_session(state);
-    assembly_tab_state(state).assembly_windows_state.pattern_dialog = {};
-    assembly_tab_state(state).assembly_windows_state.explode_editor = {};
+    forget_component_session(session);
+    assembly_tab_state(session).assembly_windows_state.pattern_dialog = {};
+    assembly_tab_state(session).assembly_windows_state.explode_editor = {};
 }
 
-bool check_part_cache_sources(AppState& state) { return check_sources(state, true); }
+bool check_part_cache_sources(AppState& app) { return check_sources(app, true); }
 
 namespace {
 
 // `repeat_missing`: a file already said missing is said again (the tab has just come back).
-bool check_sources(AppState& state, bool repeat_missing) {
-    DocumentSession& doc = state.active_session();
+bool check_sources(AppState& app, bool repeat_missing) {
+    DocumentSession& doc = app.active_session();
     // A file that was missing when the last refresh loaded the parts (a Rebuild ran while it was
     // away) has no model to compare: once it is back, the refresh loads it.
     std::vector<std::filesystem::path> back;
@@ -292,15 +294,15 @@ bool check_sources(AppState& state, bool repeat_missing) {
             assembly_tab_state(doc).sources_absent_at_load.erase(path);
         }
         recheck_mates_after_edit(doc);
-        state.status_text = fmt::format("{}", fmt::join(named, "; "));
+        app.status_text = fmt::format("{}", fmt::join(named, "; "));
     }
     if (assembly_tab_state(doc).component_model_cache.empty()) return !back.empty();
 
     // The part documents open in tabs, with their session number and undo revision.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> open_revisions;
     std::vector<std::filesystem::path> open_files;
-    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
-        const DocumentSession* session = i == state.active_tab ? &state.active_session() : state.tabs[i].get();
+    for (std::size_t i = 0; i < app.tabs.size(); ++i) {
+        const DocumentSession* session = i == app.active_tab ? &app.active_session() : app.tabs[i].get();
         if (!session || !session->file_path) continue;
         const EditorMode mode = session->editor_mode;
         if (mode != EditorMode::Part && mode != EditorMode::Sketch && mode != EditorMode::Sketch3d) continue;
@@ -368,7 +370,7 @@ bool check_sources(AppState& state, bool repeat_missing) {
         said.push_back(fmt::format("{} is no longer on disk — the assembly still shows the last version it built",
                                    fmt::join(named, ", ")));
     }
-    if (!said.empty()) state.status_text = fmt::format("{}", fmt::join(said, "; "));
+    if (!said.empty()) app.status_text = fmt::format("{}", fmt::join(said, "; "));
     return dropped || !back.empty();
 }
 

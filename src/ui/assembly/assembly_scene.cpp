@@ -44,9 +44,9 @@ bool picks_no_faces(const MateKind& kind) {
            std::holds_alternative<mate_kind::Lock>(kind) || std::holds_alternative<mate_kind::Slot>(kind);
 }
 
-bool is_selected(const DocumentSession& state, const ComponentId& id) {
-    return assembly_tab_state(state).selected_component == id ||
-           assembly_tab_state(state).selected_components.contains(id);
+bool is_selected(const DocumentSession& session, const ComponentId& id) {
+    return assembly_tab_state(session).selected_component == id ||
+           assembly_tab_state(session).selected_components.contains(id);
 }
 
 std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
@@ -76,31 +76,31 @@ Matrix4 inside_placement(const Matrix4& placement, const std::map<UuidBytes, Mat
 // The inside of a flexible sub-assembly as drawn: where the open draft's live solve moves it,
 // else, while a drag with mates runs, where its last frame's solve holds it (the stored poses
 // change only when the drag is released), else where the stored poses put it.
-std::map<UuidBytes, Matrix4> shown_inside(const DocumentSession& state, const ComponentInstance& component,
+std::map<UuidBytes, Matrix4> shown_inside(const DocumentSession& session, const ComponentInstance& component,
                                           const LiveMatePreview* preview) {
     const auto moved_to = [&](std::map<ComponentId, Transform> poses) {
         ComponentInstance as_shown = component;
         as_shown.flexible_poses = std::move(poses);
-        return flexible_body_corrections(state, as_shown);
+        return flexible_body_corrections(session, as_shown);
     };
     if (preview) {
         if (auto previewed = preview->flexible_poses.find(component.id); previewed != preview->flexible_poses.end())
             return moved_to(previewed->second);
     }
-    const auto& drag = assembly_tab_state(state).component_drag.active_body_drag;
-    if (drag && !drag->blocked && assembly_tab_state(state).mate_solve_report && component.flexible) {
-        auto framed = group_flexible_poses(*assembly_tab_state(state).mate_solve_report);
+    const auto& drag = assembly_tab_state(session).component_drag.active_body_drag;
+    if (drag && !drag->blocked && assembly_tab_state(session).mate_solve_report && component.flexible) {
+        auto framed = group_flexible_poses(*assembly_tab_state(session).mate_solve_report);
         if (auto poses = framed.find(component.id); poses != framed.end()) return moved_to(std::move(poses->second));
     }
-    return flexible_body_corrections(state, component);
+    return flexible_body_corrections(session, component);
 }
 
 }  // namespace
 
-std::set<ComponentId> interfering_components(const DocumentSession& state) {
+std::set<ComponentId> interfering_components(const DocumentSession& session) {
     std::set<ComponentId> out;
-    const InterferenceCheck& check = assembly_tab_state(state).interference;
-    if (check.results.empty() || check.revision != state.assembly_history().current_revision) return out;
+    const InterferenceCheck& check = assembly_tab_state(session).interference;
+    if (check.results.empty() || check.revision != session.assembly_history().current_revision) return out;
     // Results name the bodies' owners; a plain component's owner maps to the component.
     const auto component_of = [&](const ComponentId& owner) {
         auto it = check.instance_table.find(owner);
@@ -113,16 +113,16 @@ std::set<ComponentId> interfering_components(const DocumentSession& state) {
     return out;
 }
 
-AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
+AssemblyScene build_assembly_scene(ConstAssemblyContext context) {
     AssemblyScene scene;
-    const AssemblyDoc& assembly = state.session.assembly();
+    const AssemblyDoc& assembly = context.session.assembly();
     const auto shown = [&](const ComponentId& id) {
-        return component_is_visible(assembly, id) && component_visible_under_isolation(state.session, id);
+        return component_is_visible(assembly, id) && component_visible_under_isolation(context.session, id);
     };
-    const std::set<ComponentId> interfering = interfering_components(state.session);
+    const std::set<ComponentId> interfering = interfering_components(context.session);
     // While the mate editor waits for faces the hover tint would hide the picked faces.
-    const bool picking_faces = assembly_tab_state(state.session).mate_editor.open &&
-                               !picks_no_faces(assembly_tab_state(state.session).mate_editor.kind);
+    const bool picking_faces = assembly_tab_state(context.session).mate_editor.open &&
+                               !picks_no_faces(assembly_tab_state(context.session).mate_editor.kind);
     const std::map<ComponentId, Vec3> offsets =
         assembly.exploded_view.exploded ? build_explode_offsets(assembly.exploded_view) : std::map<ComponentId, Vec3>{};
     const auto add = [&](SceneInstance instance, AssemblyInstanceOwner owner) {
@@ -130,13 +130,13 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
         scene.owners.push_back(owner);
     };
 
-    const bool highlights_mate_faces = assembly_tab_state(state.session).mate_editor.open ||
-                                       !assembly_tab_state(state.session).mate_entity_picks.empty();
-    const std::optional<LiveMatePreview>& live = component_session(state.session).live_mate_preview;
-    const LiveMatePreview* preview = assembly_tab_state(state.session).mate_editor.open && live ? &*live : nullptr;
+    const bool highlights_mate_faces = assembly_tab_state(context.session).mate_editor.open ||
+                                       !assembly_tab_state(context.session).mate_entity_picks.empty();
+    const std::optional<LiveMatePreview>& live = component_session(context.session).live_mate_preview;
+    const LiveMatePreview* preview = assembly_tab_state(context.session).mate_editor.open && live ? &*live : nullptr;
     for (const ComponentInstance& component : assembly.components) {
-        auto meshes = assembly_tab_state(state.session).component_meshes.find(component.id);
-        if (meshes == assembly_tab_state(state.session).component_meshes.end()) continue;
+        auto meshes = assembly_tab_state(context.session).component_meshes.find(component.id);
+        if (meshes == assembly_tab_state(context.session).component_meshes.end()) continue;
         if (!shown(component.id)) continue;
         // While a mate is drafted, the components its live solve moves are shown where it puts them.
         Transform pose = component.transform;
@@ -149,18 +149,18 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
             placement = exploded_placement(placement, offset->second);
         const ComponentLook look = component_look(assembly, component.id);
         std::optional<Vec3f> tint;
-        if (is_selected(state.session, component.id)) {
+        if (is_selected(context.session, component.id)) {
             tint = kSelectedComponentColor;
         } else if (interfering.contains(component.id)) {
             tint = kInterferingComponentColor;
-        } else if (assembly_tab_state(state.session).hovered_component == component.id && !picking_faces) {
+        } else if (assembly_tab_state(context.session).hovered_component == component.id && !picking_faces) {
             tint = kHoveredComponentColor;
         }
-        const std::map<UuidBytes, Matrix4> moved_inside = shown_inside(state.session, component, preview);
+        const std::map<UuidBytes, Matrix4> moved_inside = shown_inside(context.session, component, preview);
         // While a mate waits for entities a vertex is taken only at a corner of the part; the
         // mesh's own points are where its triangles meet, not the part's vertices.
         const std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> corners =
-            picking_faces ? component_corner_points(state, component)
+            picking_faces ? component_corner_points(context, component)
                           : std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>>{};
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
@@ -171,7 +171,7 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
             // The faces that stand for the mate's entities: the open editor's sides by its mate
             // kind, else what the component clicks collected for the next Mate.
             if (highlights_mate_faces) {
-                instance.face_highlight = mate_highlight_faces(state.session, mesh.pick_id);
+                instance.face_highlight = mate_highlight_faces(context.session, mesh.pick_id);
                 if (!instance.face_highlight.empty()) instance.face_highlight.push_back(kNoHighlight);
             }
             add(std::move(instance), {component.id, std::nullopt, mesh.body});
@@ -182,21 +182,21 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     // moves only the seed. An instance body's id is derived from the seed mesh's pick id and the
     // instance, so no per-frame table of fresh ids has to be kept in step with the meshes.
     for (const ComponentPattern& pattern : assembly.patterns) {
-        auto meshes = assembly_tab_state(state.session).component_meshes.find(pattern.seed);
-        if (meshes == assembly_tab_state(state.session).component_meshes.end()) continue;
+        auto meshes = assembly_tab_state(context.session).component_meshes.find(pattern.seed);
+        if (meshes == assembly_tab_state(context.session).component_meshes.end()) continue;
         if (!shown(pattern.seed)) continue;
         const std::vector<Matrix4> placements = component_pattern_placements(assembly, pattern.id);
         const std::vector<PatternInstanceId> instances = pattern_instance_indices(pattern);
         const ComponentLook look = component_look(assembly, pattern.seed);
         std::optional<Vec3f> tint;
-        if (is_selected(state.session, pattern.seed)) {
+        if (is_selected(context.session, pattern.seed)) {
             tint = kSelectedComponentColor;
-        } else if (assembly_tab_state(state.session).hovered_component == pattern.seed) {
+        } else if (assembly_tab_state(context.session).hovered_component == pattern.seed) {
             tint = kHoveredComponentColor;
         }
         const ComponentInstance* seed = find_component(assembly, pattern.seed);
         const std::map<UuidBytes, Matrix4> moved_inside =
-            seed ? flexible_body_corrections(state.session, *seed) : std::map<UuidBytes, Matrix4>{};
+            seed ? flexible_body_corrections(context.session, *seed) : std::map<UuidBytes, Matrix4>{};
         const std::size_t count = std::min(placements.size(), instances.size());
         for (std::size_t k = 0; k < count; ++k) {
             for (const ComponentMesh& mesh : meshes->second) {
@@ -210,10 +210,10 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     return scene;
 }
 
-bool is_pattern_instance_key(const DocumentSession& state, const InstanceKey& key) {
-    for (const ComponentPattern& pattern : state.assembly().patterns) {
-        const auto meshes = assembly_tab_state(state).component_meshes.find(pattern.seed);
-        if (meshes == assembly_tab_state(state).component_meshes.end()) continue;
+bool is_pattern_instance_key(const DocumentSession& session, const InstanceKey& key) {
+    for (const ComponentPattern& pattern : session.assembly().patterns) {
+        const auto meshes = assembly_tab_state(session).component_meshes.find(pattern.seed);
+        if (meshes == assembly_tab_state(session).component_meshes.end()) continue;
         for (const PatternInstanceId& instance : pattern_instance_indices(pattern))
             for (const ComponentMesh& mesh : meshes->second)
                 if (pattern_instance_copy_key(mesh.pick_id.bytes(), instance) == key) return true;
@@ -227,24 +227,24 @@ std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene
     return std::nullopt;
 }
 
-std::optional<ComponentUnderPointer> component_at_point(const DocumentSession& state, const AssemblyScene& scene,
+std::optional<ComponentUnderPointer> component_at_point(const DocumentSession& session, const AssemblyScene& scene,
                                                         Pos2 pointer, Pos2 view_size) {
     const std::optional<PickHit> hit =
-        face_hit_at(scene.instances, state.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+        face_hit_at(scene.instances, session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
     if (!hit) return std::nullopt;
     const std::optional<AssemblyInstanceOwner> owner = assembly_instance_owner(scene, hit->key);
     if (!owner) return std::nullopt;
     return ComponentUnderPointer{*owner, *hit};
 }
 
-FitBox assembly_fit_box(const DocumentSession& state) {
+FitBox assembly_fit_box(const DocumentSession& session) {
     FitBox box;
-    for (const auto& [key, mesh] : state.body_mesh_cache())
+    for (const auto& [key, mesh] : session.body_mesh_cache())
         if (mesh) box.add_positions(mesh->positions);
-    for (const auto& [id, meshes] : assembly_tab_state(state).component_meshes) {
-        const ComponentInstance* component = find_component(state.assembly(), id);
+    for (const auto& [id, meshes] : assembly_tab_state(session).component_meshes) {
+        const ComponentInstance* component = find_component(session.assembly(), id);
         if (!component) continue;
-        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, *component);
+        const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(session, *component);
         for (const ComponentMesh& mesh : meshes) {
             if (!mesh.mesh) continue;
             const auto inside = moved_inside.find(mesh.body);
@@ -258,10 +258,10 @@ FitBox assembly_fit_box(const DocumentSession& state) {
     return box;
 }
 
-void fit_view_to_assembly(AssemblyContext state) {
-    const FitBox box = assembly_fit_box(state.session);
+void fit_view_to_assembly(AssemblyContext context) {
+    const FitBox box = assembly_fit_box(context.session);
     if (!box.valid()) return;
-    camera_fit_bounds_aspect(state.session.camera, box.min, box.max, state.viewport_aspect);
+    camera_fit_bounds_aspect(context.session.camera, box.min, box.max, context.viewport_aspect);
 }
 
 }  // namespace cad::ui

@@ -57,18 +57,18 @@ struct AssemblyScene {
 // faces. Pattern instances take the selected or hovered tint of their seed only. A component's
 // faces that stand for a mate's entities (mate_highlight_faces: the open editor's sides, else
 // the faces the component clicks collected for the next Mate) are drawn selected.
-AssemblyScene build_assembly_scene(ConstAssemblyContext state);
+AssemblyScene build_assembly_scene(ConstAssemblyContext context);
 
 // The components the last interference check found overlapping, when it was made at the
 // assembly's current revision; empty otherwise.
-std::set<ComponentId> interfering_components(const DocumentSession& state);
+std::set<ComponentId> interfering_components(const DocumentSession& session);
 
 // What one instance shows; none for a key the scene does not hold.
 std::optional<AssemblyInstanceOwner> assembly_instance_owner(const AssemblyScene& scene, const InstanceKey& key);
 
 // Whether the key is that of a component pattern instance's copy of a seed body, as the scene
 // keys those copies (the seed mesh's pick id mixed with the instance's own key).
-bool is_pattern_instance_key(const DocumentSession& state, const InstanceKey& key);
+bool is_pattern_instance_key(const DocumentSession& session, const InstanceKey& key);
 
 // A component face under the pointer, the pointer relative to the view's top-left corner in a
 // view of `view_size` points, within the face pick tolerance.
@@ -76,13 +76,13 @@ struct ComponentUnderPointer {
     AssemblyInstanceOwner owner;
     PickHit hit;
 };
-std::optional<ComponentUnderPointer> component_at_point(const DocumentSession& state, const AssemblyScene& scene,
+std::optional<ComponentUnderPointer> component_at_point(const DocumentSession& session, const AssemblyScene& scene,
                                                         Pos2 pointer, Pos2 view_size);
 
 // Zoom to Fit in an assembly: the part tab's own meshes as they are, and every mesh of every
 // component that is still in the assembly moved by the component's placement.
-FitBox assembly_fit_box(const DocumentSession& state);
+FitBox assembly_fit_box(const DocumentSession& session);
 // Frames that box with the view's aspect ratio; the camera stays when there is nothing to frame.
-void fit_view_to_assembly(AssemblyContext state);
+void fit_view_to_assembly(AssemblyContext context);
 
 }  // namespace cad::ui

@@ -27,25 +27,25 @@ struct DocumentSession;
 // place to the smallest further one; a further one leaves the set; an unselected one joins the
 // set, or becomes the primary one when there is none. An additive click on nothing changes
 // nothing.
-void select_picked_component(AssemblyContext state, const std::optional<ComponentId>& picked, bool additive);
+void select_picked_component(AssemblyContext context, const std::optional<ComponentId>& picked, bool additive);
 
 // Keeps what a component click hit for the next Mate command and the quick mate popup
 // (`mate_entity_picks`): a plain click's pick replaces the list and a click on nothing empties
 // it; an additive pick goes to the end, replacing a pick of the same component, and only the
 // last two stay (an additive click on nothing keeps the list).
-void record_component_pick(DocumentSession& state, const std::optional<MateSide>& picked, bool additive);
+void record_component_pick(DocumentSession& session, const std::optional<MateSide>& picked, bool additive);
 
 // Forgets selected and hovered components that the assembly no longer has.
-void drop_missing_component_selection(DocumentSession& state);
+void drop_missing_component_selection(DocumentSession& session);
 
 // The view's hover in assembly mode: the component under the pointer (relative to the view's
 // top-left corner), or none when the pointer is elsewhere or something holds it.
-void update_component_hover(DocumentSession& state, const AssemblyScene& scene, std::optional<Pos2> pointer,
+void update_component_hover(DocumentSession& session, const AssemblyScene& scene, std::optional<Pos2> pointer,
                             Pos2 view_size, bool pointer_held);
 
 // A primary click in the view of an assembly that no other tool takes: selects the component
 // under the click, a pattern instance selecting its seed.
-void component_selection_click(AssemblyContext state, const AssemblyScene& scene, Pos2 click, Pos2 view_size,
+void component_selection_click(AssemblyContext context, const AssemblyScene& scene, Pos2 click, Pos2 view_size,
                                bool additive);
 
 // One frame of the pointer over an assembly: the hover, then a click, over the scene built for
@@ -59,6 +59,6 @@ struct AssemblyPointerInput {
     bool blocked = false;        // the toolbar, the view cube or the explorer holds the pointer
     bool holds_pointer = false;  // navigation is under way
 };
-AssemblyScene assembly_pointer_step(AssemblyContext state, AssemblyScene scene, const AssemblyPointerInput& input);
+AssemblyScene assembly_pointer_step(AssemblyContext context, AssemblyScene scene, const AssemblyPointerInput& input);
 
 }  // namespace cad::ui

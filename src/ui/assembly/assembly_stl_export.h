@@ -13,12 +13,12 @@
 namespace cad::ui {
 
 // assembly_export_bodies at the quality's deflection.
-std::expected<std::vector<AssemblyExportBody>, std::string> assembly_export_bodies(ConstAssemblyContext state,
+std::expected<std::vector<AssemblyExportBody>, std::string> assembly_export_bodies(ConstAssemblyContext context,
                                                                                    ExportQuality quality);
 // assembly_stl_entries at the quality's deflection.
-std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(ConstAssemblyContext state,
+std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(ConstAssemblyContext context,
                                                                            ExportQuality quality);
 // assembly_step_components of the tab's assembly.
-std::expected<StepAssemblyExport, std::string> assembly_step_components(ConstAssemblyContext state);
+std::expected<StepAssemblyExport, std::string> assembly_step_components(ConstAssemblyContext context);
 
 }  // namespace cad::ui

@@ -27,9 +27,9 @@ namespace {
 // grid plane (z = 0) where the pointer's ray meets it in front of the eye and not too far off
 // (a ray grazing the plane would throw the part out of view); else on the plane through the
 // camera's target, square to the view.
-Vec3 component_placement_point(ConstAssemblyContext state, Pos2 local, Pos2 size) {
-    const Camera& camera = state.session.camera;
-    const AssemblyScene scene = build_assembly_scene(state);
+Vec3 component_placement_point(ConstAssemblyContext context, Pos2 local, Pos2 size) {
+    const Camera& camera = context.session.camera;
+    const AssemblyScene scene = build_assembly_scene(context);
     const double pixel = camera_world_pixel(camera, size.y);
     const double tolerance = 3.0 * pixel;
     if (const auto hit =

@@ -38,23 +38,23 @@ ContextMenuEntry row(std::string label, A action, std::optional<K> icon = std::n
 
 // The right-clicked component alone becomes the selection, after a move still under way is
 // committed (select_component does both).
-void select_alone(AssemblyContext state, const ComponentId& id) { select_component(state, id); }
+void select_alone(AssemblyContext context, const ComponentId& id) { select_component(context, id); }
 
 }  // namespace
 
-std::vector<ComponentId> component_menu_targets(const DocumentSession& state, const ComponentId& clicked) {
-    std::vector<ComponentId> selected = selected_component_ids(state);
+std::vector<ComponentId> component_menu_targets(const DocumentSession& session, const ComponentId& clicked) {
+    std::vector<ComponentId> selected = selected_component_ids(session);
     if (selected.size() > 1 && std::ranges::find(selected, clicked) != selected.end()) return selected;
     return {clicked};
 }
 
-std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& state, const ComponentMenuFacts& f) {
-    const std::size_t targets = component_menu_targets(state, f.id).size();
+std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& session, const ComponentMenuFacts& f) {
+    const std::size_t targets = component_menu_targets(session, f.id).size();
     const std::string suffix = targets > 1 ? fmt::format(" ({} selected)", targets) : std::string();
-    const bool isolated = assembly_tab_state(state).isolated_components.has_value();
+    const bool isolated = assembly_tab_state(session).isolated_components.has_value();
 
     std::vector<ContextMenuEntry> rows;
-    rows.push_back(row(state.assembly().exploded_view.exploded ? "Collapse View" : "Explode View", A::ToggleExploded,
+    rows.push_back(row(session.assembly().exploded_view.exploded ? "Collapse View" : "Explode View", A::ToggleExploded,
                        K::BeginExplodedView));
     ContextMenuEntry fix = row(f.fixed ? "Float" : "Fix", A::FixOrFloat);
     fix.hover =
@@ -92,54 +92,54 @@ std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& s
     return rows;
 }
 
-void run_component_context_action(AppState& state, const ComponentMenuFacts& f, ComponentContextAction action) {
+void run_component_context_action(AppState& app, const ComponentMenuFacts& f, ComponentContextAction action) {
     switch (action) {
-        case A::ToggleExploded: return toggle_exploded_view(state.active_session());
-        case A::FixOrFloat: return ground_component(AssemblyContext{state}, f.id, !f.fixed);
-        case A::Duplicate: return duplicate_component(AssemblyContext{state}, f.id);
-        case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{state}, f.id);
-        case A::Open: return dispatch_app_command(state, command::open_component_part(f.id));
+        case A::ToggleExploded: return toggle_exploded_view(app.active_session());
+        case A::FixOrFloat: return ground_component(AssemblyContext{app}, f.id, !f.fixed);
+        case A::Duplicate: return duplicate_component(AssemblyContext{app}, f.id);
+        case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{app}, f.id);
+        case A::Open: return dispatch_app_command(app, command::open_component_part(f.id));
         case A::EditPart:
             // The row is disabled for these; a stale click must not edit them anyway.
             if (f.is_subassembly || f.suppressed) return;
-            select_alone(AssemblyContext{state}, f.id);
-            return dispatch_app_command(state, AppCommand(K::EditPart));
+            select_alone(AssemblyContext{app}, f.id);
+            return dispatch_app_command(app, AppCommand(K::EditPart));
         case A::ShowOrHide:
-            return cmd_show_hidden_components(state.active_session(),
-                                              component_menu_targets(state.active_session(), f.id), !f.visible);
+            return cmd_show_hidden_components(app.active_session(), component_menu_targets(app.active_session(), f.id),
+                                              !f.visible);
         case A::IsolateOrExit: {
-            if (assembly_tab_state(state.active_session()).isolated_components) {
-                cmd_exit_isolate(AssemblyContext{state});
+            if (assembly_tab_state(app.active_session()).isolated_components) {
+                cmd_exit_isolate(AssemblyContext{app});
                 return;
             }
             // Several targets are the selection already; one is made the selection first.
-            if (component_menu_targets(state.active_session(), f.id).size() == 1)
-                select_alone(AssemblyContext{state}, f.id);
-            return cmd_isolate_components(AssemblyContext{state});
+            if (component_menu_targets(app.active_session(), f.id).size() == 1)
+                select_alone(AssemblyContext{app}, f.id);
+            return cmd_isolate_components(AssemblyContext{app});
         }
         case A::SuppressOrUnsuppress:
-            return suppress_component(AssemblyContext{state}, component_menu_targets(state.active_session(), f.id),
+            return suppress_component(AssemblyContext{app}, component_menu_targets(app.active_session(), f.id),
                                       !f.suppressed);
         case A::Delete: {
             std::vector<DeleteTarget> targets;
-            for (const ComponentId& id : component_menu_targets(state.active_session(), f.id))
+            for (const ComponentId& id : component_menu_targets(app.active_session(), f.id))
                 targets.push_back({DeleteTargetKind::Component, id.bytes()});
-            (void)command_services().propose_delete(state, targets);
+            (void)command_services().propose_delete(app, targets);
             return;
         }
     }
 }
 
-void component_context_menu(UiContext& ctx, AppState& state, const ComponentId& id, bool fixed, bool is_subassembly,
+void component_context_menu(UiContext& ctx, AppState& app, const ComponentId& id, bool fixed, bool is_subassembly,
                             bool suppressed, bool visible) {
     const ComponentMenuFacts facts{id, fixed, is_subassembly, suppressed, visible};
     if (begin_menu(ctx, "Appearance")) {
-        component_appearance_editor(ctx, state.active_session(), id);
+        component_appearance_editor(ctx, app.active_session(), id);
         end_menu();
     }
-    const std::vector<ContextMenuEntry> entries = component_context_entries(state.active_session(), facts);
-    if (const std::optional<std::uint8_t> chosen = context_menu_rows(ctx, ConstViewContext{state}, entries))
-        run_component_context_action(state, facts, static_cast<ComponentContextAction>(*chosen));
+    const std::vector<ContextMenuEntry> entries = component_context_entries(app.active_session(), facts);
+    if (const std::optional<std::uint8_t> chosen = context_menu_rows(ctx, ConstViewContext{app}, entries))
+        run_component_context_action(app, facts, static_cast<ComponentContextAction>(*chosen));
 }
 
 }  // namespace cad::ui

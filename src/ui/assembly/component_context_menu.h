@@ -45,16 +45,17 @@ struct ComponentMenuFacts {
 
 // The selection when it holds more than one component and the clicked one is among them,
 // otherwise the clicked one alone.
-std::vector<ComponentId> component_menu_targets(const DocumentSession& state, const ComponentId& clicked);
+std::vector<ComponentId> component_menu_targets(const DocumentSession& session, const ComponentId& clicked);
 
 // The rows below "Appearance", top to bottom.
-std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& state, const ComponentMenuFacts& facts);
+std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& session,
+                                                        const ComponentMenuFacts& facts);
 
 // Carries out a chosen row.
-void run_component_context_action(AppState& state, const ComponentMenuFacts& facts, ComponentContextAction action);
+void run_component_context_action(AppState& app, const ComponentMenuFacts& facts, ComponentContextAction action);
 
 // The menu's body: the "Appearance" submenu, then the rows; a chosen row closes the menu.
-void component_context_menu(UiContext& ctx, AppState& state, const ComponentId& id, bool fixed, bool is_subassembly,
+void component_context_menu(UiContext& ctx, AppState& app, const ComponentId& id, bool fixed, bool is_subassembly,
                             bool suppressed, bool visible);
 
 }  // namespace cad::ui

@@ -42,20 +42,20 @@ struct DisplayPaneRow {
     friend bool operator==(const DisplayPaneRow&, const DisplayPaneRow&) = default;
 };
 // The rows of the given components in that order; an id the assembly no longer has gives none.
-std::vector<DisplayPaneRow> display_pane_rows(const DocumentSession& state, std::span<const ComponentId> components);
+std::vector<DisplayPaneRow> display_pane_rows(const DocumentSession& session, std::span<const ComponentId> components);
 
 // The hover text of the colour row's "Clear": the state's override or the component's colour.
 std::string_view display_colour_clear_hover(bool display_state_active);
 
 // The style choices as four selectable entries; a click sets that mode through the setter.
-void component_display_style_row(UiContext& ctx, DocumentSession& state, const ComponentId& id,
+void component_display_style_row(UiContext& ctx, DocumentSession& session, const ComponentId& id,
                                  const std::optional<ComponentDisplayMode>& mode);
 // The colour button (its picker sets the colour in every frame the colour changes) and "Clear";
 // the button is named by `row_label`, the node that starts the component's row.
-void component_colour_row(UiContext& ctx, DocumentSession& state, const ComponentId& id,
+void component_colour_row(UiContext& ctx, DocumentSession& session, const ComponentId& id,
                           const std::optional<Vec3f>& color, WidgetId row_label);
 
 // The pane: a grid of one row per component of `components`, in that order.
-void component_display_pane(UiContext& ctx, DocumentSession& state, std::span<const ComponentId> components);
+void component_display_pane(UiContext& ctx, DocumentSession& session, std::span<const ComponentId> components);
 
 }  // namespace cad::ui

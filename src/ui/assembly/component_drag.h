@@ -41,57 +41,57 @@ std::optional<std::pair<ComponentId, Transform>> moved_component_start(const Ass
 // Turns the pending move into one undo step "move component" (re-solving the mates when "Solve
 // after edit" is on and there are mates) and says so on the status line as a finished drag does;
 // nothing without one.
-void commit_pending_component_move(AssemblyContext state);
+void commit_pending_component_move(AssemblyContext context);
 // Whether the status line reports a recorded move ("Moved component", "Moved 3 components",
 // "Component moved — ..."): a refused placement text replaces it with why nothing moved.
 bool is_move_status(std::string_view status);
 // One frame of a drag that writes the placement straight into the component; the first frame
 // remembers where it started. A pending move of another component is committed first.
-void begin_component_move(AssemblyContext state, const ComponentId& component, const Transform& placement);
+void begin_component_move(AssemblyContext context, const ComponentId& component, const Transform& placement);
 
 // ---- gizmo drags of the selected components -----------------------------------------------------
 
 // Starts a drag on a gizmo handle of `selected_component`; the other selected components follow
 // rigidly. Nothing without a selected component that exists.
-void begin_component_move(AssemblyContext state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray);
-void update_component_move(AssemblyContext state, const PointerRay& ray);
+void begin_component_move(AssemblyContext context, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray);
+void update_component_move(AssemblyContext context, const PointerRay& ray);
 // Finishes: one undo step "move component(s)", or "Move cancelled — ..." / "Move unchanged — ..."
 // when the mates refuse or undo the motion.
-void drag_components(AssemblyContext state);
+void drag_components(AssemblyContext context);
 // Puts every moved component back: "Move cancelled".
-void cancel_component_move(AssemblyContext state);
+void cancel_component_move(AssemblyContext context);
 
 // ---- drags with mates ---------------------------------------------------------------------------
 
 // Grabs `component` at `grab_point` on the plane through it with `plane_normal`. A grounded one
 // is refused: "{} is grounded — release it to move it".
-void begin_active_body_drag(AssemblyContext state, const ComponentId& component, const Vec3& grab_point,
+void begin_active_body_drag(AssemblyContext context, const ComponentId& component, const Vec3& grab_point,
                             const Vec3& plane_normal);
 // One frame: the component follows the pointer on the plane while the mates are solved; a
 // conflicting pose puts every component back and keeps the drag alive.
-void active_body_drag(AssemblyContext state, const PointerRay& ray);
+void active_body_drag(AssemblyContext context, const PointerRay& ray);
 // Release: one undo step "drag component", or "Component position unchanged".
-void drag_component_command(AssemblyContext state);
-void cancel_component_drag(AssemblyContext state);
+void drag_component_command(AssemblyContext context);
+void cancel_component_drag(AssemblyContext context);
 
 // ---- drags onto a face --------------------------------------------------------------------------
 
 // Grabs `component` by its face `entity_a`. A grounded one is refused: "{} is grounded — release
 // it to drag mate".
-void begin_smart_mate_drag(AssemblyContext state, const ComponentId& component, const EntityRef& entity_a,
+void begin_smart_mate_drag(AssemblyContext context, const ComponentId& component, const EntityRef& entity_a,
                            const Vec3& grab_point, const Vec3& plane_normal);
 // One frame; `face_under_pointer` is the mate entity of the face the pointer is over, if any.
-void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
+void update_smart_mate_drag(AssemblyContext context, const PointerRay& ray,
                             const std::optional<MateSide>& face_under_pointer);
 // Release: a mate between the two faces as one undo step "smart mate", or a refusal.
-void smart_mate(AssemblyContext state);
-void cancel_smart_mate(AssemblyContext state);
+void smart_mate(AssemblyContext context);
+void cancel_smart_mate(AssemblyContext context);
 
 // ---- the commands -------------------------------------------------------------------------------
 
 // Move Component (false) and Rotate Component (true): the gizmo shows in that mode.
-void show_component_gizmo(DocumentSession& state, bool rotate);
+void show_component_gizmo(DocumentSession& session, bool rotate);
 // A move not yet committed, a gizmo drag, a drag with mates or onto a face: saving waits for it.
-bool component_move_in_progress(const DocumentSession& state);
+bool component_move_in_progress(const DocumentSession& session);
 
 }  // namespace cad::ui

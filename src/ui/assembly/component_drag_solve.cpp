@@ -6,12 +6,12 @@
 
 namespace cad::ui {
 
-MateCandidates component_entity_cache(const DocumentSession& state, const AssemblyDoc& assembly) {
-    return build_mate_candidates(state, assembly);
+MateCandidates component_entity_cache(const DocumentSession& session, const AssemblyDoc& assembly) {
+    return build_mate_candidates(session, assembly);
 }
 
-MateCandidates component_entity_cache(const DocumentSession& state) {
-    return component_entity_cache(state, state.assembly());
+MateCandidates component_entity_cache(const DocumentSession& session) {
+    return component_entity_cache(session, session.assembly());
 }
 
 }  // namespace cad::ui

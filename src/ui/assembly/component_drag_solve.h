@@ -12,7 +12,7 @@ struct DocumentSession;
 
 // The assembly's mate entity list (build_mate_candidates): components, pattern instances and
 // the assembly origin.
-MateCandidates component_entity_cache(const DocumentSession& state, const AssemblyDoc& assembly);
-MateCandidates component_entity_cache(const DocumentSession& state);  // of the active assembly
+MateCandidates component_entity_cache(const DocumentSession& session, const AssemblyDoc& assembly);
+MateCandidates component_entity_cache(const DocumentSession& session);  // of the active assembly
 
 }  // namespace cad::ui

@@ -28,7 +28,7 @@ struct GizmoPointer {
 
 // One frame. True while the gizmo holds the pointer (a handle drag is running or starts now), so
 // that no pick or window selection starts under it. Escape cancels a running drag.
-bool component_gizmo_step(AssemblyContext state, Pos2 view_size, const GizmoPointer& input);
+bool component_gizmo_step(AssemblyContext context, Pos2 view_size, const GizmoPointer& input);
 
 // A press on a component away from the gizmo, one frame: without Alt the component follows the
 // pointer while its mates hold (released: one "drag component" step); with Alt held at the
@@ -36,13 +36,13 @@ bool component_gizmo_step(AssemblyContext state, Pos2 view_size, const GizmoPoin
 // a mate between the two faces). A grounded component stays put with the reason on the status
 // line. Escape cancels a running drag. True while a drag holds the pointer (one runs or starts
 // now), so that the press selects nothing. Pattern instances are not dragged.
-bool component_drag_step(AssemblyContext state, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
+bool component_drag_step(AssemblyContext context, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
                          bool alt);
 
 // Paints the gizmo over the view, highlighting the dragged or hovered handle.
-void paint_component_gizmo(Painter& painter, const DocumentSession& state, const Rect& view);
+void paint_component_gizmo(Painter& painter, const DocumentSession& session, const Rect& view);
 
 // Makes the overlay pass paint the gizmo in assembly mode.
-void install_component_gizmo_hooks(AppState& state);
+void install_component_gizmo_hooks(AppState& app);
 
 }  // namespace cad::ui

@@ -17,15 +17,15 @@
 
 namespace cad::ui {
 
-std::vector<PropertyRow> component_override_rows(const DocumentSession& state, const ComponentId& id) {
-    if (!find_component(state.assembly(), id)) return {};
-    return property_rows(PropertyRowKind::ComponentOverride, component_custom_properties(state.assembly(), id));
+std::vector<PropertyRow> component_override_rows(const DocumentSession& session, const ComponentId& id) {
+    if (!find_component(session.assembly(), id)) return {};
+    return property_rows(PropertyRowKind::ComponentOverride, component_custom_properties(session.assembly(), id));
 }
 
 void component_override_hint(UiContext& ctx) { weak_label(ctx, "Select a component to override its properties."); }
 
-void component_material_row(UiContext& ctx, DocumentSession& state, const ComponentId& id) {
-    const std::map<std::string, std::string> own = component_custom_properties(state.assembly(), id);
+void component_material_row(UiContext& ctx, DocumentSession& session, const ComponentId& id) {
+    const std::map<std::string, std::string> own = component_custom_properties(session.assembly(), id);
     const auto named = own.find(std::string(kMaterialProperty));
     const bool set = named != own.end() && !named->second.empty();
     std::optional<Material> chosen;
@@ -38,27 +38,27 @@ void component_material_row(UiContext& ctx, DocumentSession& state, const Compon
     }
     ImGui::PopID();
     if (chosen && !(set && named->second == material_display_name(*chosen)))
-        undo_set_component_material(state.assembly_history(), state.assembly(), id, *chosen);
+        undo_set_component_material(session.assembly_history(), session.assembly(), id, *chosen);
 }
 
-void component_override_body(UiContext& ctx, DocumentSession& state, const ComponentId& id) {
-    component_material_row(ctx, state, id);
+void component_override_body(UiContext& ctx, DocumentSession& session, const ComponentId& id) {
+    component_material_row(ctx, session, id);
     weak_label(ctx, "Blank fields inherit from the part file.");
-    const std::vector<PropertyRow> rows = component_override_rows(state, id);
+    const std::vector<PropertyRow> rows = component_override_rows(session, id);
     // The document's rows use the same keys: the component's get ids of their own.
     ImGui::PushID("component_overrides");
     const std::optional<PropertyEdit> edit = property_row_fields(ctx, rows);
     ImGui::PopID();
     if (!edit) return;
-    if (edit->remove) undo_remove_component_property(state.assembly_history(), state.assembly(), id, edit->key);
-    else undo_edit_component_property(state.assembly_history(), state.assembly(), id, edit->key, edit->value);
+    if (edit->remove) undo_remove_component_property(session.assembly_history(), session.assembly(), id, edit->key);
+    else undo_edit_component_property(session.assembly_history(), session.assembly(), id, edit->key, edit->value);
 }
 
-void component_properties_section(UiContext& ctx, DocumentSession& state) {
+void component_properties_section(UiContext& ctx, DocumentSession& session) {
     if (!section_header(ctx, "Component properties", false)) return;
-    if (assembly_tab_state(state).selected_component &&
-        find_component(state.assembly(), *assembly_tab_state(state).selected_component))
-        component_override_body(ctx, state, *assembly_tab_state(state).selected_component);
+    if (assembly_tab_state(session).selected_component &&
+        find_component(session.assembly(), *assembly_tab_state(session).selected_component))
+        component_override_body(ctx, session, *assembly_tab_state(session).selected_component);
     else component_override_hint(ctx);
 }
 

@@ -74,30 +74,30 @@ void count_row(UiContext& ctx, std::uint32_t& count) {
 
 }  // namespace
 
-std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state) {
-    const ComponentPatternDialog& dialog = assembly_tab_state(state).assembly_windows_state.pattern_dialog;
+std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& session) {
+    const ComponentPatternDialog& dialog = assembly_tab_state(session).assembly_windows_state.pattern_dialog;
     if (dialog.editing) {
-        const ComponentPattern* pattern = find_component_pattern(state.assembly(), *dialog.editing);
+        const ComponentPattern* pattern = find_component_pattern(session.assembly(), *dialog.editing);
         if (!pattern) return std::nullopt;
         return pattern->seed;
     }
-    return assembly_tab_state(state).selected_component;
+    return assembly_tab_state(session).selected_component;
 }
 
-void component_pattern_commit_button(UiContext& ctx, AssemblyContext state, bool enabled,
+void component_pattern_commit_button(UiContext& ctx, AssemblyContext context, bool enabled,
                                      const std::optional<ComponentId>& seed,
                                      const std::optional<std::string>& refusal) {
-    const bool editing = assembly_tab_state(state.session).assembly_windows_state.pattern_dialog.editing.has_value();
+    const bool editing = assembly_tab_state(context.session).assembly_windows_state.pattern_dialog.editing.has_value();
     const std::string_view name = editing ? "Apply" : "Create";
     const Response r = refusal ? button_with_hover(ctx, name, false, *refusal) : button(ctx, name, enabled);
-    if (r.clicked && seed && !refusal) add_or_edit_component_pattern(state, *seed);
+    if (r.clicked && seed && !refusal) add_or_edit_component_pattern(context, *seed);
 }
 
-void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
-    ComponentPatternDialog& dialog = assembly_tab_state(state.session).assembly_windows_state.pattern_dialog;
-    const std::optional<ComponentId> seed = pattern_dialog_seed(state.session);
+void component_pattern_dialog(AssemblyContext context, UiContext& ctx) {
+    ComponentPatternDialog& dialog = assembly_tab_state(context.session).assembly_windows_state.pattern_dialog;
+    const std::optional<ComponentId> seed = pattern_dialog_seed(context.session);
     const std::optional<std::string> seed_label =
-        seed ? component_instance_label(state.session.assembly(), *seed) : std::optional<std::string>{};
+        seed ? component_instance_label(context.session.assembly(), *seed) : std::optional<std::string>{};
     if (seed_label) label(ctx, fmt::format("Seed: {}", *seed_label));
     else weak_label(ctx, "Select the seed component in the tree or viewport");
 
@@ -135,7 +135,7 @@ void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
     const std::optional<std::string> refusal = field_refusal_since(ctx, fields_mark);
 
     // A seed id whose component has gone still enables the button: the command then says why.
-    component_pattern_commit_button(ctx, state, seed.has_value(), seed, refusal);
+    component_pattern_commit_button(ctx, context, seed.has_value(), seed, refusal);
     ImGui::SameLine();
     if (button(ctx, "Cancel").clicked) {
         dialog.open = false;
@@ -143,32 +143,32 @@ void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
     }
 }
 
-void pattern_list_row(UiContext& ctx, AssemblyContext state, const PatternId& pattern, std::string_view text) {
+void pattern_list_row(UiContext& ctx, AssemblyContext context, const PatternId& pattern, std::string_view text) {
     ImGui::PushID(pattern.to_string().c_str());
     label(ctx, text);
     // A long row text leaves both buttons on the line below rather than cut off at the panel's edge.
     same_line_if_fits(button_width("Edit") + ImGui::GetStyle().ItemSpacing.x + button_width("Delete"));
     const Response edit = button_with_hover(ctx, "Edit", true, fmt::format("Edit pattern: {}", text));
     describe_widget(ctx, edit, [&] { return describe_pattern_edit(text); });
-    if (edit.clicked) open_pattern_for_edit(state, pattern);
+    if (edit.clicked) open_pattern_for_edit(context, pattern);
     same_line_if_fits(button_width("Delete"));
     if (button(ctx, "Delete").clicked) {
         const DeleteTarget target = DeleteTarget::component_pattern(pattern);
-        state.propose_delete(std::span(&target, 1));
+        context.propose_delete(std::span(&target, 1));
     }
     ImGui::PopID();
 }
 
-void pattern_component_button(UiContext& ctx, DocumentSession& state) {
-    const bool enabled = assembly_tab_state(state).selected_component.has_value();
+void pattern_component_button(UiContext& ctx, DocumentSession& session) {
+    const bool enabled = assembly_tab_state(session).selected_component.has_value();
     const Response r = enabled ? button(ctx, "Pattern Component…")
                                : button_with_hover(ctx, "Pattern Component…", false, "Select the seed component first");
-    if (r.clicked) cmd_begin_component_pattern(state);
+    if (r.clicked) cmd_begin_component_pattern(session);
 }
 
-void move_rotate_toggle(UiContext& ctx, DocumentSession& state) {
-    const bool enabled = assembly_tab_state(state).selected_component.has_value();
-    bool& rotate = assembly_tab_state(state).component_drag.component_drag_rotates;
+void move_rotate_toggle(UiContext& ctx, DocumentSession& session) {
+    const bool enabled = assembly_tab_state(session).selected_component.has_value();
+    bool& rotate = assembly_tab_state(session).component_drag.component_drag_rotates;
     ImGui::BeginDisabled(!enabled);
     ImGui::AlignTextToFramePadding();
     label(ctx, "Gizmo:");

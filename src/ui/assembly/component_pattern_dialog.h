@@ -16,19 +16,19 @@ namespace cad::ui {
 
 // The seed the window works on: the edited pattern's stored seed (none when that pattern is
 // gone), otherwise the selected component.
-std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state);
+std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& session);
 
 // "Create" for a new pattern, "Apply" for an edit; disabled while `enabled` is false, and while
 // `refusal` says why the pattern cannot be made yet (its hover text). A click with a seed runs
 // add_or_edit_component_pattern for it.
-void component_pattern_commit_button(UiContext& ctx, AssemblyContext state, bool enabled,
+void component_pattern_commit_button(UiContext& ctx, AssemblyContext context, bool enabled,
                                      const std::optional<ComponentId>& seed,
                                      const std::optional<std::string>& refusal = std::nullopt);
 
 // "Pattern Component…", disabled without a selected component ("Select the seed component
 // first"); a click opens the window for a new pattern.
-void pattern_component_button(UiContext& ctx, DocumentSession& state);
+void pattern_component_button(UiContext& ctx, DocumentSession& session);
 // "Gizmo:" with "Move" and "Rotate"; disabled without a selected component.
-void move_rotate_toggle(UiContext& ctx, DocumentSession& state);
+void move_rotate_toggle(UiContext& ctx, DocumentSession& session);
 
 }  // namespace cad::ui

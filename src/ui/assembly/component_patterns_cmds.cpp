@@ -21,8 +21,8 @@ namespace cad::ui {
 
 namespace {
 
-void close_dialog(DocumentSession& state) {
-    ComponentPatternDialog& dialog = assembly_tab_state(state).assembly_windows_state.pattern_dialog;
+void close_dialog(DocumentSession& session) {
+    ComponentPatternDialog& dialog = assembly_tab_state(session).assembly_windows_state.pattern_dialog;
     dialog.open = false;
     dialog.editing.reset();
 }
@@ -43,59 +43,59 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
     return component_pattern_refusal(pattern_dialog_definition(d));
 }
 
-void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& seed_argument) {
-    const ComponentPatternDialog dialog = assembly_tab_state(state.session).assembly_windows_state.pattern_dialog;
+void add_or_edit_component_pattern(AssemblyContext context, const ComponentId& seed_argument) {
+    const ComponentPatternDialog dialog = assembly_tab_state(context.session).assembly_windows_state.pattern_dialog;
     ComponentId seed = seed_argument;
     if (dialog.editing) {
-        const ComponentPattern* edited = find_component_pattern(state.session.assembly(), *dialog.editing);
+        const ComponentPattern* edited = find_component_pattern(context.session.assembly(), *dialog.editing);
         if (!edited) {
-            state.status_text = "Pattern no longer exists";
+            context.status_text = "Pattern no longer exists";
             return;
         }
         seed = edited->seed;
     }
-    const ComponentInstance* seed_component = find_component(state.session.assembly(), seed);
+    const ComponentInstance* seed_component = find_component(context.session.assembly(), seed);
     if (!seed_component) {
-        state.status_text = "Select a component to pattern";
+        context.status_text = "Select a component to pattern";
         return;
     }
     const std::string seed_name = seed_component->name;
     if (std::optional<std::string> refusal = pattern_dialog_refusal(dialog)) {
-        state.status_text = std::move(*refusal);
+        context.status_text = std::move(*refusal);
         return;
     }
     const ComponentPatternKind definition = pattern_dialog_definition(dialog);
     if (dialog.editing) {
-        const ComponentPattern* edited = find_component_pattern(state.session.assembly(), *dialog.editing);
+        const ComponentPattern* edited = find_component_pattern(context.session.assembly(), *dialog.editing);
         if (edited && !same_pattern_definition(edited->kind, definition)) {
-            undo_edit_component_pattern(state.session.assembly_history(), state.session.assembly(), *dialog.editing,
+            undo_edit_component_pattern(context.session.assembly_history(), context.session.assembly(), *dialog.editing,
                                         definition);
-            recheck_mates_after_edit(state.session);
+            recheck_mates_after_edit(context.session);
         }
-        close_dialog(state.session);
-        state.status_text = "Updated pattern of " + seed_name;
+        close_dialog(context.session);
+        context.status_text = "Updated pattern of " + seed_name;
         return;
     }
     // Numbered by count, not by the names in use: the same number can come back after a delete.
-    std::string name = fmt::format("Pattern {}", state.session.assembly().patterns.size() + 1);
-    (void)undo_add_component_pattern(state.session.assembly_history(), state.session.assembly(), std::move(name), seed,
-                                     definition);
-    close_dialog(state.session);
-    recheck_mates_after_edit(state.session);
-    state.status_text = "Patterned " + seed_name;
+    std::string name = fmt::format("Pattern {}", context.session.assembly().patterns.size() + 1);
+    (void)undo_add_component_pattern(context.session.assembly_history(), context.session.assembly(), std::move(name),
+                                     seed, definition);
+    close_dialog(context.session);
+    recheck_mates_after_edit(context.session);
+    context.status_text = "Patterned " + seed_name;
 }
 
-void cmd_begin_component_pattern(DocumentSession& state) {
-    if (state.editor_mode != EditorMode::Assembly) return;
-    ComponentPatternDialog& dialog = assembly_tab_state(state).assembly_windows_state.pattern_dialog;
+void cmd_begin_component_pattern(DocumentSession& session) {
+    if (session.editor_mode != EditorMode::Assembly) return;
+    ComponentPatternDialog& dialog = assembly_tab_state(session).assembly_windows_state.pattern_dialog;
     dialog.editing.reset();
     dialog.open = true;
 }
 
-void open_pattern_for_edit(AssemblyContext state, const PatternId& id) {
-    const ComponentPattern* pattern = find_component_pattern(state.session.assembly(), id);
+void open_pattern_for_edit(AssemblyContext context, const PatternId& id) {
+    const ComponentPattern* pattern = find_component_pattern(context.session.assembly(), id);
     if (!pattern) {
-        state.status_text = "Pattern no longer exists";
+        context.status_text = "Pattern no longer exists";
         return;
     }
     ComponentPatternDialog dialog;  // every kind's defaults
@@ -119,61 +119,62 @@ void open_pattern_for_edit(AssemblyContext state, const PatternId& id) {
     }
     dialog.editing = id;
     dialog.open = true;
-    assembly_tab_state(state.session).assembly_windows_state.pattern_dialog = dialog;
+    assembly_tab_state(context.session).assembly_windows_state.pattern_dialog = dialog;
 }
 
-bool delete_component_pattern_command(AssemblyContext state, const PatternId& id) {
+bool delete_component_pattern_command(AssemblyContext context, const PatternId& id) {
     // A pattern already gone would leave a step that restores nothing.
-    if (!find_component_pattern(state.session.assembly(), id)) return false;
-    if (!undo_delete_component_pattern(state.session.assembly_history(), state.session.assembly(), id)) return false;
-    recheck_mates_after_edit(state.session);
-    state.status_text = "Deleted pattern";
+    if (!find_component_pattern(context.session.assembly(), id)) return false;
+    if (!undo_delete_component_pattern(context.session.assembly_history(), context.session.assembly(), id))
+        return false;
+    recheck_mates_after_edit(context.session);
+    context.status_text = "Deleted pattern";
     return true;
 }
 
 // ---- the exploded view
 
-void add_explode_step(AssemblyContext state, std::string name, const std::vector<ComponentId>& components,
+void add_explode_step(AssemblyContext context, std::string name, const std::vector<ComponentId>& components,
                       const Vec3& direction, double distance) {
     if (components.empty()) {
-        state.status_text = "Choose at least one component for the explode step";
+        context.status_text = "Choose at least one component for the explode step";
         return;
     }
-    undo_add_explode_step(state.session.assembly_history(), state.session.assembly(),
+    undo_add_explode_step(context.session.assembly_history(), context.session.assembly(),
                           ExplodedStep{std::move(name), components, direction, distance});
-    state.status_text = "Added explode step";
+    context.status_text = "Added explode step";
 }
 
-void delete_explode_step(AssemblyContext state, std::size_t index) {
+void delete_explode_step(AssemblyContext context, std::size_t index) {
     // An index past the list would record a step that changes nothing.
-    if (index >= state.session.assembly().exploded_view.steps.size()) return;
-    if (undo_delete_explode_step(state.session.assembly_history(), state.session.assembly(), index))
-        state.status_text = "Deleted explode step";
+    if (index >= context.session.assembly().exploded_view.steps.size()) return;
+    if (undo_delete_explode_step(context.session.assembly_history(), context.session.assembly(), index))
+        context.status_text = "Deleted explode step";
 }
 
-void reorder_explode_steps(DocumentSession& state, std::size_t from, std::size_t to) {
-    const std::size_t n = state.assembly().exploded_view.steps.size();
+void reorder_explode_steps(DocumentSession& session, std::size_t from, std::size_t to) {
+    const std::size_t n = session.assembly().exploded_view.steps.size();
     if (from == to || from >= n || to >= n) return;
-    (void)undo_reorder_explode_steps(state.assembly_history(), state.assembly(), from, to);
+    (void)undo_reorder_explode_steps(session.assembly_history(), session.assembly(), from, to);
 }
 
-void toggle_exploded_view(DocumentSession& state) {
-    (void)undo_explode_or_collapse_view(state.assembly_history(), state.assembly(),
-                                        !state.assembly().exploded_view.exploded);
+void toggle_exploded_view(DocumentSession& session) {
+    (void)undo_explode_or_collapse_view(session.assembly_history(), session.assembly(),
+                                        !session.assembly().exploded_view.exploded);
 }
 
-void cmd_begin_exploded_view(DocumentSession& state) {
+void cmd_begin_exploded_view(DocumentSession& session) {
     ExplodeStepEditor editor;
     editor.open = true;
-    assembly_tab_state(state).assembly_windows_state.explode_editor = std::move(editor);
+    assembly_tab_state(session).assembly_windows_state.explode_editor = std::move(editor);
 }
 
 // ---- instances in the view and in mates
 
 // ---- labels
 
-std::string component_pattern_label(const DocumentSession& state, const ComponentId& id) {
-    return component_pattern_label(state.assembly(), assembly_tab_state(state).interference, id);
+std::string component_pattern_label(const DocumentSession& session, const ComponentId& id) {
+    return component_pattern_label(session.assembly(), assembly_tab_state(session).interference, id);
 }
 
 }  // namespace cad::ui

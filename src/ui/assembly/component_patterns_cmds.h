@@ -33,37 +33,37 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
 // while the dialog edits a pattern, gives that pattern the new values ("Updated pattern of
 // {seed}"; unchanged values record nothing). Refusals: "Pattern no longer exists", "Select a
 // component to pattern" and the value refusals; the dialog then stays open.
-void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& seed);
+void add_or_edit_component_pattern(AssemblyContext context, const ComponentId& seed);
 // BeginComponentPattern (assembly mode only): opens the dialog to add a pattern; every value,
 // the kind included, stays as the last use left it.
-void cmd_begin_component_pattern(DocumentSession& state);
+void cmd_begin_component_pattern(DocumentSession& session);
 // Opens the dialog on an existing pattern: its own kind's values, the other kinds' defaults,
 // count 3 for a mirror. "Pattern no longer exists" when it is gone.
-void open_pattern_for_edit(AssemblyContext state, const PatternId& id);
+void open_pattern_for_edit(AssemblyContext context, const PatternId& id);
 // "delete component pattern": "Deleted pattern"; false, recording nothing, when it is gone.
-bool delete_component_pattern_command(AssemblyContext state, const PatternId& id);
+bool delete_component_pattern_command(AssemblyContext context, const PatternId& id);
 
 // ---- the exploded view ----------------------------------------------------------------------
 
 // "add explode step": "Added explode step"; "Choose at least one component for the explode
 // step" for an empty list.
-void add_explode_step(AssemblyContext state, std::string name, const std::vector<ComponentId>& components,
+void add_explode_step(AssemblyContext context, std::string name, const std::vector<ComponentId>& components,
                       const Vec3& direction, double distance);
 // "delete explode step": "Deleted explode step"; an index past the list records nothing.
-void delete_explode_step(AssemblyContext state, std::size_t index);
+void delete_explode_step(AssemblyContext context, std::size_t index);
 // "reorder explode steps"; a move that changes nothing records nothing, so Undo never spends a
 // press on an entry that undoes nothing.
-void reorder_explode_steps(DocumentSession& state, std::size_t from, std::size_t to);
+void reorder_explode_steps(DocumentSession& session, std::size_t from, std::size_t to);
 // "explode view" / "collapse view".
-void toggle_exploded_view(DocumentSession& state);
+void toggle_exploded_view(DocumentSession& session);
 // BeginExplodedView: a fresh, open step editor (direction +x, 50 mm, no components).
-void cmd_begin_exploded_view(DocumentSession& state);
+void cmd_begin_exploded_view(DocumentSession& session);
 
 // ---- labels -------------------------------------------------------------------------------------
 
 // The label of a component or generated instance id: the component's name, "{seed} ({pattern},
 // instance {n})" for an instance (with "(deleted seed)" or "(deleted pattern)" for what is
 // gone), "(deleted)" for an id nothing carries.
-std::string component_pattern_label(const DocumentSession& state, const ComponentId& id);
+std::string component_pattern_label(const DocumentSession& session, const ComponentId& id);
 
 }  // namespace cad::ui

@@ -63,33 +63,33 @@ void placement_field(UiContext& ctx, const char* group, const char* axis, double
 
 double shown_placement_value(double value) { return std::abs(value) < 1e-9 ? 0.0 : value; }
 
-void component_properties_pane(UiContext& ctx, AssemblyContext state) {
-    if (!assembly_tab_state(state.session).selected_component) {
+void component_properties_pane(UiContext& ctx, AssemblyContext context) {
+    if (!assembly_tab_state(context.session).selected_component) {
         weak_label(ctx, "No component selected.");
         return;
     }
-    const ComponentId id = *assembly_tab_state(state.session).selected_component;
-    const ComponentInstance* component = find_component(state.session.assembly(), id);
+    const ComponentId id = *assembly_tab_state(context.session).selected_component;
+    const ComponentInstance* component = find_component(context.session.assembly(), id);
     if (!component) {
         weak_label(ctx, "Component no longer exists.");
         return;
     }
     label(ctx,
-          fmt::format("Name: {}", component_instance_label(state.session.assembly(), id).value_or(component->name)));
+          fmt::format("Name: {}", component_instance_label(context.session.assembly(), id).value_or(component->name)));
     weak_label(ctx, component->part_path.path.generic_string());
     ImGui::Separator();
-    component_configuration_editor(ctx, state, id, component->configuration);
-    if (component_is_subassembly(state.session, id)) {
+    component_configuration_editor(ctx, context, id, component->configuration);
+    if (component_is_subassembly(context.session, id)) {
         bool flexible = component->flexible;
         const Response r = checkbox(ctx, "Flexible", flexible);
         widget_hover_text(ctx, r, "Solve this sub-assembly's mates with the parent assembly");
         if (r.changed) {
-            set_flexible_subassembly(state, id, flexible);
+            set_flexible_subassembly(context, id, flexible);
             return;  // the component may have moved in the document
         }
     }
     ImGui::Separator();
-    for (const ComponentError& error : assembly_tab_state(state.session).component_errors) {
+    for (const ComponentError& error : assembly_tab_state(context.session).component_errors) {
         if (error.component != id) continue;
         // Wrapped at the panel's edge: the sentence names the component and its file.
         ImGui::PushStyleColor(ImGuiCol_Text,
@@ -119,16 +119,16 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
     if (events.changed) {
         const Transform moved =
             euler_deg_to_quaternion({rotation[0], rotation[1], rotation[2]}, {position[0], position[1], position[2]});
-        if (!same_transform(moved, current)) begin_component_move(state, id, moved);
+        if (!same_transform(moved, current)) begin_component_move(context, id, moved);
     }
     // A typed or requested value with no field held ends the edit at once, as does the end of a
     // drag, a field giving up the keyboard, or the pointer let go anywhere.
     const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
-    if (events.ended || released || (events.changed && !events.active)) commit_pending_component_move(state);
+    if (events.ended || released || (events.changed && !events.active)) commit_pending_component_move(context);
     // A text a field refused moved nothing: the line no longer says the last move was this one.
     if (const std::optional<std::string> refused = field_refusal_since(ctx, fields_mark);
-        refused && is_move_status(state.status_text))
-        state.status_text = "Not moved: " + *refused;
+        refused && is_move_status(context.status_text))
+        context.status_text = "Not moved: " + *refused;
 }
 
 }  // namespace cad::ui

@@ -16,6 +16,6 @@ class UiContext;
 // Values this small are shown as exactly 0, so that float noise does not read "-0.000".
 double shown_placement_value(double value);
 
-void component_properties_pane(UiContext& ctx, AssemblyContext state);
+void component_properties_pane(UiContext& ctx, AssemblyContext context);
 
 }  // namespace cad::ui

@@ -65,11 +65,11 @@ std::optional<HoverText> constraint_mark(const ComponentInstance& component,
     return HoverText{"(-)", "Under-defined: this part can still move"};
 }
 
-std::optional<std::string> state_label_of(const DocumentSession& state, const ComponentInstance& component,
+std::optional<std::string> state_label_of(const DocumentSession& session, const ComponentInstance& component,
                                           bool visible) {
     if (component.suppressed) return "(suppressed)";
     if (!visible) return "(hidden)";
-    const auto& isolated = assembly_tab_state(state).isolated_components;
+    const auto& isolated = assembly_tab_state(session).isolated_components;
     if (isolated && !isolated->contains(component.id)) return "(isolated out)";
     return std::nullopt;
 }
@@ -112,7 +112,7 @@ struct PendingName {
 
 // The name field. A rename is one undo step made in the frame the field lets the keyboard go; a
 // set-value request is a whole edit at once.
-void name_field(UiContext& ctx, AppState& state, const ComponentRowFacts& facts) {
+void name_field(UiContext& ctx, AppState& app, const ComponentRowFacts& facts) {
     const WidgetId id = ImGui::GetID("##component_name");
     TypedStorage& storage = ctx.storage();
     PendingName* pending = storage.get<PendingName>(id);
@@ -132,13 +132,12 @@ void name_field(UiContext& ctx, AppState& state, const ComponentRowFacts& facts)
     } else if (pending || r.changed) {
         if (pending) storage.remove<PendingName>(id);
         // Byte for byte and untrimmed: what was typed is the name.
-        if (text != facts.name) rename_component_command(AssemblyContext{state}, facts.id, std::move(text));
+        if (text != facts.name) rename_component_command(AssemblyContext{app}, facts.id, std::move(text));
     }
-    if (r.clicked) select_picked_component(AssemblyContext{state}, facts.id, ctx.input().modifiers().command);
+    if (r.clicked) select_picked_component(AssemblyContext{app}, facts.id, ctx.input().modifiers().command);
     if (r.secondary_clicked) ImGui::OpenPopup(kContextMenuPopup.data());
     if (ImGui::BeginPopup(kContextMenuPopup.data())) {
-        component_context_menu(ctx, state, facts.id, facts.fixed, facts.is_subassembly, facts.suppressed,
-                               facts.visible);
+        component_context_menu(ctx, app, facts.id, facts.fixed, facts.is_subassembly, facts.suppressed, facts.visible);
         ImGui::EndPopup();
     }
 }
@@ -150,7 +149,7 @@ void name_field(UiContext& ctx, AppState& state, const ComponentRowFacts& facts)
 namespace {
 
 // The facts of a component whose instance label is known.
-ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& component, std::string instance) {
+ComponentRowFacts gather_facts(const AppState& app, const ComponentInstance& component, std::string instance) {
     const ComponentId& id = component.id;
     ComponentRowFacts f;
     f.id = id;
@@ -163,17 +162,17 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
     f.flexible = component.flexible;
     // The lookups by id scan the component list; the panel asks for every component each frame,
     // so they are asked only when the component's own record cannot answer.
-    f.visible = state.active_session().assembly().active_display_state
-                    ? component_is_visible(state.active_session().assembly(), id)
+    f.visible = app.active_session().assembly().active_display_state
+                    ? component_is_visible(app.active_session().assembly(), id)
                     : component.visible;
     const std::string extension = component.part_path.path.extension().string();
-    f.is_subassembly = extension.size() == 7 && component_is_subassembly(state.active_session(), id);
-    f.selected = assembly_tab_state(state.active_session()).selected_component == id ||
-                 assembly_tab_state(state.active_session()).selected_components.contains(id);
-    f.mark = constraint_mark(component, assembly_tab_state(state.active_session()).mate_solve_report);
-    f.state_label = state_label_of(state.active_session(), component, f.visible);
+    f.is_subassembly = extension.size() == 7 && component_is_subassembly(app.active_session(), id);
+    f.selected = assembly_tab_state(app.active_session()).selected_component == id ||
+                 assembly_tab_state(app.active_session()).selected_components.contains(id);
+    f.mark = constraint_mark(component, assembly_tab_state(app.active_session()).mate_solve_report);
+    f.state_label = state_label_of(app.active_session(), component, f.visible);
     // Only another open tab can be where the part came from.
-    const std::optional<ComponentPartTab> tab = tab_count(state) > 1 ? component_part_tab(state, id) : std::nullopt;
+    const std::optional<ComponentPartTab> tab = tab_count(app) > 1 ? component_part_tab(app, id) : std::nullopt;
     if (tab && tab->unsaved) {
         f.unsaved_badge = HoverText{
             "unsaved",
@@ -182,7 +181,7 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
                         "back to the saved version.",
                         tab->title)};
     }
-    for (const ComponentError& error : assembly_tab_state(state.active_session()).component_errors) {
+    for (const ComponentError& error : assembly_tab_state(app.active_session()).component_errors) {
         if (error.component != id) continue;
         f.load_error = error.message;
         break;
@@ -193,15 +192,15 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
 
 }  // namespace
 
-std::optional<ComponentRowFacts> component_row_facts(const AppState& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.active_session().assembly(), id);
+std::optional<ComponentRowFacts> component_row_facts(const AppState& app, const ComponentId& id) {
+    const ComponentInstance* component = find_component(app.active_session().assembly(), id);
     if (!component) return std::nullopt;
-    return gather_facts(state, *component,
-                        component_instance_label(state.active_session().assembly(), id).value_or(component->name));
+    return gather_facts(app, *component,
+                        component_instance_label(app.active_session().assembly(), id).value_or(component->name));
 }
 
-std::vector<ComponentRowFacts> component_tree_facts(const AppState& state) {
-    const std::vector<ComponentInstance>& components = state.active_session().assembly().components;
+std::vector<ComponentRowFacts> component_tree_facts(const AppState& app) {
+    const std::vector<ComponentInstance>& components = app.active_session().assembly().components;
     // The instance labels of all components in one pass: asking for each label alone scans the
     // list for namesakes every time, which the panel cannot afford every frame on a large
     // assembly. The labels read as component_instance_label writes them.
@@ -213,7 +212,7 @@ std::vector<ComponentRowFacts> component_tree_facts(const AppState& state) {
         auto& [total, seen] = namesakes[component.name];
         ++seen;
         std::string instance = total < 2 ? component.name : fmt::format("{}<{}>", component.name, seen);
-        out.push_back(gather_facts(state, component, std::move(instance)));
+        out.push_back(gather_facts(app, component, std::move(instance)));
     }
     return out;
 }
@@ -222,12 +221,12 @@ std::string component_load_error_line(const ComponentRowFacts& facts) {
     return fmt::format("\u26a0 {}", facts.load_error.value_or(std::string()));
 }
 
-std::vector<ComponentMateRow> component_mate_rows(DocumentSession& state, const ComponentId& id) {
+std::vector<ComponentMateRow> component_mate_rows(DocumentSession& session, const ComponentId& id) {
     std::vector<ComponentMateRow> rows;
     // The mates list's name and kind texts, kept in its index until the assembly changes.
-    for (const MateRowText* text : component_mate_row_texts(state, id)) {
+    for (const MateRowText* text : component_mate_row_texts(session, id)) {
         ComponentMateRowTexts texts =
-            mate_row_texts(text->name, text->kind, component_display_name(state, text->a == id ? text->b : text->a));
+            mate_row_texts(text->name, text->kind, component_display_name(session, text->a == id ? text->b : text->a));
         rows.push_back(ComponentMateRow{text->id, text->suppressed, std::move(texts.title), std::move(texts.subtitle),
                                         std::move(texts.search)});
     }
@@ -236,7 +235,7 @@ std::vector<ComponentMateRow> component_mate_rows(DocumentSession& state, const 
 
 // ---- drawing
 
-void component_row(UiContext& ctx, AppState& state, const ComponentRowFacts& facts) {
+void component_row(UiContext& ctx, AppState& app, const ComponentRowFacts& facts) {
     const bool dark = is_dark_style(ctx);
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     // Each piece after the first joins the row while it fits, else starts the next line.
@@ -257,7 +256,7 @@ void component_row(UiContext& ctx, AppState& state, const ComponentRowFacts& fac
         tinted_label(ctx, facts.mark->text, std::nullopt, facts.mark->hover);
     }
     next(kNameFieldWidth);
-    name_field(ctx, state, facts);
+    name_field(ctx, app, facts);
     if (facts.suffix) {
         next(text_width(*facts.suffix));
         dimmed_label(ctx, *facts.suffix);
@@ -285,32 +284,32 @@ void component_row(UiContext& ctx, AppState& state, const ComponentRowFacts& fac
     }
 }
 
-void component_mates_section(UiContext& ctx, AssemblyContext state, const ComponentId& id) {
-    const std::vector<ComponentMateRow> rows = component_mate_rows(state.session, id);
+void component_mates_section(UiContext& ctx, AssemblyContext context, const ComponentId& id) {
+    const std::vector<ComponentMateRow> rows = component_mate_rows(context.session, id);
     // The remembered open state belongs to the component, not to the count in the title.
     const std::string title = fmt::format("Mates ({})###assembly_component_mates{}", rows.size(), id.to_string());
     if (!section_tree_node(ctx, title, false)) return;
     for (const ComponentMateRow& row : rows) {
         ImGui::PushID(row.mate.to_string().c_str());
-        mate_row_detail(ctx, state, row.mate, row.suppressed, row.title, row.sides, row.full);
+        mate_row_detail(ctx, context, row.mate, row.suppressed, row.title, row.sides, row.full);
         ImGui::PopID();
     }
     if (rows.empty()) dimmed_label(ctx, "No mates");
     ImGui::TreePop();
 }
 
-void component_tree(UiContext& ctx, AppState& state) {
+void component_tree(UiContext& ctx, AppState& app) {
     // Gathered before anything is drawn, so that edits made by a row do not disturb the walk.
-    const std::vector<ComponentRowFacts> all = component_tree_facts(state);
-    const std::uint64_t revision = state.active_session().assembly_history().current_revision;
+    const std::vector<ComponentRowFacts> all = component_tree_facts(app);
+    const std::uint64_t revision = app.active_session().assembly_history().current_revision;
     const bool dark = is_dark_style(ctx);
     for (const ComponentRowFacts& gathered : all) {
         const ComponentId id = gathered.id;
         // An earlier row's action (a delete, an undo) may have changed this one or taken it away.
         const std::optional<ComponentRowFacts> facts =
-            state.active_session().assembly_history().current_revision == revision
+            app.active_session().assembly_history().current_revision == revision
                 ? std::optional<ComponentRowFacts>(gathered)
-                : component_row_facts(state, id);
+                : component_row_facts(app, id);
         if (!facts) continue;
         push_component_id("assembly_component_node", id);
         const ImGuiID node_id = ImGui::GetID("##node");
@@ -333,10 +332,10 @@ void component_tree(UiContext& ctx, AppState& state) {
             ctx.access().node(node_id, current_window_id()).bounds = AccessBounds::from(toggle.rect);
         ImGui::SameLine();
         ImGui::BeginGroup();
-        component_row(ctx, state, *facts);
+        component_row(ctx, app, *facts);
         ImGui::EndGroup();
         if (open) {
-            component_mates_section(ctx, AssemblyContext{state}, id);
+            component_mates_section(ctx, AssemblyContext{app}, id);
             ImGui::TreePop();
         }
         pop_component_id();

@@ -50,9 +50,9 @@ struct ComponentRowFacts {
 };
 
 // The facts of one component; none when the assembly does not have it.
-std::optional<ComponentRowFacts> component_row_facts(const AppState& state, const ComponentId& id);
+std::optional<ComponentRowFacts> component_row_facts(const AppState& app, const ComponentId& id);
 // The facts of every component in the document's order.
-std::vector<ComponentRowFacts> component_tree_facts(const AppState& state);
+std::vector<ComponentRowFacts> component_tree_facts(const AppState& app);
 
 // The dimmed line under a component whose part did not load or rebuilt with errors: "⚠ " and the
 // sentence that names the component, its file and what went wrong.
@@ -69,13 +69,13 @@ struct ComponentMateRow {
     friend bool operator==(const ComponentMateRow&, const ComponentMateRow&) = default;
 };
 // Every mate whose side A or side B is the component, in document order.
-std::vector<ComponentMateRow> component_mate_rows(DocumentSession& state, const ComponentId& id);
+std::vector<ComponentMateRow> component_mate_rows(DocumentSession& session, const ComponentId& id);
 
 // ---- drawing (the tree itself is declared with the other panel sections)
 
 // One header row, left to right.
-void component_row(UiContext& ctx, AppState& state, const ComponentRowFacts& facts);
+void component_row(UiContext& ctx, AppState& app, const ComponentRowFacts& facts);
 // The body of an open node: "Mates ({n})" with one mate row each, or "No mates".
-void component_mates_section(UiContext& ctx, AssemblyContext state, const ComponentId& id);
+void component_mates_section(UiContext& ctx, AssemblyContext context, const ComponentId& id);
 
 }  // namespace cad::ui

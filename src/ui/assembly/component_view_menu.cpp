@@ -40,64 +40,64 @@ std::vector<ContextMenuEntry> isolate_menu_entries(const ComponentMenuInputs& in
     return {open, edit, show, isolate, mate};
 }
 
-void isolate_menu(UiContext& ctx, ConstViewContext state, const ComponentMenuInputs& inputs,
+void isolate_menu(UiContext& ctx, ConstViewContext context, const ComponentMenuInputs& inputs,
                   std::optional<ComponentMenuAction>& chosen) {
     label(ctx, inputs.name);
     ImGui::Separator();
     const std::vector<ContextMenuEntry> entries = isolate_menu_entries(inputs);
-    if (auto action = context_menu_rows(ctx, state, entries)) chosen = static_cast<ComponentMenuAction>(*action);
+    if (auto action = context_menu_rows(ctx, context, entries)) chosen = static_cast<ComponentMenuAction>(*action);
 }
 
-std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly(), id);
+std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& session, const ComponentId& id) {
+    const ComponentInstance* component = find_component(session.assembly(), id);
     if (!component) return std::nullopt;
     ComponentMenuInputs inputs;
     inputs.name = component->name;
-    inputs.sub_assembly = component_is_subassembly(state, id);
-    inputs.shown = component_is_visible(state.assembly(), id);
-    inputs.isolation_active = assembly_tab_state(state).isolated_components.has_value();
+    inputs.sub_assembly = component_is_subassembly(session, id);
+    inputs.shown = component_is_visible(session.assembly(), id);
+    inputs.isolation_active = assembly_tab_state(session).isolated_components.has_value();
     return inputs;
 }
 
-void run_component_menu_action(AppState& state, const ComponentId& id, ComponentMenuAction action) {
+void run_component_menu_action(AppState& app, const ComponentId& id, ComponentMenuAction action) {
     using A = ComponentMenuAction;
     // The clicked component, or every selected one when it is one of several selected.
-    const std::vector<ComponentId> targets = component_menu_targets(state.active_session(), id);
+    const std::vector<ComponentId> targets = component_menu_targets(app.active_session(), id);
     switch (action) {
-        case A::Hide: return cmd_show_hidden_components(state.active_session(), targets, false);
-        case A::Show: return cmd_show_hidden_components(state.active_session(), targets, true);
-        case A::Open: return dispatch_app_command(state, command::open_component_part(id));
+        case A::Hide: return cmd_show_hidden_components(app.active_session(), targets, false);
+        case A::Show: return cmd_show_hidden_components(app.active_session(), targets, true);
+        case A::Open: return dispatch_app_command(app, command::open_component_part(id));
         case A::EditPart:
             // The entry is disabled for a sub-assembly; a stale click must not edit one anyway.
-            if (component_is_subassembly(state.active_session(), id)) return;
-            select_component(AssemblyContext{state}, id);
-            return dispatch_app_command(state, AppCommand(K::EditPart));
+            if (component_is_subassembly(app.active_session(), id)) return;
+            select_component(AssemblyContext{app}, id);
+            return dispatch_app_command(app, AppCommand(K::EditPart));
         case A::Isolate:
-            if (targets.size() < 2) select_component(AssemblyContext{state}, id);
-            return cmd_isolate_components(AssemblyContext{state});
-        case A::ExitIsolate: return cmd_exit_isolate(AssemblyContext{state});
-        case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{state}, id);
+            if (targets.size() < 2) select_component(AssemblyContext{app}, id);
+            return cmd_isolate_components(AssemblyContext{app});
+        case A::ExitIsolate: return cmd_exit_isolate(AssemblyContext{app});
+        case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{app}, id);
     }
 }
 
-void viewport_component_menu(UiContext& ctx, AppState& state, const std::optional<ComponentId>& open_for) {
+void viewport_component_menu(UiContext& ctx, AppState& app, const std::optional<ComponentId>& open_for) {
     constexpr const char* kPopup = "##viewport-component-menu";
-    std::optional<ComponentId>& open = viewport_windows(state.active_session()).component_menu;
-    if (open_for && find_component(state.active_session().assembly(), *open_for)) {
+    std::optional<ComponentId>& open = viewport_windows(app.active_session()).component_menu;
+    if (open_for && find_component(app.active_session().assembly(), *open_for)) {
         open = *open_for;
         // A component outside the selection becomes the active one, carrying the triad; one of
         // the selection keeps the selection, which the menu then acts on.
-        const AssemblyTabState& mode = assembly_tab_state(state.active_session());
+        const AssemblyTabState& mode = assembly_tab_state(app.active_session());
         if (mode.selected_component != *open_for && !mode.selected_components.contains(*open_for))
-            select_component(AssemblyContext{state}, *open_for);
+            select_component(AssemblyContext{app}, *open_for);
         ImGui::OpenPopup(kPopup);
     }
     if (!open) return;
     const ComponentId id = *open;
-    const std::optional<ComponentMenuInputs> inputs = component_menu_inputs(state.active_session(), id);
+    const std::optional<ComponentMenuInputs> inputs = component_menu_inputs(app.active_session(), id);
     std::optional<ComponentMenuAction> chosen;
     if (inputs && ImGui::BeginPopup(kPopup)) {
-        isolate_menu(ctx, ConstViewContext{state}, *inputs, chosen);
+        isolate_menu(ctx, ConstViewContext{app}, *inputs, chosen);
         ImGui::EndPopup();
     } else {
         // Closed, or the component went away with an undo.
@@ -106,7 +106,7 @@ void viewport_component_menu(UiContext& ctx, AppState& state, const std::optiona
     }
     if (!chosen) return;
     open.reset();
-    run_component_menu_action(state, id, *chosen);
+    run_component_menu_action(app, id, *chosen);
 }
 
 }  // namespace cad::ui

@@ -37,22 +37,22 @@ struct ComponentMenuInputs {
 
 std::vector<ContextMenuEntry> isolate_menu_entries(const ComponentMenuInputs& inputs);
 // The component's name, a separator, then its five entries.
-void isolate_menu(UiContext& ctx, ConstViewContext state, const ComponentMenuInputs& inputs,
+void isolate_menu(UiContext& ctx, ConstViewContext context, const ComponentMenuInputs& inputs,
                   std::optional<ComponentMenuAction>& chosen);
 
 // The menu's facts of a component of the active assembly; none when it has no such component.
-std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& state, const ComponentId& id);
+std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& session, const ComponentId& id);
 
 // What a chosen entry does to the component: Open Part and Edit Part (after selecting it) run
 // their commands, Hide and Show change its visibility (of every selected component when it is
 // one of several selected), Isolate isolates it (selecting it unless it is one of several
 // selected, which are isolated together), Exit Isolate shows everything again, Mate to Origin
 // mates it to the origin planes.
-void run_component_menu_action(AppState& state, const ComponentId& id, ComponentMenuAction action);
+void run_component_menu_action(AppState& app, const ComponentId& id, ComponentMenuAction action);
 
 // The viewport's part of the component menu: a right-click on a component (`open_for`) opens
 // it, making the component the selected one unless it is selected already; while it is open its
 // body is drawn; afterwards the chosen entry runs. A component that went away closes the menu.
-void viewport_component_menu(UiContext& ctx, AppState& state, const std::optional<ComponentId>& open_for);
+void viewport_component_menu(UiContext& ctx, AppState& app, const std::optional<ComponentId>& open_for);
 
 }  // namespace cad::ui

@@ -48,8 +48,8 @@ struct DisplayStateChoice {
     std::optional<std::string> remove;
 };
 
-void display_state_dropdown(UiContext& ctx, DocumentSession& state, DisplayStateChoice& choice) {
-    const std::string closed = state.assembly().active_display_state.value_or("Default");
+void display_state_dropdown(UiContext& ctx, DocumentSession& session, DisplayStateChoice& choice) {
+    const std::string closed = session.assembly().active_display_state.value_or("Default");
     // The drop-down takes the width the label leaves, so that its arrow stays inside the panel. The
     // label is the drop-down's accessible name rather than a node of its own.
     ImGui::AlignTextToFramePadding();
@@ -60,7 +60,7 @@ void display_state_dropdown(UiContext& ctx, DocumentSession& state, DisplayState
     const bool open = combo_begin(ctx, "##assembly_display_state", closed, &combo);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(combo.id) : nullptr) n->label = "Display state:";
     if (!open) return;
-    for (const ConfigurationEntry& entry : display_state_entries(state.assembly())) {
+    for (const ConfigurationEntry& entry : display_state_entries(session.assembly())) {
         ImGui::PushID(entry.label.c_str());
         if (selectable(ctx, entry.label, entry.active).clicked) choice.activate = entry.name;
         if (entry.name && ImGui::BeginPopupContextItem("display-state-menu")) {
@@ -79,19 +79,19 @@ void display_state_dropdown(UiContext& ctx, DocumentSession& state, DisplayState
     combo_end();
 }
 
-void new_display_state_row(UiContext& ctx, AssemblyContext state) {
-    std::string& name = component_session(state.session).display_state_name_input;
+void new_display_state_row(UiContext& ctx, AssemblyContext context) {
+    std::string& name = component_session(context.session).display_state_name_input;
     const float field =
         std::max(ImGui::GetContentRegionAvail().x - button_width("New state") - ImGui::GetStyle().ItemSpacing.x,
                  kConfigurationNameMinWidth);
     name_field_node(ctx, text_field(ctx, "##new_display_state", name, "New display state", field), "New display state");
     ImGui::SameLine();
-    if (button(ctx, "New state").clicked) display_state_panel_action(state);
+    if (button(ctx, "New state").clicked) display_state_panel_action(context);
 }
 
-void rename_display_state_row(UiContext& ctx, AssemblyContext state) {
+void rename_display_state_row(UiContext& ctx, AssemblyContext context) {
     std::optional<DisplayStateRename>& rename =
-        assembly_tab_state(state.session).display_states_state.display_state_rename;
+        assembly_tab_state(context.session).display_states_state.display_state_rename;
     if (!rename) return;
     ImGui::PushID("rename_display_state");
     ImGui::AlignTextToFramePadding();
@@ -108,7 +108,7 @@ void rename_display_state_row(UiContext& ctx, AssemblyContext state) {
     if (ok) {
         // The operation refuses a taken or empty name with its own message; the row ends anyway.
         const DisplayStateRename done = *std::exchange(rename, std::nullopt);
-        rename_display_state_command(state, done.old_name, done.new_name);
+        rename_display_state_command(context, done.old_name, done.new_name);
     } else if (cancel) {
         rename.reset();
     }
@@ -124,31 +124,31 @@ std::vector<ConfigurationEntry> assembly_configuration_entries(const AssemblyDoc
     return named_entries(assembly.configurations, assembly.active_configuration);
 }
 
-void display_states_section(UiContext& ctx, AssemblyContext state) {
+void display_states_section(UiContext& ctx, AssemblyContext context) {
     ImGui::PushID("display_states");
     DisplayStateChoice choice;
-    display_state_dropdown(ctx, state.session, choice);
-    new_display_state_row(ctx, state);
-    rename_display_state_row(ctx, state);
+    display_state_dropdown(ctx, context.session, choice);
+    new_display_state_row(ctx, context);
+    rename_display_state_row(ctx, context);
     ImGui::PopID();
 
-    if (choice.activate) activate_display_state(state, *choice.activate);
+    if (choice.activate) activate_display_state(context, *choice.activate);
     if (choice.rename)
-        assembly_tab_state(state.session).display_states_state.display_state_rename =
+        assembly_tab_state(context.session).display_states_state.display_state_rename =
             DisplayStateRename{*choice.rename, *choice.rename};
-    if (choice.remove) delete_display_state_command(state, *choice.remove);
+    if (choice.remove) delete_display_state_command(context, *choice.remove);
 
     // One row per component in the document's order; the ids are copied first, since a row's
     // edit may change the list.
-    if (state.session.assembly().components.empty()) return;
+    if (context.session.assembly().components.empty()) return;
     std::vector<ComponentId> ids;
-    ids.reserve(state.session.assembly().components.size());
-    for (const ComponentInstance& component : state.session.assembly().components) ids.push_back(component.id);
-    component_display_pane(ctx, state.session, ids);
+    ids.reserve(context.session.assembly().components.size());
+    for (const ComponentInstance& component : context.session.assembly().components) ids.push_back(component.id);
+    component_display_pane(ctx, context.session, ids);
 }
 
-void configuration_row(UiContext& ctx, AssemblyContext state) {
-    const std::optional<std::string>& active = state.session.assembly().active_configuration;
+void configuration_row(UiContext& ctx, AssemblyContext context) {
+    const std::optional<std::string>& active = context.session.assembly().active_configuration;
     const std::string closed = active.value_or("Default");
     std::optional<std::optional<std::string>> chosen;
     ImGui::PushID("configuration_row");
@@ -159,7 +159,7 @@ void configuration_row(UiContext& ctx, AssemblyContext state) {
     Response combo;
     const bool open = combo_begin(ctx, "##assembly_configuration", closed, &combo);
     if (open) {
-        for (const ConfigurationEntry& entry : assembly_configuration_entries(state.session.assembly())) {
+        for (const ConfigurationEntry& entry : assembly_configuration_entries(context.session.assembly())) {
             ImGui::PushID(entry.label.c_str());
             if (selectable(ctx, entry.label, entry.active).clicked) chosen = entry.name;
             ImGui::PopID();
@@ -169,22 +169,22 @@ void configuration_row(UiContext& ctx, AssemblyContext state) {
     label_assembly_configuration_node(ctx, combo.id, active);
     if (combo.hovered) ImGui::SetTooltip("%s", closed.c_str());
     ImGui::PopID();
-    if (chosen) switch_assembly_configuration_ui(state, *chosen);
+    if (chosen) switch_assembly_configuration_ui(context, *chosen);
 }
 
-void new_configuration_row(UiContext& ctx, AssemblyContext state) {
+void new_configuration_row(UiContext& ctx, AssemblyContext context) {
     // The button keeps to the right edge; the name field takes what is left before it.
     ImGui::PushID("new_configuration_row");
     const float button = button_width("New configuration");
     const float field = std::max(ImGui::GetContentRegionAvail().x - button - ImGui::GetStyle().ItemSpacing.x,
                                  kConfigurationNameMinWidth);
     const Response name = text_field(ctx, "##new_configuration_name",
-                                     assembly_tab_state(state.session).configuration_name_input, "Name", field);
+                                     assembly_tab_state(context.session).configuration_name_input, "Name", field);
     label_new_configuration_name_node(ctx, name.id);
     ImGui::SameLine();
     const bool create = ::cad::ui::button(ctx, "New configuration").clicked;
     ImGui::PopID();
-    if (create) new_configuration_from_panel(state);
+    if (create) new_configuration_from_panel(context);
 }
 
 }  // namespace cad::ui

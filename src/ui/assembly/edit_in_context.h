@@ -30,33 +30,33 @@ struct DocumentSession;
 
 // Why Edit Part cannot start on `selected` (the assembly's selected components in order); none
 // when it can, on selected[0].
-std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSession& state,
+std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSession& session,
                                                              std::span<const ComponentId> selected);
 
 // Edit Part on the single selected component; every refusal goes to the status line.
-void open_part_in_context(AppState& state, std::span<const ComponentId> selected);
+void open_part_in_context(AppState& app, std::span<const ComponentId> selected);
 // The EditPart command: Exit Edit Part while editing, else Edit Part on the selection.
-void cmd_edit_part_in_context(AppState& state);
+void cmd_edit_part_in_context(AppState& app);
 
 // Save while editing in context: writes the part (with the configuration the file had) to its
 // own file. Status "Saved {path}" or "Save failed: {error}". False when nothing was written.
-bool save_part_in_context(AppState& state);
+bool save_part_in_context(AppState& app);
 
 // Exit Edit Part: leaves a sketch first, refuses ("Finish or cancel the {command} before leaving
 // Edit Part") while a feature page, a profile command, a feature's creation or edit or a
 // sheet-metal command is open, and ("... the open feature page ...") while the left panel edits
 // anything but a selected feature; returns at once when the part is clean and otherwise opens
 // the "Save Part Changes" prompt.
-void request_exit_edit_part(AppState& state);
+void request_exit_edit_part(AppState& app);
 // The prompt's answer: Save (then return when the save left the part clean), Don't Save
 // (return, the changes dropped) or Cancel (stay in the part).
-void resolve_save_part_changes(AppState& state, std::uint8_t choice);
+void resolve_save_part_changes(AppState& app, std::uint8_t choice);
 // Returns to the assembly: the tab's own part, history and camera back, the assembly refreshed
 // when the part was saved. Status "Back in {assembly}; {component} rebuilt from its saved part"
 // or "Back in {assembly}; {component} unchanged".
-void finish_edit_part_in_context(AppState& state);
+void finish_edit_part_in_context(AppState& app);
 
 // Applies an answer the "Save Part Changes" prompt recorded this frame.
-void apply_save_part_changes_answer(AppState& state);
+void apply_save_part_changes_answer(AppState& app);
 
 }  // namespace cad::ui

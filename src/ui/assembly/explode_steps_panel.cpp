@@ -44,9 +44,9 @@ bool done_button(UiContext& ctx) {
     return clicked;
 }
 
-StepRequests step_rows(UiContext& ctx, DocumentSession& state) {
+StepRequests step_rows(UiContext& ctx, DocumentSession& session) {
     StepRequests requests;
-    const std::vector<ExplodeStepRow> rows = explode_step_summaries(state.assembly(), state.part.units);
+    const std::vector<ExplodeStepRow> rows = explode_step_summaries(session.assembly(), session.part.units);
     if (rows.empty()) weak_label(ctx, "No explode steps yet. Add one below.");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
@@ -63,22 +63,22 @@ StepRequests step_rows(UiContext& ctx, DocumentSession& state) {
     return requests;
 }
 
-void apply_step_requests(AssemblyContext state, const StepRequests& requests) {
-    if (requests.move_up) reorder_explode_steps(state.session, *requests.move_up, *requests.move_up - 1);
-    if (requests.move_down) reorder_explode_steps(state.session, *requests.move_down, *requests.move_down + 1);
-    if (requests.remove) delete_explode_step(state, *requests.remove);
+void apply_step_requests(AssemblyContext context, const StepRequests& requests) {
+    if (requests.move_up) reorder_explode_steps(context.session, *requests.move_up, *requests.move_up - 1);
+    if (requests.move_down) reorder_explode_steps(context.session, *requests.move_down, *requests.move_down + 1);
+    if (requests.remove) delete_explode_step(context, *requests.remove);
 }
 
-void new_step_form(UiContext& ctx, AssemblyContext state) {
-    ExplodeStepEditor& form = assembly_tab_state(state.session).assembly_windows_state.explode_editor;
+void new_step_form(UiContext& ctx, AssemblyContext context) {
+    ExplodeStepEditor& form = assembly_tab_state(context.session).assembly_windows_state.explode_editor;
     label(ctx, "New Step");
     label(ctx, "Components:");
-    if (state.session.assembly().components.empty()) weak_label(ctx, "No components in this assembly.");
-    for (const ComponentInstance& component : state.session.assembly().components) {
+    if (context.session.assembly().components.empty()) weak_label(ctx, "No components in this assembly.");
+    for (const ComponentInstance& component : context.session.assembly().components) {
         ImGui::PushID(component.id.to_string().c_str());
         bool ticked = form.components.contains(component.id);
         const std::string text =
-            component_instance_label(state.session.assembly(), component.id).value_or(component.name);
+            component_instance_label(context.session.assembly(), component.id).value_or(component.name);
         if (checkbox(ctx, text, ticked).changed) {
             if (ticked) form.components.insert(component.id);
             else form.components.erase(component.id);
@@ -121,9 +121,9 @@ void new_step_form(UiContext& ctx, AssemblyContext state) {
     const std::optional<std::string> refusal = field_refusal_since(ctx, fields_mark);
     const Response add = refusal ? button_with_hover(ctx, "Add Step", false, *refusal) : button(ctx, "Add Step");
     if (add.clicked && !refusal) {
-        std::string name = fmt::format("Step {}", state.session.assembly().exploded_view.steps.size() + 1);
+        std::string name = fmt::format("Step {}", context.session.assembly().exploded_view.steps.size() + 1);
         const std::vector<ComponentId> components(form.components.begin(), form.components.end());
-        add_explode_step(state, std::move(name), components, form.direction, form.distance);
+        add_explode_step(context, std::move(name), components, form.direction, form.distance);
         // Direction and distance stay for the next step; the ticks do not.
         form.components.clear();
     }
@@ -132,12 +132,12 @@ void new_step_form(UiContext& ctx, AssemblyContext state) {
 // The panel body in a vertical scroll area. When the area's offset moved while it was laid out
 // (its content grew or shrank under a remembered offset), another frame is asked for so that the
 // user never sees the half-settled layout: the toolkit cannot throw away a pass it has drawn.
-void panel_in_scroll_area(UiContext& ctx, AppState& state) {
+void panel_in_scroll_area(UiContext& ctx, AppState& app) {
     ImGui::BeginChild("assembly-panel-scroll", ImVec2(0, 0), false);
     const std::uint32_t key = ImGui::GetID("remembered-offset");
     const std::optional<float> remembered =
         ctx.storage().get<float>(key) ? std::optional<float>(*ctx.storage().get<float>(key)) : std::nullopt;
-    assembly_panel(ctx, state);
+    assembly_panel(ctx, app);
     const float offset = ImGui::GetScrollY();
     if (remembered && *remembered != offset) ctx.request_repaint();
     ctx.storage().insert(key, offset);
@@ -146,31 +146,31 @@ void panel_in_scroll_area(UiContext& ctx, AppState& state) {
 
 }  // namespace
 
-void exploded_view_editor(UiContext& ctx, AssemblyContext state) {
+void exploded_view_editor(UiContext& ctx, AssemblyContext context) {
     const bool done = done_button(ctx);
     ImGui::SameLine();
     label(ctx, "Exploded View", kHeadingStyle);
     ImGui::Separator();
 
-    bool exploded = state.session.assembly().exploded_view.exploded;
-    if (checkbox(ctx, "Exploded", exploded).changed && exploded != state.session.assembly().exploded_view.exploded)
-        toggle_exploded_view(state.session);
+    bool exploded = context.session.assembly().exploded_view.exploded;
+    if (checkbox(ctx, "Exploded", exploded).changed && exploded != context.session.assembly().exploded_view.exploded)
+        toggle_exploded_view(context.session);
 
     ImGui::Separator();
     label(ctx, "Steps");
-    const StepRequests requests = step_rows(ctx, state.session);
-    apply_step_requests(state, requests);
+    const StepRequests requests = step_rows(ctx, context.session);
+    apply_step_requests(context, requests);
 
     ImGui::Separator();
-    new_step_form(ctx, state);
+    new_step_form(ctx, context);
 
-    if (done) assembly_tab_state(state.session).assembly_windows_state.explode_editor = ExplodeStepEditor{};
+    if (done) assembly_tab_state(context.session).assembly_windows_state.explode_editor = ExplodeStepEditor{};
 }
 
-void explode_steps_panel(UiContext& ctx, AppState& state) {
-    if (assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor.open)
-        exploded_view_editor(ctx, AssemblyContext{state});
-    else panel_in_scroll_area(ctx, state);
+void explode_steps_panel(UiContext& ctx, AppState& app) {
+    if (assembly_tab_state(app.active_session()).assembly_windows_state.explode_editor.open)
+        exploded_view_editor(ctx, AssemblyContext{app});
+    else panel_in_scroll_area(ctx, app);
 }
 
 }  // namespace cad::ui

@@ -11,6 +11,6 @@
 namespace cad::ui {
 
 // The editor alone, drawn whether or not it is open.
-void exploded_view_editor(UiContext& ctx, AssemblyContext state);
+void exploded_view_editor(UiContext& ctx, AssemblyContext context);
 
 }  // namespace cad::ui

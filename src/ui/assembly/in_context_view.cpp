@@ -22,8 +22,8 @@ namespace {
 
 // The live part's bodies as the view draws them, without the selection's highlights: what the
 // other occurrences of the part show.
-std::vector<SceneInstance> live_part_instances(const DocumentSession& state) {
-    const PartSceneContext context{.state = state,
+std::vector<SceneInstance> live_part_instances(const DocumentSession& session) {
+    const PartSceneContext context{.state = session,
                                    .selection = {},
                                    .hovered = {},
                                    .highlight = false,
@@ -31,8 +31,8 @@ std::vector<SceneInstance> live_part_instances(const DocumentSession& state) {
                                    .highlight_ids = {},
                                    .feature_faces = {}};
     std::vector<SceneInstance> out;
-    for (const BodyEntry& body : state.rebuild_result().bodies) {
-        if (!is_body_visible(state.part, body.body)) continue;
+    for (const BodyEntry& body : session.rebuild_result().bodies) {
+        if (!is_body_visible(session.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) out.push_back(std::move(*instance));
     }
     return out;
@@ -42,17 +42,17 @@ std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
 
 }  // namespace
 
-std::optional<InContextPart> in_context_part_of(const DocumentSession& state) {
-    const std::optional<InContextEdit>& edit = assembly_tab_state(state).in_context_edit;
+std::optional<InContextPart> in_context_part_of(const DocumentSession& session) {
+    const std::optional<InContextEdit>& edit = assembly_tab_state(session).in_context_edit;
     if (!edit) return std::nullopt;
     return InContextPart{.component_label = edit->component_label, .part_path = edit->part_path};
 }
 
-void sync_in_context_body_ids(DocumentSession& state) {
-    if (!assembly_tab_state(state).in_context_edit) return;
-    InContextEdit& edit = *assembly_tab_state(state).in_context_edit;
+void sync_in_context_body_ids(DocumentSession& session) {
+    if (!assembly_tab_state(session).in_context_edit) return;
+    InContextEdit& edit = *assembly_tab_state(session).in_context_edit;
     std::set<UuidBytes> shown;
-    for (const SceneInstance& instance : live_part_instances(state)) shown.insert(instance.key);
+    for (const SceneInstance& instance : live_part_instances(session)) shown.insert(instance.key);
     const auto listed = [&](const ComponentId& id) {
         return std::find(edit.sibling_instances.begin(), edit.sibling_instances.end(), id) !=
                edit.sibling_instances.end();
@@ -63,12 +63,12 @@ void sync_in_context_body_ids(DocumentSession& state) {
         for (const UuidBytes& body : shown) edit.sibling_body_ids.try_emplace({sibling, body}, next_uuid());
 }
 
-InContextScene in_context_scene_of(const DocumentSession& state) {
+InContextScene in_context_scene_of(const DocumentSession& session) {
     InContextScene scene;
-    const AssemblyTabState& kept = assembly_tab_state(state);
+    const AssemblyTabState& kept = assembly_tab_state(session);
     if (!kept.in_context_edit) return scene;
     const InContextEdit& edit = *kept.in_context_edit;
-    const AssemblyDoc& assembly = state.assembly();
+    const AssemblyDoc& assembly = session.assembly();
     const std::optional<std::set<ComponentId>>& isolated = kept.isolated_components;
     const auto shown = [&](const ComponentId& id) {
         return component_is_visible(assembly, id) && (!isolated || isolated->contains(id));
@@ -88,7 +88,7 @@ InContextScene in_context_scene_of(const DocumentSession& state) {
         scene.owners.push_back(owner);
     };
 
-    const std::vector<SceneInstance> live = live_part_instances(state);
+    const std::vector<SceneInstance> live = live_part_instances(session);
     for (const ComponentInstance& component : assembly.components) {
         if (component.id == edit.component_id || !shown(component.id)) continue;
         const Matrix4 placement = placed(component);

@@ -18,12 +18,12 @@ namespace cad::ui {
 struct DocumentSession;
 
 // The part edited in context, its component label and file; none outside an edit.
-std::optional<InContextPart> in_context_part_of(const DocumentSession& state);
+std::optional<InContextPart> in_context_part_of(const DocumentSession& session);
 
 // The edit record's table of (occurrence, body) pairs brought in step with the live part: pairs
 // of an occurrence no longer listed or of a body the part no longer shows go, and every listed
 // occurrence gets a fresh id for each shown body without one. Nothing outside an edit.
-void sync_in_context_body_ids(DocumentSession& state);
+void sync_in_context_body_ids(DocumentSession& session);
 
 // The instances of every other component, skipping the edited one, hidden ones and, while
 // isolating, those outside the isolated set, placed by C x T x M: C the inverse of the edited
@@ -32,6 +32,6 @@ void sync_in_context_body_ids(DocumentSession& state);
 // drawn from the live part's bodies through the table of sync_in_context_body_ids (a pair not in
 // the table yet is not drawn); every pattern placement P of a visible seed gives the seed's bodies
 // at C x P. Empty outside an edit.
-InContextScene in_context_scene_of(const DocumentSession& state);
+InContextScene in_context_scene_of(const DocumentSession& session);
 
 }  // namespace cad::ui

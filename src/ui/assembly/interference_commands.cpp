@@ -36,46 +36,46 @@ constexpr std::string_view kBusyClearance = "Clearance unavailable: finish the a
 
 // ---- stand-ins -----------------------------------------------------------------------------------
 
-bool assembly_dialog_open(const DocumentSession& state) {
-    const AssemblyWindowsState& windows = assembly_tab_state(state).assembly_windows_state;
+bool assembly_dialog_open(const DocumentSession& session) {
+    const AssemblyWindowsState& windows = assembly_tab_state(session).assembly_windows_state;
     return windows.pattern_dialog.open || windows.explode_editor.open;
 }
 
-bool assembly_edit_in_progress(const DocumentSession& state) {
-    const ComponentSessionState& components = component_session(state);
-    return components.appearance_preview || components.placing_part || component_move_in_progress(state) ||
-           assembly_tab_state(state).mate_editor.open || assembly_dialog_open(state);
+bool assembly_edit_in_progress(const DocumentSession& session) {
+    const ComponentSessionState& components = component_session(session);
+    return components.appearance_preview || components.placing_part || component_move_in_progress(session) ||
+           assembly_tab_state(session).mate_editor.open || assembly_dialog_open(session);
 }
 
 // ---- Check Interference --------------------------------------------------------------------------
 
-void cmd_check_interferences(AssemblyContext state) {
-    InterferenceCheck& check = assembly_tab_state(state.session).interference;
-    if (assembly_tab_state(state.session).assembly_changed || assembly_edit_in_progress(state.session)) {
+void cmd_check_interferences(AssemblyContext context) {
+    InterferenceCheck& check = assembly_tab_state(context.session).interference;
+    if (assembly_tab_state(context.session).assembly_changed || assembly_edit_in_progress(context.session)) {
         check = InterferenceCheck{};
         check.report = std::string(kBusyInterference);
         return;
     }
-    check = check_assembly_interference(loaded_components(state.session),
-                                        assembly_tab_state(state.session).component_errors, state.kernel());
-    check.revision = state.session.assembly_history().current_revision;
+    check = check_assembly_interference(loaded_components(context.session),
+                                        assembly_tab_state(context.session).component_errors, context.kernel());
+    check.revision = context.session.assembly_history().current_revision;
 }
 
 // ---- Measure Clearance ---------------------------------------------------------------------------
 
-void measure_clearance(AssemblyContext state, std::span<const ComponentId> selected) {
-    assembly_tab_state(state.session).clearance_result.reset();
-    assembly_tab_state(state.session).clearance_text.reset();
-    const auto fail = [&](std::string text) { assembly_tab_state(state.session).clearance_text = std::move(text); };
+void measure_clearance(AssemblyContext context, std::span<const ComponentId> selected) {
+    assembly_tab_state(context.session).clearance_result.reset();
+    assembly_tab_state(context.session).clearance_text.reset();
+    const auto fail = [&](std::string text) { assembly_tab_state(context.session).clearance_text = std::move(text); };
     if (selected.size() != 2) return fail("Select exactly two components");
-    if (assembly_tab_state(state.session).assembly_changed || assembly_edit_in_progress(state.session))
+    if (assembly_tab_state(context.session).assembly_changed || assembly_edit_in_progress(context.session))
         return fail(std::string(kBusyClearance));
     auto outcome = measure_component_clearance(
-        loaded_components(state.session), assembly_tab_state(state.session).component_errors, state.kernel(),
-        assembly_tab_state(state.session).interference, selected[0], selected[1]);
+        loaded_components(context.session), assembly_tab_state(context.session).component_errors, context.kernel(),
+        assembly_tab_state(context.session).interference, selected[0], selected[1]);
     if (!outcome) return fail(std::move(outcome.error()));
-    assembly_tab_state(state.session).clearance_text = std::move(outcome->text);
-    assembly_tab_state(state.session).clearance_result = outcome->measurement;
+    assembly_tab_state(context.session).clearance_text = std::move(outcome->text);
+    assembly_tab_state(context.session).clearance_result = outcome->measurement;
 }
 
 // ---- results and the selection ------------------------------------------------------------------
@@ -90,8 +90,8 @@ std::vector<ComponentId> instance_components(const std::map<ComponentId, Compone
     return components;
 }
 
-std::vector<ComponentId> interference_result_components(const DocumentSession& state, std::size_t index) {
-    const InterferenceCheck& check = assembly_tab_state(state).interference;
+std::vector<ComponentId> interference_result_components(const DocumentSession& session, std::size_t index) {
+    const InterferenceCheck& check = assembly_tab_state(session).interference;
     if (index >= check.results.size() || check.instance_table.empty()) return {};
     const Interference& result = check.results[index];
     const std::array<ComponentId, 2> sides{result.a, result.b};
@@ -102,17 +102,17 @@ std::vector<ComponentId> interference_result_components(const DocumentSession& s
     return components;
 }
 
-void select_interference_result(AssemblyContext state, std::size_t index) {
-    const std::vector<ComponentId> components = interference_result_components(state.session, index);
+void select_interference_result(AssemblyContext context, std::size_t index) {
+    const std::vector<ComponentId> components = interference_result_components(context.session, index);
     if (components.empty()) return;
-    select_picked_component(state, components.front(), false);
-    for (std::size_t i = 1; i < components.size(); ++i) select_picked_component(state, components[i], true);
-    clear_clearance_measurement(state.session);
+    select_picked_component(context, components.front(), false);
+    for (std::size_t i = 1; i < components.size(); ++i) select_picked_component(context, components[i], true);
+    clear_clearance_measurement(context.session);
 }
 
-void measure_clearance_command(AssemblyContext state) {
-    const std::vector<ComponentId> selected = selected_component_ids(state.session);
-    measure_clearance(state, selected);
+void measure_clearance_command(AssemblyContext context) {
+    const std::vector<ComponentId> selected = selected_component_ids(context.session);
+    measure_clearance(context, selected);
 }
 
 }  // namespace cad::ui

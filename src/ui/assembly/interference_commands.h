@@ -30,11 +30,11 @@ struct AppState;
 struct DocumentSession;
 
 // Check Interference: fills the tab's InterferenceCheck; the outcome is its `report`.
-void cmd_check_interferences(AssemblyContext state);
+void cmd_check_interferences(AssemblyContext context);
 
 // Measure Clearance between the two components of `selected`: sets `clearance_text` and, when
 // it could be measured, `clearance_result`; the status line is left alone.
-void measure_clearance(AssemblyContext state, std::span<const ComponentId> selected);
+void measure_clearance(AssemblyContext context, std::span<const ComponentId> selected);
 
 // For each instance in order, the component the check's instance table names for it; instances
 // the table does not know are left out.
@@ -42,20 +42,20 @@ std::vector<ComponentId> instance_components(const std::map<ComponentId, Compone
                                              std::span<const ComponentId> instances);
 // The components of result `index` of the last check, each named once; none when there is no
 // such result or the check left no instance table.
-std::vector<ComponentId> interference_result_components(const DocumentSession& state, std::size_t index);
+std::vector<ComponentId> interference_result_components(const DocumentSession& session, std::size_t index);
 // A click on a result: its components become the selection, the first as the primary one, and
 // the clearance shown for the old selection is dropped. Nothing when the result names no
 // component.
-void select_interference_result(AssemblyContext state, std::size_t index);
+void select_interference_result(AssemblyContext context, std::size_t index);
 
 // The Measure Clearance command: measure_clearance between the selected components.
-void measure_clearance_command(AssemblyContext state);
+void measure_clearance_command(AssemblyContext context);
 
 // The component pattern dialog or the exploded view editor is open over the assembly.
-bool assembly_dialog_open(const DocumentSession& state);
+bool assembly_dialog_open(const DocumentSession& session);
 // An assembly edit is under way (a move or drag of components, a part waiting for placement
 // clicks, a colour being tried, the mate editor or a dialog of assembly_dialog_open): the checks
 // and Rebuild refuse to look at a half-made assembly.
-bool assembly_edit_in_progress(const DocumentSession& state);
+bool assembly_edit_in_progress(const DocumentSession& session);
 
 }  // namespace cad::ui

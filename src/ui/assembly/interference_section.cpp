@@ -32,11 +32,11 @@ ReportTone interference_tone(const InterferenceCheck& check) {
 }
 
 // The results are worth pointing at only while they describe the assembly as it stands.
-bool results_name_current_components(const DocumentSession& state) {
-    const InterferenceCheck& check = assembly_tab_state(state).interference;
-    if (check.instance_table.empty() || check.revision != state.assembly_history().current_revision) return false;
+bool results_name_current_components(const DocumentSession& session) {
+    const InterferenceCheck& check = assembly_tab_state(session).interference;
+    if (check.instance_table.empty() || check.revision != session.assembly_history().current_revision) return false;
     for (std::size_t i = 0; i < check.results.size(); ++i) {
-        if (!interference_result_components(state, i).empty()) return true;
+        if (!interference_result_components(session, i).empty()) return true;
     }
     return false;
 }
@@ -51,30 +51,30 @@ std::string interference_volume_text(double volume_mm3, UnitSystem units) {
     return format_fixed(mm3_to_unit3(volume_mm3, units), 3) + std::string(unit_suffix(units)) + "\u00b3";
 }
 
-InterferenceSectionView interference_section_view(const DocumentSession& state) {
+InterferenceSectionView interference_section_view(const DocumentSession& session) {
     InterferenceSectionView view;
-    const std::vector<ComponentId> selected = selected_component_ids(state);
+    const std::vector<ComponentId> selected = selected_component_ids(session);
     view.can_measure = selected.size() == 2;
-    if (assembly_tab_state(state).clearance_text) {
+    if (assembly_tab_state(session).clearance_text) {
         view.clearance =
-            ReportLine{*assembly_tab_state(state).clearance_text,
-                       assembly_tab_state(state).clearance_result ? ReportTone::Success : ReportTone::Warning};
+            ReportLine{*assembly_tab_state(session).clearance_text,
+                       assembly_tab_state(session).clearance_result ? ReportTone::Success : ReportTone::Warning};
     }
-    const InterferenceCheck& check = assembly_tab_state(state).interference;
+    const InterferenceCheck& check = assembly_tab_state(session).interference;
     if (check.report) view.interference = ReportLine{*check.report, interference_tone(check)};
-    view.show_result_hint = results_name_current_components(state);
+    view.show_result_hint = results_name_current_components(session);
 
     // Hits of a check made before the assembly last changed are not listed as if they held.
-    if (check.revision != state.assembly_history().current_revision) return view;
+    if (check.revision != session.assembly_history().current_revision) return view;
     const std::set<ComponentId> chosen(selected.begin(), selected.end());
     view.rows.reserve(check.results.size());
     for (std::size_t i = 0; i < check.results.size(); ++i) {
         const Interference& result = check.results[i];
         InterferenceRow row;
-        row.text = fmt::format("{} \u2194 {}: {}", component_pattern_label(state, result.a),
-                               component_pattern_label(state, result.b),
-                               interference_volume_text(result.volume_mm3, state.part.units));
-        row.components = interference_result_components(state, i);
+        row.text = fmt::format("{} \u2194 {}: {}", component_pattern_label(session, result.a),
+                               component_pattern_label(session, result.b),
+                               interference_volume_text(result.volume_mm3, session.part.units));
+        row.components = interference_result_components(session, i);
         row.selected = !row.components.empty() &&
                        std::ranges::all_of(row.components, [&](const ComponentId& id) { return chosen.contains(id); });
         view.rows.push_back(std::move(row));
@@ -82,8 +82,8 @@ InterferenceSectionView interference_section_view(const DocumentSession& state) 
     return view;
 }
 
-void interference_section(UiContext& ctx, AssemblyContext state) {
-    const InterferenceSectionView view = interference_section_view(state.session);
+void interference_section(UiContext& ctx, AssemblyContext context) {
+    const InterferenceSectionView view = interference_section_view(context.session);
     ImGui::PushID("interference_section");
     label(ctx, "Interference Check", kHeadingStyle);
     const bool check = button(ctx, "Check Interferences").clicked;
@@ -109,12 +109,12 @@ void interference_section(UiContext& ctx, AssemblyContext state) {
     }
     ImGui::PopID();
 
-    if (check) cmd_check_interferences(state);
+    if (check) cmd_check_interferences(context);
     if (measure) {
-        const std::vector<ComponentId> selected = selected_component_ids(state.session);
-        measure_clearance(state, selected);
+        const std::vector<ComponentId> selected = selected_component_ids(context.session);
+        measure_clearance(context, selected);
     }
-    if (clicked) select_interference_result(state, *clicked);
+    if (clicked) select_interference_result(context, *clicked);
 }
 
 }  // namespace cad::ui

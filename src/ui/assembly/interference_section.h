@@ -51,6 +51,6 @@ struct InterferenceSectionView {
 // 12345.6789 mm³ reads "12.346 cm³" in centimetres.
 std::string interference_volume_text(double volume_mm3, UnitSystem units);
 
-InterferenceSectionView interference_section_view(const DocumentSession& state);
+InterferenceSectionView interference_section_view(const DocumentSession& session);
 
 }  // namespace cad::ui

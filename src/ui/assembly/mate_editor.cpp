@@ -219,17 +219,17 @@ void unavailable_line(UiContext& ctx, const std::vector<int>& unavailable, int s
                  kAmber);
 }
 
-void entity_rows(UiContext& ctx, const DocumentSession& state, MateEditorState& d, bool side_a,
+void entity_rows(UiContext& ctx, const DocumentSession& session, MateEditorState& d, bool side_a,
                  const std::vector<int>& unavailable) {
     const std::optional<ComponentId>& component = side_a ? d.component_a : d.component_b;
     for (const MateEntitySlotRow& row : mate_side_rows(d.kind, side_a)) {
         unavailable_line(ctx, unavailable, row.slot);
-        mate_entity_row(ctx, row.label, component, assembly_tab_state(state).mate_candidates, row.filter,
+        mate_entity_row(ctx, row.label, component, assembly_tab_state(session).mate_candidates, row.filter,
                         d.*slot_member(row.slot));
     }
 }
 
-void sides(UiContext& ctx, AssemblyContext state, MateEditorState& d) {
+void sides(UiContext& ctx, AssemblyContext context, MateEditorState& d) {
     const MateKind& kind = d.kind;
     const bool lock = std::holds_alternative<Lock>(kind);
     const bool slot = std::holds_alternative<Slot>(kind);
@@ -237,31 +237,31 @@ void sides(UiContext& ctx, AssemblyContext state, MateEditorState& d) {
         !lock && !slot && !std::holds_alternative<Width>(kind) && !std::holds_alternative<Symmetric>(kind);
     if (filtered) {
         std::optional<PickFilter> chosen;
-        mate_combo(ctx, "Pick filter", pick_filter_name(state.pick_filter), "assembly_mate_pick_filter", [&] {
+        mate_combo(ctx, "Pick filter", pick_filter_name(context.pick_filter), "assembly_mate_pick_filter", [&] {
             for (PickFilter f : {PickFilter::All, PickFilter::Faces, PickFilter::Edges, PickFilter::Vertices}) {
-                if (selectable(ctx, pick_filter_name(f), state.pick_filter == f).clicked && !chosen) chosen = f;
+                if (selectable(ctx, pick_filter_name(f), context.pick_filter == f).clicked && !chosen) chosen = f;
             }
             return chosen.has_value();
         });
-        if (chosen) state.pick_filter = *chosen;
-        if (auto text = mate_component_lookup(state.session, d.component_a, d.entity_a)) label(ctx, "A: " + *text);
-        if (auto text = mate_component_lookup(state.session, d.component_b, d.entity_b)) label(ctx, "B: " + *text);
+        if (chosen) context.pick_filter = *chosen;
+        if (auto text = mate_component_lookup(context.session, d.component_a, d.entity_a)) label(ctx, "A: " + *text);
+        if (auto text = mate_component_lookup(context.session, d.component_b, d.entity_b)) label(ctx, "B: " + *text);
     }
-    const std::vector<int> unavailable = unavailable_mate_picks(assembly_tab_state(state.session).mate_candidates, d);
-    if (mate_component_row(ctx, "Component A", d.component_a, state.session)) {
+    const std::vector<int> unavailable = unavailable_mate_picks(assembly_tab_state(context.session).mate_candidates, d);
+    if (mate_component_row(ctx, "Component A", d.component_a, context.session)) {
         clear_side_a(d);
         clear_captured(d);
     }
-    if (!lock) entity_rows(ctx, state.session, d, true, unavailable);
-    if (mate_component_row(ctx, "Component B", d.component_b, state.session)) {
+    if (!lock) entity_rows(ctx, context.session, d, true, unavailable);
+    if (mate_component_row(ctx, "Component B", d.component_b, context.session)) {
         clear_side_b(d);
         clear_captured(d);
     }
-    if (!lock && !slot) entity_rows(ctx, state.session, d, false, unavailable);
+    if (!lock && !slot) entity_rows(ctx, context.session, d, false, unavailable);
     if (std::holds_alternative<Symmetric>(kind)) {
-        if (mate_component_row(ctx, "Mirror Component", d.mirror_component, state.session)) d.mirror_plane.reset();
+        if (mate_component_row(ctx, "Mirror Component", d.mirror_component, context.session)) d.mirror_plane.reset();
         unavailable_line(ctx, unavailable, kSlotMirrorPlane);
-        mate_entity_row(ctx, "Mirror Plane", d.mirror_component, assembly_tab_state(state.session).mate_candidates,
+        mate_entity_row(ctx, "Mirror Plane", d.mirror_component, assembly_tab_state(context.session).mate_candidates,
                         EntityFilter::only(E::Plane), d.mirror_plane);
     }
     if (lock) weak_label(ctx, "Locks B to A's current relative pose (captured on Apply).");
@@ -492,34 +492,34 @@ std::optional<std::string> mate_limits_message(const MateEditorState& d) {
     return std::move(valid).error();
 }
 
-MateApplyState mate_apply_state(const DocumentSession& state, const MateEditorState& d) {
+MateApplyState mate_apply_state(const DocumentSession& session, const MateEditorState& d) {
     const std::optional<std::string> limits = mate_limits_message(d);
     const std::vector<MateRequirement> requirements = mate_requirements(d);
     const auto missing =
         std::find_if(requirements.begin(), requirements.end(), [](const MateRequirement& r) { return !r.done; });
-    const std::vector<int> unavailable = unavailable_mate_picks(assembly_tab_state(state).mate_candidates, d);
+    const std::vector<int> unavailable = unavailable_mate_picks(assembly_tab_state(session).mate_candidates, d);
     if (d.field_refusal) return {false, *d.field_refusal};
     if (missing != requirements.end()) return {false, "Choose " + missing->text};
     if (!unavailable.empty())
         return {false, fmt::format("{} is unavailable — pick a replacement entity", mate_slot_name(unavailable[0]))};
     if (limits) return {false, *limits};
-    if (auto cannot = mate_draft_refusal(state, d)) return {false, *std::move(cannot)};
+    if (auto cannot = mate_draft_refusal(session, d)) return {false, *std::move(cannot)};
     return {};
 }
 
-std::optional<std::string> mate_flip_block(const DocumentSession& state, const MateEditorState& d) {
+std::optional<std::string> mate_flip_block(const DocumentSession& session, const MateEditorState& d) {
     if (const auto reason = mate_flip_disabled_reason(d.kind)) return std::string(*reason);
     MateEditorState copy = d;
-    return flip_mate_reason(state, copy);
+    return flip_mate_reason(session, copy);
 }
 
-std::optional<std::string> mate_preview_refusal_text(const DocumentSession& state) {
-    const std::optional<MatePreview> preview = current_mate_preview(state);
+std::optional<std::string> mate_preview_refusal_text(const DocumentSession& session) {
+    const std::optional<MatePreview> preview = current_mate_preview(session);
     if (!preview) return std::nullopt;
     if (preview->status == 2) {
         if (preview->thrown) {
             return fmt::format("Refused - solving would throw {} far outside the assembly",
-                               component_display_name(state, *preview->thrown));
+                               component_display_name(session, *preview->thrown));
         }
         if (!preview->conflicting.empty())
             return fmt::format("Refused - conflicts with: {}", fmt::join(preview->conflicting, ", "));
@@ -533,10 +533,10 @@ std::optional<std::string> mate_preview_refusal_text(const DocumentSession& stat
 
 // ---- the form ------------------------------------------------------------------------------------
 
-void mate_editor(UiContext& ctx, AssemblyContext state) {
-    if (!assembly_tab_state(state.session).mate_editor.open) return;
+void mate_editor(UiContext& ctx, AssemblyContext context) {
+    if (!assembly_tab_state(context.session).mate_editor.open) return;
     // Every widget edits this copy; it is written back at the end of the frame.
-    MateEditorState d = assembly_tab_state(state.session).mate_editor;
+    MateEditorState d = assembly_tab_state(context.session).mate_editor;
     ImGui::PushID("assembly_mate_editor");
 
     label(ctx, d.editing ? "Edit Mate" : "Add Mate", kHeadingStyle);
@@ -554,16 +554,16 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
     });
     if (chosen_kind) {
         if (std::optional<std::string> prompt = choose_mate_kind(d, *chosen_kind)) {
-            state.status_text = *prompt;
-            state.viewport_hint = std::move(*prompt);
+            context.status_text = *prompt;
+            context.viewport_hint = std::move(*prompt);
         }
     }
 
     // Whatever order the screw's sides were picked or chosen in, the part that can turn is B.
-    if (std::optional<std::string> swapped = turn_screw_sides(state.session, d)) {
+    if (std::optional<std::string> swapped = turn_screw_sides(context.session, d)) {
         if (d.entity_a && d.entity_b) *swapped += " — click Apply";
-        state.status_text = *swapped;
-        state.viewport_hint = std::move(*swapped);
+        context.status_text = *swapped;
+        context.viewport_hint = std::move(*swapped);
     }
 
     // The typed fields of the form: while one refuses its text, Apply waits for it.
@@ -577,18 +577,18 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
 
     alignment_row(ctx, d);
 
-    const std::optional<std::string> flip_block = mate_flip_block(state.session, d);
+    const std::optional<std::string> flip_block = mate_flip_block(context.session, d);
     if (button_with_hover(ctx, "Flip", !flip_block,
                           flip_block ? *flip_block : "Reverse this mate's direction (the preview follows)")
             .clicked) {
-        if (auto text = flip_mate_reason(state.session, d)) state.status_text = *std::move(text);
+        if (auto text = flip_mate_reason(context.session, d)) context.status_text = *std::move(text);
     }
     if (std::holds_alternative<Concentric>(d.kind)) {
         checkbox_with_hover(ctx, "Lock rotation", d.lock_rotation,
                             "Hold the current spin about the shared axis (captured when you apply)");
     }
 
-    sides(ctx, state, d);
+    sides(ctx, context, d);
 
     if (const auto limits = mate_limits_message(d)) {
         tinted_label(ctx, *limits, kRed);
@@ -596,7 +596,7 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
         // The solver keeps a limited value within its limits: said before Apply moves anything.
         if (const auto held = mate_draft_limits_note(d)) tinted_label(ctx, *held, kAmber);
     }
-    if (const auto cannot = mate_draft_refusal(state.session, d)) tinted_label(ctx, *cannot, kRed);
+    if (const auto cannot = mate_draft_refusal(context.session, d)) tinted_label(ctx, *cannot, kRed);
 
     ImGui::Dummy(ImVec2(0, 4));
     for (const MateRequirement& item : mate_requirements(d)) {
@@ -605,18 +605,18 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
         else weak_label(ctx, line);
     }
     if (const std::vector<int> unavailable =
-            unavailable_mate_picks(assembly_tab_state(state.session).mate_candidates, d);
+            unavailable_mate_picks(assembly_tab_state(context.session).mate_candidates, d);
         !unavailable.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
         for (int slot : unavailable)
             tinted_label(ctx, fmt::format("⚠ {} is unavailable", mate_slot_name(slot)), kAmber);
     }
     // The preview is compared with the draft as the user sees it now: write the copy back first.
-    const MateEditorState before = std::exchange(assembly_tab_state(state.session).mate_editor, d);
-    if (auto refusal = mate_preview_refusal_text(state.session)) tinted_label(ctx, *refusal, kRed);
-    assembly_tab_state(state.session).mate_editor = before;
+    const MateEditorState before = std::exchange(assembly_tab_state(context.session).mate_editor, d);
+    if (auto refusal = mate_preview_refusal_text(context.session)) tinted_label(ctx, *refusal, kRed);
+    assembly_tab_state(context.session).mate_editor = before;
 
-    const MateApplyState apply = mate_apply_state(state.session, d);
+    const MateApplyState apply = mate_apply_state(context.session, d);
     // A list of the form left open (the user chose nothing from it) holds the pointer: the press
     // that closes it would otherwise never reach Apply or Cancel, and the user clicks again not
     // knowing why nothing happened. A press on either button past an open list is remembered, and
@@ -645,11 +645,11 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
     ImGui::PopID();
 
     if (cancel_clicked) {
-        reset_mate_editor(state);
+        reset_mate_editor(context);
         return;
     }
-    assembly_tab_state(state.session).mate_editor = std::move(d);
-    if (apply_clicked) add_or_edit_mate(state);
+    assembly_tab_state(context.session).mate_editor = std::move(d);
+    if (apply_clicked) add_or_edit_mate(context);
 }
 
 }  // namespace cad::ui

@@ -65,12 +65,12 @@ struct MateApplyState {
     bool enabled = true;
     std::string reason;
 };
-MateApplyState mate_apply_state(const DocumentSession& state, const MateEditorState& draft);
+MateApplyState mate_apply_state(const DocumentSession& session, const MateEditorState& draft);
 
 // Why Flip is unavailable for the draft; none when a flip would succeed.
-std::optional<std::string> mate_flip_block(const DocumentSession& state, const MateEditorState& draft);
+std::optional<std::string> mate_flip_block(const DocumentSession& session, const MateEditorState& draft);
 
 // The red line for the live preview of exactly this draft; none when it has nothing to refuse.
-std::optional<std::string> mate_preview_refusal_text(const DocumentSession& state);
+std::optional<std::string> mate_preview_refusal_text(const DocumentSession& session);
 
 }  // namespace cad::ui

@@ -91,22 +91,22 @@ std::string describe_mate_entity(const MateCandidateMap& candidates, const Compo
     return describe_found_entity(found, entity);
 }
 
-std::optional<std::string> mate_component_lookup(const DocumentSession& state,
+std::optional<std::string> mate_component_lookup(const DocumentSession& session,
                                                  const std::optional<ComponentId>& component,
                                                  const std::optional<EntityRef>& entity) {
     if (!entity || !component) return std::nullopt;
     std::string name;
     if (*component == ASSEMBLY_ORIGIN_ID) {
         name = "Assembly Origin";
-    } else if (auto label = component_instance_label(state.assembly(), *component)) {
+    } else if (auto label = component_instance_label(session.assembly(), *component)) {
         name = *std::move(label);
-    } else if (const auto inner = flexible_inner_component(state, state.assembly(), *component)) {
+    } else if (const auto inner = flexible_inner_component(session, session.assembly(), *component)) {
         name = flexible_inner_name(*inner);
     } else {
         return std::nullopt;
     }
     return fmt::format("{} · {}", name,
-                       describe_mate_entity(assembly_tab_state(state).mate_candidates, *component, *entity));
+                       describe_mate_entity(assembly_tab_state(session).mate_candidates, *component, *entity));
 }
 
 std::vector<int> unavailable_mate_picks(const MateCandidateMap& candidates, const MateEditorState& draft) {
@@ -128,11 +128,11 @@ std::vector<int> unavailable_mate_picks(const MateCandidateMap& candidates, cons
 }
 
 bool mate_component_row(UiContext& ctx, std::string_view label, std::optional<ComponentId>& component,
-                        const DocumentSession& state) {
+                        const DocumentSession& session) {
     bool chosen = false;
     const std::string id_source = fmt::format("assembly_mate_component{}", label);
-    mate_combo(ctx, label, mate_component_closed_text(state.assembly(), component), id_source, [&] {
-        for (const auto& [id, entry] : mate_component_entries(state.assembly(), component)) {
+    mate_combo(ctx, label, mate_component_closed_text(session.assembly(), component), id_source, [&] {
+        for (const auto& [id, entry] : mate_component_entries(session.assembly(), component)) {
             ImGui::PushID(reinterpret_cast<const char*>(id.bytes().data()),
                           reinterpret_cast<const char*>(id.bytes().data() + id.bytes().size()));
             const bool clicked = selectable(ctx, entry.label, entry.selected).clicked;

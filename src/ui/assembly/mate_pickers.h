@@ -70,7 +70,7 @@ std::string describe_mate_entity(const MateCandidateMap& candidates, const Compo
 // The same for a candidate already looked up: describe_found_entity, assembly/mate_texts.h.
 // "{component} · {entity}"; none without an entity, without a component or for a component the
 // assembly does not have.
-std::optional<std::string> mate_component_lookup(const DocumentSession& state,
+std::optional<std::string> mate_component_lookup(const DocumentSession& session,
                                                  const std::optional<ComponentId>& component,
                                                  const std::optional<EntityRef>& entity);
 // The slots whose entity is set on a set component but is not among that component's candidates,
@@ -82,7 +82,7 @@ std::vector<int> unavailable_mate_picks(const MateCandidateMap& candidates, cons
 // A component drop-down ("assembly_mate_component" with the label); true when an entry was chosen
 // this frame, also the one already chosen.
 bool mate_component_row(UiContext& ctx, std::string_view label, std::optional<ComponentId>& component,
-                        const DocumentSession& state);
+                        const DocumentSession& session);
 // An entity drop-down ("assembly_mate_entity" with the label) over the component's candidates the
 // filter accepts; true when an entry was chosen this frame.
 bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional<ComponentId>& component,

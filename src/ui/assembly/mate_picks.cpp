@@ -53,8 +53,8 @@ std::optional<MateEntityGeometry> labelled(std::span<const MateEntityGeometry> l
     return entity;
 }
 
-const ComponentModel* loaded_model(const DocumentSession& state, const ComponentInstance& component) {
-    return cad::loaded_model(loaded_components(state), component);
+const ComponentModel* loaded_model(const DocumentSession& session, const ComponentInstance& component) {
+    return cad::loaded_model(loaded_components(session), component);
 }
 
 }  // namespace
@@ -65,22 +65,22 @@ namespace {
 
 // What a pick did, in the status line where the user reads it (the editor's earlier prompt
 // would otherwise stay there after both sides are filled) and as the view's hint.
-void say_mate_pick(AssemblyContext state, std::string text) {
-    state.status_text = text;
-    state.viewport_hint = std::move(text);
+void say_mate_pick(AssemblyContext context, std::string text) {
+    context.status_text = text;
+    context.viewport_hint = std::move(text);
 }
 
 }  // namespace
 
-void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
-    MateEditorState& editor = assembly_tab_state(state.session).mate_editor;
+void pick_mate_entity(AssemblyContext context, const PickTarget& picked) {
+    MateEditorState& editor = assembly_tab_state(context.session).mate_editor;
     if (!editor.open || !mate_kind_traits(editor.kind).takes_picks || picked.kind == PickTargetKind::None) return;
-    const auto hint = [&](std::string text) { say_mate_pick(state, std::move(text)); };
+    const auto hint = [&](std::string text) { say_mate_pick(context, std::move(text)); };
 
     // The component whose drawn body carries the pick's key.
     std::optional<ComponentId> owner;
     const ComponentMesh* drawn = nullptr;
-    for (const auto& [component, meshes] : assembly_tab_state(state.session).component_meshes) {
+    for (const auto& [component, meshes] : assembly_tab_state(context.session).component_meshes) {
         for (const ComponentMesh& mesh : meshes) {
             if (mesh.pick_id.bytes() == picked.key) {
                 owner = component;
@@ -90,19 +90,19 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
     }
     if (!owner) {
         // A pattern instance draws its seed's bodies under keys of its own.
-        return hint(is_pattern_instance_key(state.session, picked.key)
+        return hint(is_pattern_instance_key(context.session, picked.key)
                         ? "Pattern instances can't be mated — pick the same face on the seed component"
                         : "Choose a model face, edge or vertex for the mate");
     }
     const UuidBytes body = drawn->body;
-    const ComponentInstance* component = find_component(state.session.assembly(), *owner);
+    const ComponentInstance* component = find_component(context.session.assembly(), *owner);
     if (!component) return hint("That component no longer exists");
-    const ComponentModel* model = loaded_model(state.session, *component);
+    const ComponentModel* model = loaded_model(context.session, *component);
     if (!model) return hint("That component has not loaded yet");
     std::string component_name = component->name;
 
     std::shared_ptr<const TopologyDescription> topology;
-    for (const ComponentBodyTopology& t : component_body_topologies(state, *component))
+    for (const ComponentBodyTopology& t : component_body_topologies(context, *component))
         if (t.body == body) topology = t.topology;
     const std::vector<MateEntityGeometry> listed =
         topology ? list_mate_entities(*topology) : std::vector<MateEntityGeometry>{};
@@ -114,7 +114,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
         if (model->is_assembly) {
             // A flexible sub-assembly hands the face to its own component that owns the body.
             std::optional<SubassemblyFaceOffer> offer =
-                subassembly_face_offer(state.session, *component, *drawn, picked.index);
+                subassembly_face_offer(context.session, *component, *drawn, picked.index);
             if (!offer) return hint("Pattern instances can't be mated — pick the same face on the seed component");
             owner = offer->component;
             component_name = std::move(offer->component_name);
@@ -143,8 +143,8 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
             // owns the body, recognised on the drawn copy as its faces are.
             const bool vertex = picked.kind == PickTargetKind::Vertex;
             std::optional<SubassemblyElementOffer> offer =
-                vertex ? subassembly_vertex_offer(state.session, *component, *drawn, picked.index)
-                       : subassembly_edge_offer(state.session, *component, *drawn, picked.index);
+                vertex ? subassembly_vertex_offer(context.session, *component, *drawn, picked.index)
+                       : subassembly_edge_offer(context.session, *component, *drawn, picked.index);
             if (!offer) return hint("Edges and vertices of a subassembly can't be mated yet — pick a face");
             if (!vertex) {
                 const auto edge = std::ranges::find(drawn->mesh->edges, picked.index, &EdgePolyline::edge_id);
@@ -217,7 +217,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
     // A side whose entity no longer resolves (a part edit moved its face) takes a pick on its own
     // component in its place and keeps the other side: starting over would also drop the side
     // that still holds, whose face the edit may have buried out of reach.
-    for (const int slot : unavailable_mate_picks(assembly_tab_state(state.session).mate_candidates, editor)) {
+    for (const int slot : unavailable_mate_picks(assembly_tab_state(context.session).mate_candidates, editor)) {
         if (slot != kSlotA && slot != kSlotB) continue;
         const bool side_a = slot == kSlotA;
         if ((side_a ? editor.component_a : editor.component_b) != owner) continue;
@@ -226,7 +226,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
         if (!entity || (other && !(side_a ? admitted_mate_pair(editor.kind, entity->kind, other->kind)
                                           : admitted_mate_pair(editor.kind, other->kind, entity->kind))))
             return hint(mate_pick_hint(editor.kind, pick));
-        commit_pending_component_move(state);
+        commit_pending_component_move(context);
         (side_a ? editor.entity_a : editor.entity_b) = EntityRef{entity->kind, entity->signature};
         (side_a ? editor.label_a : editor.label_b) = pick.label;
         (side_a ? editor.pick_a : editor.pick_b) = record_of(pick);
@@ -259,7 +259,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
             editor.pick_b.reset();
             // A move typed before the pick is committed first, so that the hint is what the
             // status line shows.
-            commit_pending_component_move(state);
+            commit_pending_component_move(context);
             // A screw turns the part picked second: say so before it is picked.
             hint(fmt::format("{}: {}; {}", replaced ? "Mate A replaced" : "Mate A", pick.label,
                              std::holds_alternative<Screw>(editor.kind)
@@ -297,9 +297,9 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
         editor.entity_b = EntityRef{entity_b->kind, entity_b->signature};
         editor.label_b = pick.label;
         editor.pick_b = record_of(pick);
-        commit_pending_component_move(state);
+        commit_pending_component_move(context);
         // A pair that cannot act as the kind says is told at the pick, not at Apply.
-        if (std::optional<std::string> cannot = mate_draft_refusal(state.session, editor))
+        if (std::optional<std::string> cannot = mate_draft_refusal(context.session, editor))
             return hint(fmt::format("Mate B: {}; {}", pick.label, *cannot));
         hint(same_kind
                  ? fmt::format("Mate B: {}; click Apply", pick.label)
@@ -309,8 +309,8 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
     hint(mate_pick_mismatch(editor.kind, pick_a.label, pick_a.pick_class, pick.label, pick.pick_class));
 }
 
-void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instances) {
-    const MateEditorState& editor = assembly_tab_state(state.session).mate_editor;
+void mark_mate_picks(ConstAssemblyContext context, std::span<SceneInstance> instances) {
+    const MateEditorState& editor = assembly_tab_state(context.session).mate_editor;
     if (!editor.open) return;
     // Selected ids first, then the one hovered id (none here).
     const auto select = [](std::vector<std::uint32_t>& ids, std::uint32_t id) {
@@ -328,15 +328,15 @@ void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instan
     // An edge of a flexible sub-assembly's own component is marked on the copy that draws it.
     const auto mark_inside = [&](const ComponentId& id, const EntityRef& entity) {
         const std::optional<FlexibleInnerComponent> inner =
-            flexible_inner_component(state.session, state.session.assembly(), id);
+            flexible_inner_component(context.session, context.session.assembly(), id);
         if (!inner) return;
-        const auto meshes = assembly_tab_state(state.session).component_meshes.find(inner->subassembly->id);
-        if (meshes == assembly_tab_state(state.session).component_meshes.end()) return;
+        const auto meshes = assembly_tab_state(context.session).component_meshes.find(inner->subassembly->id);
+        if (meshes == assembly_tab_state(context.session).component_meshes.end()) return;
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
             for (const EdgePolyline& edge : mesh.mesh->edges) {
                 const std::optional<SubassemblyElementOffer> offer =
-                    subassembly_edge_offer(state.session, *inner->subassembly, mesh, edge.edge_id);
+                    subassembly_edge_offer(context.session, *inner->subassembly, mesh, edge.edge_id);
                 if (!offer || offer->component != id) break;  // another component's body
                 const bool named = std::any_of(offer->entities.begin(), offer->entities.end(), [&](const auto& e) {
                     return e.kind == entity.kind && e.signature == entity.signature;
@@ -352,14 +352,14 @@ void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instan
         if (!component_id || !entity) return;
         // A side found again under a key its part no longer gives is marked on the element that
         // stands there now.
-        if (const auto list = assembly_tab_state(state.session).mate_candidates.find(*component_id);
-            list != assembly_tab_state(state.session).mate_candidates.end())
+        if (const auto list = assembly_tab_state(context.session).mate_candidates.find(*component_id);
+            list != assembly_tab_state(context.session).mate_candidates.end())
             entity = current_entity_ref(list->second, *entity);
-        const ComponentInstance* component = find_component(state.session.assembly(), *component_id);
+        const ComponentInstance* component = find_component(context.session.assembly(), *component_id);
         if (!component) return mark_inside(*component_id, *entity);
-        const auto meshes = assembly_tab_state(state.session).component_meshes.find(*component_id);
-        if (meshes == assembly_tab_state(state.session).component_meshes.end()) return;
-        for (const ComponentBodyTopology& body : component_body_topologies(state, *component)) {
+        const auto meshes = assembly_tab_state(context.session).component_meshes.find(*component_id);
+        if (meshes == assembly_tab_state(context.session).component_meshes.end()) return;
+        for (const ComponentBodyTopology& body : component_body_topologies(context, *component)) {
             if (!body.topology) continue;
             const TopologyDescription& topology = *body.topology;
             // A face's entity is tinted by the scene, by the mate kind's rule
@@ -383,32 +383,33 @@ void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instan
     mark(editor.component_b, editor.entity_b);
 }
 
-void mate_pick_click(AssemblyContext state, std::span<const SceneInstance> instances, double x, double y, double width,
-                     double height) {
-    const PickTarget picked = pick_at_cursor(instances, state.session.camera, state.pick_filter, x, y, width, height);
+void mate_pick_click(AssemblyContext context, std::span<const SceneInstance> instances, double x, double y,
+                     double width, double height) {
+    const PickTarget picked =
+        pick_at_cursor(instances, context.session.camera, context.pick_filter, x, y, width, height);
     if (picked.kind == PickTargetKind::None) {
         // A click through a hole or beside the model says so rather than doing nothing.
-        say_mate_pick(state, state.pick_filter == PickFilter::All
-                                 ? std::string("Choose a model face, edge or vertex for the mate")
-                                 : fmt::format("Nothing to pick here with the pick filter set to {}",
-                                               pick_filter_name(state.pick_filter)));
+        say_mate_pick(context, context.pick_filter == PickFilter::All
+                                   ? std::string("Choose a model face, edge or vertex for the mate")
+                                   : fmt::format("Nothing to pick here with the pick filter set to {}",
+                                                 pick_filter_name(context.pick_filter)));
         return;
     }
-    pick_mate_entity(state, picked);
+    pick_mate_entity(context, picked);
 }
 
 std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> component_corner_points(
-    ConstAssemblyContext state, const ComponentInstance& component) {
+    ConstAssemblyContext context, const ComponentInstance& component) {
     std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> out;
-    const auto meshes = assembly_tab_state(state.session).component_meshes.find(component.id);
-    if (meshes == assembly_tab_state(state.session).component_meshes.end()) return out;
-    const std::vector<ComponentBodyTopology> topologies = component_body_topologies(state, component);
+    const auto meshes = assembly_tab_state(context.session).component_meshes.find(component.id);
+    if (meshes == assembly_tab_state(context.session).component_meshes.end()) return out;
+    const std::vector<ComponentBodyTopology> topologies = component_body_topologies(context, component);
     for (const ComponentMesh& mesh : meshes->second) {
         std::vector<Vec3f> corners;
         for (const ComponentBodyTopology& t : topologies)
             if (t.body == mesh.body && t.topology) corners = corner_vertex_points(*t.topology);
         if (topologies.empty()) {
-            if (std::optional<std::vector<Vec3f>> inside = subassembly_corner_points(state.session, component, mesh))
+            if (std::optional<std::vector<Vec3f>> inside = subassembly_corner_points(context.session, component, mesh))
                 corners = std::move(*inside);
         }
         out.emplace(mesh.pick_id.bytes(), std::make_shared<const std::vector<Vec3f>>(std::move(corners)));

@@ -34,25 +34,25 @@ using cad::MatePickClass;
 // Stores a picked element as entity A or B of the open mate editor, or says in the viewport hint
 // why it cannot take part. The element's key is the pick id of a drawn component body
 // (`ComponentMesh::pick_id`).
-void pick_mate_entity(AssemblyContext state, const PickTarget& picked);
+void pick_mate_entity(AssemblyContext context, const PickTarget& picked);
 
 // The view's click while the mate editor waits for entities: the selection pick at the pointer
 // (from the view's top-left corner, in points), then `pick_mate_entity`, or the hint for an empty
 // spot under the pick filter.
-void mate_pick_click(AssemblyContext state, std::span<const SceneInstance> instances, double x, double y, double width,
-                     double height);
+void mate_pick_click(AssemblyContext context, std::span<const SceneInstance> instances, double x, double y,
+                     double width, double height);
 
 // Marks the edge behind each filled side of the open mate editor as selected in the drawn
 // instances, so the user sees what the mate will use while the editor waits. A side that a face
 // offers is left to the scene, which tints faces by the mate kind's rule (mate_highlight_faces);
 // a vertex has no highlight of its own and is left as drawn.
-void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instances);
+void mark_mate_picks(ConstAssemblyContext context, std::span<SceneInstance> instances);
 
 // The points a vertex pick for a mate may take on each drawn body of the component, by pick id,
 // in the frame the body's mesh is drawn in: the part's corners (a vertex that is no corner is not
 // a number, so it is never hit); a body of a flexible sub-assembly the corner points its own
 // component offers; any other body an empty list.
 std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> component_corner_points(
-    ConstAssemblyContext state, const ComponentInstance& component);
+    ConstAssemblyContext context, const ComponentInstance& component);
 
 }  // namespace cad::ui

@@ -26,26 +26,26 @@ namespace {
 
 using cad::operator-;  // the vector one, beside the view's point arithmetic
 
-const ComponentModel* model_of(const DocumentSession& state, const ComponentInstance& component) {
-    return cad::loaded_model(loaded_components(state), component);
+const ComponentModel* model_of(const DocumentSession& session, const ComponentInstance& component) {
+    return cad::loaded_model(loaded_components(session), component);
 }
 
 }  // namespace
 
 // ---- the models behind the components ------------------------------------------------------------
 
-std::vector<ComponentBodyTopology> component_body_topologies(ConstAssemblyContext state,
+std::vector<ComponentBodyTopology> component_body_topologies(ConstAssemblyContext context,
                                                              const ComponentInstance& component) {
     std::vector<ComponentBodyTopology> out;
-    const ComponentModel* model = model_of(state.session, component);
-    if (!model || model->is_assembly || !state.services.kernel) return out;
+    const ComponentModel* model = model_of(context.session, component);
+    if (!model || model->is_assembly || !context.services.kernel) return out;
     const RebuildState& rebuild = model->shapes.rebuild;
     for (const auto& [key, mesh] : model->body_meshes) {
         (void)mesh;
         for (const BodyEntry& entry : rebuild.bodies) {
             const std::optional<FeatureId> owner = feature_owning_body(rebuild, model->document, entry.body);
             if (!owner || owner->bytes() != key) continue;
-            auto topology = state.kernel().shared_topology(entry.shape);
+            auto topology = context.kernel().shared_topology(entry.shape);
             if (topology && *topology) out.push_back({key, *topology});
             break;
         }
@@ -53,27 +53,27 @@ std::vector<ComponentBodyTopology> component_body_topologies(ConstAssemblyContex
     return out;
 }
 
-std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& state,
+std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& session,
                                                         const ComponentInstance& component) {
-    return cad::component_mate_entities(mate_side_models(state), component);
+    return cad::component_mate_entities(mate_side_models(session), component);
 }
 
-AssemblySolveReport solve_assembly_mates(const DocumentSession& state, const AssemblyDoc& assembly) {
-    return solve_cached_mates(assembly, component_entity_cache(state, assembly),
-                              flexible_subassembly_records(state, assembly));
+AssemblySolveReport solve_assembly_mates(const DocumentSession& session, const AssemblyDoc& assembly) {
+    return solve_cached_mates(assembly, component_entity_cache(session, assembly),
+                              flexible_subassembly_records(session, assembly));
 }
 
-AssemblySolveReport solve_mates_interactive(const DocumentSession& state, const AssemblyDoc& assembly,
+AssemblySolveReport solve_mates_interactive(const DocumentSession& session, const AssemblyDoc& assembly,
                                             const InteractiveSolveFocus& focus) {
-    return solve_cached_mates_interactive(assembly, component_entity_cache(state, assembly), focus,
-                                          flexible_subassembly_records(state, assembly));
+    return solve_cached_mates_interactive(assembly, component_entity_cache(session, assembly), focus,
+                                          flexible_subassembly_records(session, assembly));
 }
 
-std::vector<std::string> mates_in_conflict_with(const DocumentSession& state, const AssemblyDoc& assembly,
+std::vector<std::string> mates_in_conflict_with(const DocumentSession& session, const AssemblyDoc& assembly,
                                                 const MateId& mate) {
     // One entity list for every trial: the components and their models are the same in each.
-    return cad::mates_in_conflict_with(assembly, component_entity_cache(state, assembly),
-                                       flexible_subassembly_records(state, assembly), mate);
+    return cad::mates_in_conflict_with(assembly, component_entity_cache(session, assembly),
+                                       flexible_subassembly_records(session, assembly), mate);
 }
 
 }  // namespace cad::ui

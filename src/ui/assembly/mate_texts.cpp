@@ -19,13 +19,13 @@
 
 namespace cad::ui {
 
-std::string component_display_name(const DocumentSession& state, const ComponentId& id) {
-    return component_display_name(state.assembly(), id);
+std::string component_display_name(const DocumentSession& session, const ComponentId& id) {
+    return component_display_name(session.assembly(), id);
 }
 
-MateTextIndex::MateTextIndex(const DocumentSession& state)
-    : cad::MateTextIndex(loaded_components(state), assembly_tab_state(state).mate_candidates,
-                         assembly_tab_state(state).mate_solve_report),
-      state_(state) {}
+MateTextIndex::MateTextIndex(const DocumentSession& session)
+    : cad::MateTextIndex(loaded_components(session), assembly_tab_state(session).mate_candidates,
+                         assembly_tab_state(session).mate_solve_report),
+      state_(session) {}
 
 }  // namespace cad::ui

@@ -13,12 +13,12 @@ namespace cad::ui {
 
 struct DocumentSession;
 
-std::string component_display_name(const DocumentSession& state, const ComponentId& id);
+std::string component_display_name(const DocumentSession& session, const ComponentId& id);
 
 // The index of the tab's assembly, its loaded models, its mate candidates and its last solve.
 class MateTextIndex : public cad::MateTextIndex {
 public:
-    explicit MateTextIndex(const DocumentSession& state);
+    explicit MateTextIndex(const DocumentSession& session);
     [[nodiscard]] const DocumentSession& state() const { return state_; }
 
 private:

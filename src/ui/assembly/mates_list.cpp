@@ -29,32 +29,32 @@ namespace {
 
 constexpr std::string_view kEllipsis = "…";
 
-std::size_t candidate_count(const DocumentSession& state) {
+std::size_t candidate_count(const DocumentSession& session) {
     std::size_t n = 0;
-    for (const auto& [component, entities] : assembly_tab_state(state).mate_candidates) n += entities.size();
+    for (const auto& [component, entities] : assembly_tab_state(session).mate_candidates) n += entities.size();
     return n;
 }
 
-MatesIndexKey index_key(const DocumentSession& state) {
+MatesIndexKey index_key(const DocumentSession& session) {
     MatesIndexKey key;
-    key.session = state.id;
-    key.revision = state.assembly_history().current_revision;
-    key.change_counter = state.assembly_history().change_counter;
-    key.components = state.assembly().components.size();
-    key.candidates = candidate_count(state);
-    key.mates.reserve(state.assembly().mates.size());
-    for (const MateDef& mate : state.assembly().mates) key.mates.emplace_back(mate.id, mate.suppressed);
-    if (assembly_tab_state(state).mate_solve_report) {
-        key.skipped = assembly_tab_state(state).mate_solve_report->unresolved_ids;
-        key.at_limit = assembly_tab_state(state).mate_solve_report->at_limit_mate_names;
+    key.session = session.id;
+    key.revision = session.assembly_history().current_revision;
+    key.change_counter = session.assembly_history().change_counter;
+    key.components = session.assembly().components.size();
+    key.candidates = candidate_count(session);
+    key.mates.reserve(session.assembly().mates.size());
+    for (const MateDef& mate : session.assembly().mates) key.mates.emplace_back(mate.id, mate.suppressed);
+    if (assembly_tab_state(session).mate_solve_report) {
+        key.skipped = assembly_tab_state(session).mate_solve_report->unresolved_ids;
+        key.at_limit = assembly_tab_state(session).mate_solve_report->at_limit_mate_names;
     }
     return key;
 }
 
 // Components are moved without an undo step while they are dragged; the limit texts show the
 // current value, so the index is not kept across those frames.
-bool components_in_motion(const DocumentSession& state) {
-    const ComponentDragSession& drag = assembly_tab_state(state).component_drag;
+bool components_in_motion(const DocumentSession& session) {
+    const ComponentDragSession& drag = assembly_tab_state(session).component_drag;
     return drag.move_handle || drag.active_body_drag || drag.smart_mate_drag || drag.pending_component_move;
 }
 
@@ -77,10 +77,10 @@ Response label_with_hover(UiContext& ctx, std::string_view text, std::string_vie
 
 // ---- what the list shows ------------------------------------------------------------------------
 
-std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& state) {
+std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& session) {
     std::vector<MateSolveLine> lines;
-    if (!assembly_tab_state(state).mate_solve_report) return lines;
-    const AssemblySolveReport& report = *assembly_tab_state(state).mate_solve_report;
+    if (!assembly_tab_state(session).mate_solve_report) return lines;
+    const AssemblySolveReport& report = *assembly_tab_state(session).mate_solve_report;
     std::visit(
         [&](const auto& outcome) {
             using O = std::decay_t<decltype(outcome)>;
@@ -118,18 +118,18 @@ MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate) {
     return row;
 }
 
-const MatesIndex& mates_index(DocumentSession& state) {
-    MatesIndex& index = assembly_tab_state(state).assembly_panel_state.mates_index;
-    MatesIndexKey key = index_key(state);
-    if (index.built && !components_in_motion(state) && index.key == key) return index;
+const MatesIndex& mates_index(DocumentSession& session) {
+    MatesIndex& index = assembly_tab_state(session).assembly_panel_state.mates_index;
+    MatesIndexKey key = index_key(session);
+    if (index.built && !components_in_motion(session) && index.key == key) return index;
     index.key = std::move(key);
     index.by_component.clear();
     index.by_mate.clear();
     auto rows = std::make_shared<std::vector<MateRowText>>();
-    rows->reserve(state.assembly().mates.size());
+    rows->reserve(session.assembly().mates.size());
     // One text index for the whole rebuild: component names and candidates are looked up once.
-    const MateTextIndex texts(state);
-    for (const MateDef& mate : state.assembly().mates) {
+    const MateTextIndex texts(session);
+    for (const MateDef& mate : session.assembly().mates) {
         const std::size_t at = rows->size();
         rows->push_back(mate_row_text(texts, mate));
         index.by_mate.emplace(mate.id, at);
@@ -143,8 +143,8 @@ const MatesIndex& mates_index(DocumentSession& state) {
     return index;
 }
 
-std::vector<const MateRowText*> component_mate_row_texts(DocumentSession& state, const ComponentId& component) {
-    const MatesIndex& index = mates_index(state);
+std::vector<const MateRowText*> component_mate_row_texts(DocumentSession& session, const ComponentId& component) {
+    const MatesIndex& index = mates_index(session);
     std::vector<const MateRowText*> out;
     const auto it = index.by_component.find(component);
     if (it == index.by_component.end()) return out;
@@ -219,9 +219,9 @@ float mate_row_buttons_width(UiContext&) {
 
 // ---- one row -------------------------------------------------------------------------------------
 
-std::string_view mate_edit_block_reason(const DocumentSession& state, const MateId& mate, bool suppressed) {
+std::string_view mate_edit_block_reason(const DocumentSession& session, const MateId& mate, bool suppressed) {
     if (suppressed) return "Unsuppress this mate before editing it";
-    const MateEditorState& editor = assembly_tab_state(state).mate_editor;
+    const MateEditorState& editor = assembly_tab_state(session).mate_editor;
     if (editor.open && editor.editing && editor.edited_mate == mate) return "This mate is already being edited";
     return {};
 }
@@ -231,14 +231,14 @@ namespace {
 // The refusal kept in the mates index; the index is brought up to date once a frame by the panel
 // before any row is drawn, so a row does not check it again. A mate it does not know yet (added
 // by a click earlier in this frame) is asked about directly.
-std::optional<std::string> flip_refusal(const DocumentSession& state, const MateId& mate) {
-    const MatesIndex& index = assembly_tab_state(state).assembly_panel_state.mates_index;
+std::optional<std::string> flip_refusal(const DocumentSession& session, const MateId& mate) {
+    const MatesIndex& index = assembly_tab_state(session).assembly_panel_state.mates_index;
     if (index.built) {
         const auto it = index.by_mate.find(mate);
         if (it != index.by_mate.end() && it->second < index.rows->size() && (*index.rows)[it->second].id == mate)
             return (*index.rows)[it->second].flip_refusal;
     }
-    return flip_mate_direction(state, mate);
+    return flip_mate_direction(session, mate);
 }
 
 }  // namespace
@@ -247,10 +247,10 @@ std::string mate_button_name(std::string_view action, std::string_view mate) {
     return fmt::format("{} mate: {}", action, mate);
 }
 
-void mate_row_actions(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed) {
+void mate_row_actions(UiContext& ctx, AssemblyContext context, const MateId& mate, bool suppressed) {
     // Every row shows the same three words; each button is named to assistive tools by its mate
     // too, so that one row's can be told from another's.
-    const MateDef* def = find_mate(state.session.assembly(), mate);
+    const MateDef* def = find_mate(context.session.assembly(), mate);
     const std::string name = def ? def->name : std::string();
     const auto named = [&](const Response& r, std::string_view action) {
         if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr)
@@ -259,33 +259,33 @@ void mate_row_actions(UiContext& ctx, AssemblyContext state, const MateId& mate,
     };
     if (named(button(ctx, "Delete"), "Delete").clicked) {
         const DeleteTarget target{DeleteTargetKind::Mate, mate.bytes()};
-        state.propose_delete(std::span<const DeleteTarget>(&target, 1));
+        context.propose_delete(std::span<const DeleteTarget>(&target, 1));
     }
     ImGui::SameLine();
-    const std::optional<std::string> refusal = flip_refusal(state.session, mate);
+    const std::optional<std::string> refusal = flip_refusal(context.session, mate);
     if (named(
             button_with_hover(ctx, "Flip", !refusal,
                               refusal ? std::string_view(*refusal)
                                       : std::string_view("Reverse this mate's direction and re-solve (one undo step)")),
             "Flip")
             .clicked)
-        flip_mate_command(state, mate);
+        flip_mate_command(context, mate);
     ImGui::SameLine();
-    const std::string_view edit_refusal = mate_edit_block_reason(state.session, mate, suppressed);
+    const std::string_view edit_refusal = mate_edit_block_reason(context.session, mate, suppressed);
     if (named(button_with_hover(ctx, "Edit", edit_refusal.empty(), edit_refusal), "Edit").clicked &&
-        edit_existing_mate(state, mate)) {
-        if (const MateDef* edited = find_mate(state.session.assembly(), mate))
-            state.status_text = "Editing " + edited->name;
+        edit_existing_mate(context, mate)) {
+        if (const MateDef* edited = find_mate(context.session.assembly(), mate))
+            context.status_text = "Editing " + edited->name;
     }
 }
 
-bool mate_row_line(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed, std::string_view text,
+bool mate_row_line(UiContext& ctx, AssemblyContext context, const MateId& mate, bool suppressed, std::string_view text,
                    std::string_view description) {
     bool ticked = suppressed;
     const Response check = checkbox(ctx, "##suppressed", ticked);
     widget_hover_text(ctx, check, suppressed ? "Unsuppress this mate" : "Suppress this mate (excluded from the solve)",
                       description);
-    if (check.changed) suppress_mate(state, mate, ticked);
+    if (check.changed) suppress_mate(context, mate, ticked);
     ImGui::SameLine();
     const float needed =
         ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 8.0f + mate_row_buttons_width(ctx);
@@ -294,17 +294,17 @@ bool mate_row_line(UiContext& ctx, AssemblyContext state, const MateId& mate, bo
         label_with_hover(ctx, text, description);
         ImGui::SameLine();
     }
-    mate_row_actions(ctx, state, mate, ticked);
+    mate_row_actions(ctx, context, mate, ticked);
     return shown;
 }
 
-void mate_row_detail(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed, std::string_view title,
-                     std::string_view sides, std::string_view full) {
+void mate_row_detail(UiContext& ctx, AssemblyContext context, const MateId& mate, bool suppressed,
+                     std::string_view title, std::string_view sides, std::string_view full) {
     const UuidBytes bytes = mate.bytes();
     ImGui::PushID(reinterpret_cast<const char*>(bytes.data()),
                   reinterpret_cast<const char*>(bytes.data() + bytes.size()));
     label_with_hover(ctx, elided_text(ctx, title, 1), full);
-    const bool sides_shown = mate_row_line(ctx, state, mate, suppressed, sides, full);
+    const bool sides_shown = mate_row_line(ctx, context, mate, suppressed, sides, full);
     if (!sides_shown) {
         // Remembered per mate, so a row keeps its open body when the list around it changes.
         const std::string id = fmt::format("Sides##assembly_mate_row_detail{}", mate.to_string());
@@ -318,23 +318,23 @@ void mate_row_detail(UiContext& ctx, AssemblyContext state, const MateId& mate, 
 
 // ---- the list ------------------------------------------------------------------------------------
 
-void mate_list_toolbar(UiContext& ctx, AssemblyContext state) {
-    checkbox(ctx, "Solve after edit", assembly_tab_state(state.session).solve_after_edit);
+void mate_list_toolbar(UiContext& ctx, AssemblyContext context) {
+    checkbox(ctx, "Solve after edit", assembly_tab_state(context.session).solve_after_edit);
     ImGui::SameLine();
-    if (button(ctx, "Add Mate…").clicked) cmd_begin_mate(state);
+    if (button(ctx, "Add Mate…").clicked) cmd_begin_mate(context);
 }
 
-void mates_list(UiContext& ctx, AssemblyContext state) {
-    mate_list_toolbar(ctx, state);
-    for (const MateSolveLine& line : mate_solve_lines(state.session)) coloured_label(ctx, line.text, line.colour);
-    if (assembly_tab_state(state.session).mate_editor.open) {
-        mate_editor(ctx, state);
+void mates_list(UiContext& ctx, AssemblyContext context) {
+    mate_list_toolbar(ctx, context);
+    for (const MateSolveLine& line : mate_solve_lines(context.session)) coloured_label(ctx, line.text, line.colour);
+    if (assembly_tab_state(context.session).mate_editor.open) {
+        mate_editor(ctx, context);
         spaced_separator(6.0f);
     }
     // A row's buttons may change the mates; the rows drawn this frame stay those of its start.
-    const std::shared_ptr<const std::vector<MateRowText>> rows = mates_index(state.session).rows;
+    const std::shared_ptr<const std::vector<MateRowText>> rows = mates_index(context.session).rows;
     for (const MateRowText& row : *rows)
-        mate_row_detail(ctx, state, row.id, row.suppressed, row.title, row.sides, row.full);
+        mate_row_detail(ctx, context, row.id, row.suppressed, row.title, row.sides, row.full);
     if (rows->empty()) weak_label(ctx, "No mates yet.\nAdd Mate… to constrain components.");
 }
 

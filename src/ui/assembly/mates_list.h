@@ -43,7 +43,7 @@ struct MateSolveLine {
 // "Solved — {n} DOF remain", "Solved — fully constrained", "Inconsistent: {names}"), then
 // "Skipped: {names} (entity unavailable)" and "At limit: {names}" when there are such mates.
 // Nothing before the first solve.
-std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& state);
+std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& session);
 
 // The texts of one mate's row, made now through the text index of the state.
 MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate);
@@ -54,16 +54,16 @@ MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate);
 // every frame, so the index is rebuilt only when the assembly's history, its mates, the last
 // solve's skipped and at-limit mates, the loaded entities or the tab changed since it was made,
 // and on every frame while components are being dragged.
-const MatesIndex& mates_index(DocumentSession& state);
+const MatesIndex& mates_index(DocumentSession& session);
 // The rows of the mates whose side A or B is the component, in document order.
-std::vector<const MateRowText*> component_mate_row_texts(DocumentSession& state, const ComponentId& component);
+std::vector<const MateRowText*> component_mate_row_texts(DocumentSession& session, const ComponentId& component);
 
 // ---- the drawing ---------------------------------------------------------------------------------
 
 // The whole body of the section.
-void mates_list(UiContext& ctx, AssemblyContext state);
+void mates_list(UiContext& ctx, AssemblyContext context);
 // Its first row: "Solve after edit" and "Add Mate…".
-void mate_list_toolbar(UiContext& ctx, AssemblyContext state);
+void mate_list_toolbar(UiContext& ctx, AssemblyContext context);
 
 // The text laid out in the current font at `width` points, wrapped on words (long words broken)
 // into at most `rows` lines joined by '\n'; when it needs more, the last line ends in "…".
@@ -79,15 +79,15 @@ float mate_row_buttons_width(UiContext& ctx);
 // One line of a mate row: an unlabelled check box ticked while the mate is suppressed (its
 // accessible name is `description`), then `text` with `description` as its hover text when the
 // line has room for it beside the buttons, then the buttons. True when `text` was shown.
-bool mate_row_line(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed, std::string_view text,
+bool mate_row_line(UiContext& ctx, AssemblyContext context, const MateId& mate, bool suppressed, std::string_view text,
                    std::string_view description);
 // The row's buttons "Delete", "Flip" and "Edit".
-void mate_row_actions(UiContext& ctx, AssemblyContext state, const MateId& mate, bool suppressed);
+void mate_row_actions(UiContext& ctx, AssemblyContext context, const MateId& mate, bool suppressed);
 // The name a row's button has for assistive tools, its visible word with the row's mate:
 // "Edit mate: Distance1".
 std::string mate_button_name(std::string_view action, std::string_view mate);
 
 // Why Edit is refused for the mate; empty when it can be edited.
-std::string_view mate_edit_block_reason(const DocumentSession& state, const MateId& mate, bool suppressed);
+std::string_view mate_edit_block_reason(const DocumentSession& session, const MateId& mate, bool suppressed);
 
 }  // namespace cad::ui

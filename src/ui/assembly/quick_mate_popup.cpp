@@ -13,8 +13,8 @@
 
 namespace cad::ui {
 
-std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
-    const MateEditorState& editor = assembly_tab_state(state).mate_editor;
+std::vector<MateKind> quick_mate_suggestions(const DocumentSession& session) {
+    const MateEditorState& editor = assembly_tab_state(session).mate_editor;
     std::optional<MateSide> a, b;
     if (editor.open) {
         // Only sides picked in the view: an edit loaded from a mate is not offered to be replaced.
@@ -24,9 +24,9 @@ std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
         }
         a = MateSide{*editor.component_a, *editor.entity_a};
         b = MateSide{*editor.component_b, *editor.entity_b};
-    } else if (assembly_tab_state(state).mate_entity_picks.size() == 2) {
-        a = assembly_tab_state(state).mate_entity_picks[0];
-        b = assembly_tab_state(state).mate_entity_picks[1];
+    } else if (assembly_tab_state(session).mate_entity_picks.size() == 2) {
+        a = assembly_tab_state(session).mate_entity_picks[0];
+        b = assembly_tab_state(session).mate_entity_picks[1];
     }
     if (!a || !b || a->first == b->first) return {};
     // The editor's value goes to the suggestion of the editor's own kind only.
@@ -34,7 +34,7 @@ std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
     return compatible_mate_kinds(a->second.kind, b->second.kind, kDefaultMateValue);
 }
 
-void quick_mate_popup(UiContext& ctx, AssemblyContext state, std::span<const MateKind> suggestions) {
+void quick_mate_popup(UiContext& ctx, AssemblyContext context, std::span<const MateKind> suggestions) {
     if (suggestions.empty()) return;
     label(ctx, "Quick mate:");
     std::optional<MateKind> clicked;
@@ -44,14 +44,12 @@ void quick_mate_popup(UiContext& ctx, AssemblyContext state, std::span<const Mat
         if (button(ctx, mate_display_label(suggestions[i])).clicked && !clicked) clicked = suggestions[i];
         ImGui::PopID();
     }
-    if (clicked) apply_mate_with_kind(state, *clicked);
+    if (clicked) apply_mate_with_kind(context, *clicked);
 }
 
-void install_quick_mate_hooks(AppState& state) {
-    state.hooks.overlays.quick_mate_offered = [](const DocumentSession& s) {
-        return !quick_mate_suggestions(s).empty();
-    };
-    state.hooks.overlays.quick_mate_bar = [](UiContext& ctx, AssemblyContext s) {
+void install_quick_mate_hooks(AppState& app) {
+    app.hooks.overlays.quick_mate_offered = [](const DocumentSession& s) { return !quick_mate_suggestions(s).empty(); };
+    app.hooks.overlays.quick_mate_bar = [](UiContext& ctx, AssemblyContext s) {
         const std::vector<MateKind> suggestions = quick_mate_suggestions(s.session);
         quick_mate_popup(ctx, s, suggestions);
     };

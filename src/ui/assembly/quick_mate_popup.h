@@ -18,13 +18,13 @@ class UiContext;
 // The kinds the two current picks allow, the default first: the mate editor's two sides picked in
 // the view, or else the two picks the view collected before the editor opened. Empty unless
 // both sides are set on two different components.
-std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state);
+std::vector<MateKind> quick_mate_suggestions(const DocumentSession& session);
 
 // "Quick mate:" and one button per suggestion labelled by its kind; the first one clicked in a
 // frame opens the editor if it is closed, takes that kind with its parameters and applies it.
-void quick_mate_popup(UiContext& ctx, AssemblyContext state, std::span<const MateKind> suggestions);
+void quick_mate_popup(UiContext& ctx, AssemblyContext context, std::span<const MateKind> suggestions);
 
 // Hands the bar to the view's floating bars: offered while there are suggestions.
-void install_quick_mate_hooks(AppState& state);
+void install_quick_mate_hooks(AppState& app);
 
 }  // namespace cad::ui

@@ -20,21 +20,21 @@ namespace cad::ui {
 
 struct DocumentSession;
 
-std::optional<FlexibleInnerComponent> flexible_inner_component(const DocumentSession& state,
+std::optional<FlexibleInnerComponent> flexible_inner_component(const DocumentSession& session,
                                                                const AssemblyDoc& assembly, const ComponentId& id);
-std::optional<SubassemblyFaceOffer> subassembly_face_offer(const DocumentSession& state,
+std::optional<SubassemblyFaceOffer> subassembly_face_offer(const DocumentSession& session,
                                                            const ComponentInstance& subassembly,
                                                            const ComponentMesh& mesh, std::uint32_t face);
-std::optional<SubassemblyElementOffer> subassembly_edge_offer(const DocumentSession& state,
+std::optional<SubassemblyElementOffer> subassembly_edge_offer(const DocumentSession& session,
                                                               const ComponentInstance& subassembly,
                                                               const ComponentMesh& mesh, std::uint32_t edge);
-std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const DocumentSession& state,
+std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const DocumentSession& session,
                                                                 const ComponentInstance& subassembly,
                                                                 const ComponentMesh& mesh, std::uint32_t vertex);
-std::optional<std::vector<Vec3f>> subassembly_corner_points(const DocumentSession& state,
+std::optional<std::vector<Vec3f>> subassembly_corner_points(const DocumentSession& session,
                                                             const ComponentInstance& subassembly,
                                                             const ComponentMesh& mesh);
-std::vector<std::uint32_t> subassembly_faces_where(const DocumentSession& state, const ComponentInstance& subassembly,
+std::vector<std::uint32_t> subassembly_faces_where(const DocumentSession& session, const ComponentInstance& subassembly,
                                                    const ComponentMesh& mesh,
                                                    const std::function<bool(const SubassemblyFaceOffer&)>& keep);
 

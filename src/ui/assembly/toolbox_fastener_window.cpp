@@ -44,13 +44,13 @@ void choice_row(UiContext& ctx, std::string_view row_label, std::string_view sal
 
 }  // namespace
 
-void cmd_open_toolbox_fastener(DocumentSession& state) {
-    if (state.editor_mode != EditorMode::Assembly) return;
-    assembly_tab_state(state).assembly_windows_state.fastener_window.open = true;
+void cmd_open_toolbox_fastener(DocumentSession& session) {
+    if (session.editor_mode != EditorMode::Assembly) return;
+    assembly_tab_state(session).assembly_windows_state.fastener_window.open = true;
 }
 
-void toolbox_fastener_window(AssemblyContext state, UiContext& ctx) {
-    ToolboxFastenerWindow& window = assembly_tab_state(state.session).assembly_windows_state.fastener_window;
+void toolbox_fastener_window(AssemblyContext context, UiContext& ctx) {
+    ToolboxFastenerWindow& window = assembly_tab_state(context.session).assembly_windows_state.fastener_window;
     FastenerSpec& fastener = window.fastener;
     choice_row(ctx, "Type", "toolbox-fastener-kind", fastener.kind, kKinds, fastener_kind_name);
     choice_row(ctx, "Size", "toolbox-fastener-size", fastener.size, kSizes, fastener_size_name);
@@ -60,12 +60,12 @@ void toolbox_fastener_window(AssemblyContext state, UiContext& ctx) {
         // its own: the generator refuses lengths that are not positive and says so. Named by its
         // caption rather than by a word inside its value.
         assembly_field(ctx, "Length", fastener.length_mm,
-                       AssemblyField{.units = state.session.part.units, .drag_speed = 0.5f, .width = 160});
+                       AssemblyField{.units = context.session.part.units, .drag_speed = 0.5f, .width = 160});
     }
     // A length the field refused leaves the one from before it, which the user no longer sees.
     const std::optional<std::string> refusal = field_refusal_since(ctx, fields_mark);
     const Response insert = refusal ? button_with_hover(ctx, "Insert", false, *refusal) : button(ctx, "Insert");
-    if (insert.clicked && !refusal) insert_toolbox_fastener(state);
+    if (insert.clicked && !refusal) insert_toolbox_fastener(context);
     ImGui::SameLine();
     if (button(ctx, "Cancel").clicked) window.open = false;
 }

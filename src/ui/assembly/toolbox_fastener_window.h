@@ -8,6 +8,6 @@
 namespace cad::ui {
 
 // The ToolboxFastener command: opens the window in assembly mode; elsewhere nothing.
-void cmd_open_toolbox_fastener(DocumentSession& state);
+void cmd_open_toolbox_fastener(DocumentSession& session);
 
 }  // namespace cad::ui

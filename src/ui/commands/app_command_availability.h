@@ -13,9 +13,9 @@ namespace cad::ui {
 struct AppState;
 
 // Whether the command can run now; a command that no row and no list entry offers cannot.
-bool is_command_available(const AppState& state, const AppCommand& command);
+bool is_command_available(const AppState& app, const AppCommand& command);
 // The sentence that tells why the command cannot run now. Meaningful only for an unavailable
 // command, but it answers for every command.
-std::string_view command_unavailable_reason(const AppState& state, const AppCommand& command);
+std::string_view command_unavailable_reason(const AppState& app, const AppCommand& command);
 
 }  // namespace cad::ui

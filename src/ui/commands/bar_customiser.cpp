@@ -135,8 +135,8 @@ struct CustomizerFrame {
     bool close = false;
 };
 
-void bar_selector(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    BarCustomizerState& c = bar_customiser(state);
+void bar_selector(UiContext& ctx, AppState& app, CustomizerFrame& f) {
+    BarCustomizerState& c = bar_customiser(app);
     std::array<std::string, kShortcutBarCount> texts;
     std::array<std::string_view, kShortcutBarCount> labels;
     for (std::uint8_t b = 0; b < kShortcutBarCount; ++b) {
@@ -148,8 +148,8 @@ void bar_selector(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     c.bar = static_cast<std::uint8_t>(*clicked);
     c.picked.reset();
     const auto bar = static_cast<ShortcutBar>(c.bar);
-    f.rows = current_shortcut_bar(state.shortcut_bars, bar);
-    f.customised = saved_bar_rows(state.shortcut_bars, bar).has_value();
+    f.rows = current_shortcut_bar(app.shortcut_bars, bar);
+    f.customised = saved_bar_rows(app.shortcut_bars, bar).has_value();
     c.target_row = last_row(f.rows);
 }
 
@@ -168,8 +168,8 @@ void paint_icon(UiContext& ctx, const Rect& rect, const AppCommand& command, boo
     }
 }
 
-void bar_rows(UiContext& ctx, AppState& state, const CustomizerFrame& f) {
-    BarCustomizerState& c = bar_customiser(state);
+void bar_rows(UiContext& ctx, AppState& app, const CustomizerFrame& f) {
+    BarCustomizerState& c = bar_customiser(app);
     const auto bar = static_cast<ShortcutBar>(c.bar);
     if (f.rows.empty()) {
         label(ctx, fmt::format("The {} shortcut bar is empty: the S key opens command search there. Add commands "
@@ -197,8 +197,8 @@ void bar_rows(UiContext& ctx, AppState& state, const CustomizerFrame& f) {
     }
 }
 
-void reorder_buttons(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    const BarCustomizerState& c = bar_customiser(state);
+void reorder_buttons(UiContext& ctx, AppState& app, CustomizerFrame& f) {
+    const BarCustomizerState& c = bar_customiser(app);
     struct MoveButton {
         std::string_view text;
         std::optional<MoveDirection> direction;  // none: remove
@@ -226,8 +226,8 @@ void reorder_buttons(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     }
 }
 
-void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    BarCustomizerState& c = bar_customiser(state);
+void add_commands(UiContext& ctx, AppState& app, CustomizerFrame& f) {
+    BarCustomizerState& c = bar_customiser(app);
     label(ctx, "Add commands", kHeadingStyle);
     label(ctx, "Find command");
     ImGui::SameLine();
@@ -289,8 +289,8 @@ void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     ImGui::EndChild();
 }
 
-void reset_and_close(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    const auto bar = static_cast<ShortcutBar>(bar_customiser(state).bar);
+void reset_and_close(UiContext& ctx, AppState& app, CustomizerFrame& f) {
+    const auto bar = static_cast<ShortcutBar>(bar_customiser(app).bar);
     if (button(ctx, "Reset to Defaults", f.customised).clicked) f.reset = true;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         if (f.customised) {
@@ -306,24 +306,24 @@ void reset_and_close(UiContext& ctx, AppState& state, CustomizerFrame& f) {
 
 }  // namespace
 
-void open_customize_bar(AppState& state, ShortcutBar bar) {
-    BarCustomizerState& c = bar_customiser(state);
+void open_customize_bar(AppState& app, ShortcutBar bar) {
+    BarCustomizerState& c = bar_customiser(app);
     c.bar = static_cast<std::uint8_t>(bar);
-    c.target_row = last_row(current_shortcut_bar(state.shortcut_bars, bar));
+    c.target_row = last_row(current_shortcut_bar(app.shortcut_bars, bar));
     c.filter.clear();
     c.picked.reset();
-    state.bar_customiser_open = true;
+    app.bar_customiser_open = true;
 }
 
-void customize_window(UiContext& ctx, AppState& state) {
-    BarCustomizerState& c = bar_customiser(state);
-    if (!state.bar_customiser_open) return;
+void customize_window(UiContext& ctx, AppState& app) {
+    BarCustomizerState& c = bar_customiser(app);
+    if (!app.bar_customiser_open) return;
     const bool escape = ctx.input().key_pressed(Key::Escape);
     const bool focus_held = ImGui::GetIO().WantTextInput;
 
     CustomizerFrame f;
-    f.rows = current_shortcut_bar(state.shortcut_bars, static_cast<ShortcutBar>(c.bar));
-    f.customised = saved_bar_rows(state.shortcut_bars, static_cast<ShortcutBar>(c.bar)).has_value();
+    f.rows = current_shortcut_bar(app.shortcut_bars, static_cast<ShortcutBar>(c.bar));
+    f.customised = saved_bar_rows(app.shortcut_bars, static_cast<ShortcutBar>(c.bar)).has_value();
     if (c.picked && !find_command_in_rows(f.rows, *c.picked)) c.picked.reset();
     if (c.target_row && *c.target_row >= f.rows.size()) c.target_row = last_row(f.rows);
 
@@ -332,33 +332,33 @@ void customize_window(UiContext& ctx, AppState& state) {
     if (ImGui::Begin("Customize", &window_open, ImGuiWindowFlags_NoSavedSettings)) {
         label(ctx, "Shortcut bars", kHeadingStyle);
         label(ctx, "The S key opens the bar for what you are working on.");
-        bar_selector(ctx, state, f);
+        bar_selector(ctx, app, f);
         ImGui::Separator();
-        bar_rows(ctx, state, f);
-        reorder_buttons(ctx, state, f);
+        bar_rows(ctx, app, f);
+        reorder_buttons(ctx, app, f);
         ImGui::Separator();
-        add_commands(ctx, state, f);
+        add_commands(ctx, app, f);
         ImGui::Separator();
-        reset_and_close(ctx, state, f);
+        reset_and_close(ctx, app, f);
     }
     ImGui::End();
 
     const auto bar = static_cast<ShortcutBar>(c.bar);
     if (f.reset) {
-        set_shortcut_bar_rows(state, bar, std::nullopt);
+        set_shortcut_bar_rows(app, bar, std::nullopt);
         c.picked.reset();
-        c.target_row = last_row(current_shortcut_bar(state.shortcut_bars, bar));
-        if (!state.status_text.starts_with("Failed to save"))
-            state.status_text = fmt::format("{} shortcut bar reset to its defaults", shortcut_bar_name(bar));
+        c.target_row = last_row(current_shortcut_bar(app.shortcut_bars, bar));
+        if (!app.status_text.starts_with("Failed to save"))
+            app.status_text = fmt::format("{} shortcut bar reset to its defaults", shortcut_bar_name(bar));
     } else if (f.edit) {
         CommandRows edited = f.rows;
         if (edit_shortcut_bar(edited, *f.edit)) {
             if (std::holds_alternative<AddToNewRow>(*f.edit)) c.target_row = last_row(edited);
             if (std::holds_alternative<RemoveFromBar>(*f.edit)) c.picked.reset();
-            set_shortcut_bar_rows(state, bar, std::move(edited));
+            set_shortcut_bar_rows(app, bar, std::move(edited));
         }
     }
-    if ((escape && !focus_held) || f.close || !window_open) state.bar_customiser_open = false;
+    if ((escape && !focus_held) || f.close || !window_open) app.bar_customiser_open = false;
 }
 
 }  // namespace cad::ui

@@ -48,9 +48,9 @@ bool command_matches_filter(std::string_view title, std::span<const std::string_
                             std::string_view filter);
 
 // Opens the window on the bar: the last row as target, no filter, no pick.
-void open_customize_bar(AppState& state, ShortcutBar bar);
+void open_customize_bar(AppState& app, ShortcutBar bar);
 
 // The window, every frame while it is open.
-void customize_window(UiContext& ctx, AppState& state);
+void customize_window(UiContext& ctx, AppState& app);
 
 }  // namespace cad::ui

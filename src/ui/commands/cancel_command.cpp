@@ -18,56 +18,55 @@
 
 namespace cad::ui {
 
-void cancel_active_command(AppState& state) {
-    if (state.active_session().editor_mode == EditorMode::Drawing) {
+void cancel_active_command(AppState& app) {
+    if (app.active_session().editor_mode == EditorMode::Drawing) {
         // A projection under way is what Escape stops first.
-        if (drop_drawing_projection(DrawingContext{state})) return;
+        if (drop_drawing_projection(DrawingContext{app})) return;
         // The previews follow the picks, so clearing the picks clears them too.
-        clear_pending_picks(drawing_mode_state(state.active_session()));
-        state.status_text = "Drawing tool canceled";
+        clear_pending_picks(drawing_mode_state(app.active_session()));
+        app.status_text = "Drawing tool canceled";
         return;
     }
     // The open page closes as its Cancel would: a page command, the edit of a feature, the draft
     // of a new one, a profile command on its way to its page. The preview it showed is still the
     // command Escape closed.
-    std::optional<std::string> key = state.active_session().preview_source
-                                         ? std::optional(state.active_session().preview_source->key)
-                                         : std::nullopt;
+    std::optional<std::string> key =
+        app.active_session().preview_source ? std::optional(app.active_session().preview_source->key) : std::nullopt;
     // With no page open, Escape stops the standard drawing on its way (New Drawing), else a
     // rebuild that runs.
-    const bool page_open = part_live_tab(state.active_session().wings).command() ||
-                           part_live_tab(state.active_session().wings).record_edit() ||
-                           part_live_tab(state.active_session().wings).draft() ||
-                           state.active_session().part_mode->panel_edit.profile_step;
+    const bool page_open = part_live_tab(app.active_session().wings).command() ||
+                           part_live_tab(app.active_session().wings).record_edit() ||
+                           part_live_tab(app.active_session().wings).draft() ||
+                           app.active_session().part_mode->panel_edit.profile_step;
     // A sheet-metal command waiting for its edge is cancelled as its panel's Cancel would, so the
     // next edge pick does not start it.
     if (!page_open) {
-        if (const auto target = current_edit_target(ConstSketchContext{state});
+        if (const auto target = current_edit_target(ConstSketchContext{app});
             target &&
             (target->kind == EditTargetKind::EdgeFlangePick || target->kind == EditTargetKind::SheetMetalPick)) {
-            cancel_edit_target(state, *target);
+            cancel_edit_target(app, *target);
             return;
         }
         // The mate editor comes next, as its Cancel button would close it.
-        if (assembly_tab_state(state.active_session()).mate_editor.open) {
-            reset_mate_editor(AssemblyContext{state});
+        if (assembly_tab_state(app.active_session()).mate_editor.open) {
+            reset_mate_editor(AssemblyContext{app});
             return;
         }
     }
-    if (!page_open && (drop_model_drawing(DrawingContext{state}) || stop_running_rebuild(state))) return;
-    if (part_live_tab(state.active_session().wings).new_command()) {
-        cancel_property_manager(PartContext{state});
-    } else if (const FeatureEdit* open = part_live_tab(state.active_session().wings).open_edit()) {
-        cancel_feature_edit(PartContext{state}, open->feature);
-    } else if (part_live_tab(state.active_session().wings).draft()) {
-        close_property_manager(PartContext{state});
-    } else if (state.active_session().part_mode->panel_edit.profile_step) {
-        cancel_profile_feature(state);
+    if (!page_open && (drop_model_drawing(DrawingContext{app}) || stop_running_rebuild(app))) return;
+    if (part_live_tab(app.active_session().wings).new_command()) {
+        cancel_property_manager(PartContext{app});
+    } else if (const FeatureEdit* open = part_live_tab(app.active_session().wings).open_edit()) {
+        cancel_feature_edit(PartContext{app}, open->feature);
+    } else if (part_live_tab(app.active_session().wings).draft()) {
+        close_property_manager(PartContext{app});
+    } else if (app.active_session().part_mode->panel_edit.profile_step) {
+        cancel_profile_feature(app);
         return;
     }
     // With nothing else open, Escape closes the feature command.
-    close_feature_command(PartContext{state});
-    if (key) state.active_session().last_closed_command_key = std::move(key);
+    close_feature_command(PartContext{app});
+    if (key) app.active_session().last_closed_command_key = std::move(key);
 }
 
 }  // namespace cad::ui

@@ -14,6 +14,6 @@ struct AppState;
 
 // Escape: the first active interaction state is cancelled, else, with no page open, a running
 // rebuild is stopped, else the feature command closes.
-void cancel_active_command(AppState& state);
+void cancel_active_command(AppState& app);
 
 }  // namespace cad::ui

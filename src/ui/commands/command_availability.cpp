@@ -17,10 +17,10 @@ std::string recent_title(const std::filesystem::path& path) { return "Open Recen
 std::string template_title(const std::filesystem::path& path) { return "New From Template: " + template_label(path); }
 
 // The record's answer; none where its kind has no rule.
-std::optional<CommandUnavailable> record_answer(const AppState& state, const AppCommand& command) {
+std::optional<CommandUnavailable> record_answer(const AppState& app, const AppCommand& command) {
     const CommandRecord* record = command_record(command.kind);
     if (!record || !record->unavailable) return std::nullopt;
-    return record->unavailable(state, command);
+    return record->unavailable(app, command);
 }
 
 // A command is offered by its registry row, or for the list kinds by its entry in the list.
@@ -30,8 +30,8 @@ bool offered(const AppCommand& command) {
 
 // Why the command cannot run now; none: it can. A command nothing offers cannot, and says its
 // rule's sentence where the rule has one.
-std::optional<CommandUnavailable> why_unavailable(const AppState& state, const AppCommand& command) {
-    std::optional<CommandUnavailable> answer = record_answer(state, command);
+std::optional<CommandUnavailable> why_unavailable(const AppState& app, const AppCommand& command) {
+    std::optional<CommandUnavailable> answer = record_answer(app, command);
     if (answer || offered(command)) return answer;
     return CommandUnavailable{kNotAvailableHere};
 }
@@ -46,14 +46,14 @@ std::string joined(std::span<const std::string_view> words) {
 }
 
 // One entry per registry row, in row order, with its predicate evaluated now.
-std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandSpec> rows, const AppState& state) {
+std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandSpec> rows, const AppState& app) {
     std::vector<PaletteEntry> entries;
     entries.reserve(rows.size());
     for (const CommandSpec& row : rows) {
         entries.push_back(PaletteEntry{.title = std::string(row.title),
                                        .keywords = joined(row.keywords.list()),
                                        .command = row.command,
-                                       .available = is_row_available(state, row),
+                                       .available = is_row_available(app, row),
                                        .tab = row.tab});
     }
     return entries;
@@ -61,29 +61,29 @@ std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandS
 
 }  // namespace
 
-std::vector<PaletteEntry> build_palette_entries(const AppState& state) {
-    std::vector<PaletteEntry> entries = palette_entries_from_registry(command_registry(), state);
-    for (std::size_t i = 0; i < state.recent_files().paths.size(); ++i) {
-        entries.push_back(PaletteEntry{.title = recent_title(state.recent_files().paths[i]),
+std::vector<PaletteEntry> build_palette_entries(const AppState& app) {
+    std::vector<PaletteEntry> entries = palette_entries_from_registry(command_registry(), app);
+    for (std::size_t i = 0; i < app.recent_files().paths.size(); ++i) {
+        entries.push_back(PaletteEntry{.title = recent_title(app.recent_files().paths[i]),
                                        .keywords = "open recent file load mru",
                                        .command = command::open_recent(i),
-                                       .available = is_command_available(state, command::open_recent(i)),
+                                       .available = is_command_available(app, command::open_recent(i)),
                                        .tab = std::nullopt});
     }
-    for (std::size_t i = 0; i < state.template_files.size(); ++i) {
-        entries.push_back(PaletteEntry{.title = template_title(state.template_files[i]),
+    for (std::size_t i = 0; i < app.template_files.size(); ++i) {
+        entries.push_back(PaletteEntry{.title = template_title(app.template_files[i]),
                                        .keywords = "new template part file",
                                        .command = command::new_from_template(i),
-                                       .available = is_command_available(state, command::new_from_template(i)),
+                                       .available = is_command_available(app, command::new_from_template(i)),
                                        .tab = std::nullopt});
     }
     std::uint64_t position = 0;
-    for (const auto& [name, configuration] : state.active_session().part.configurations) {
+    for (const auto& [name, configuration] : app.active_session().part.configurations) {
         const AppCommand command = command::switch_configuration(position++);
         entries.push_back(PaletteEntry{.title = "Switch to Configuration: " + name,
                                        .keywords = "config configuration switch " + name,
                                        .command = command,
-                                       .available = is_command_available(state, command),
+                                       .available = is_command_available(app, command),
                                        .tab = std::nullopt});
     }
     return entries;
@@ -96,19 +96,19 @@ const PaletteEntry* find_palette_entry(std::span<const PaletteEntry> entries, co
     return nullptr;
 }
 
-bool is_command_available(const AppState& state, const AppCommand& command) { return !why_unavailable(state, command); }
+bool is_command_available(const AppState& app, const AppCommand& command) { return !why_unavailable(app, command); }
 
-bool is_row_available(const AppState& state, const CommandSpec& row) { return !record_answer(state, row.command); }
+bool is_row_available(const AppState& app, const CommandSpec& row) { return !record_answer(app, row.command); }
 
 // An available command has no reason of its own (Delete, Customize, a ready flange): each gets
 // the generic sentence rather than one that would describe a refusal that is not there.
-std::string_view command_unavailable_reason(const AppState& state, const AppCommand& command) {
-    const std::optional<CommandUnavailable> answer = why_unavailable(state, command);
+std::string_view command_unavailable_reason(const AppState& app, const AppCommand& command) {
+    const std::optional<CommandUnavailable> answer = why_unavailable(app, command);
     return answer ? answer->reason : kNotAvailableHere;
 }
 
-std::string unavailable_hover_text(const AppState& state, const AppCommand& command) {
-    const std::optional<CommandUnavailable> answer = why_unavailable(state, command);
+std::string unavailable_hover_text(const AppState& app, const AppCommand& command) {
+    const std::optional<CommandUnavailable> answer = why_unavailable(app, command);
     return std::string(answer ? answer->hover_text() : kNotAvailableHere);
 }
 

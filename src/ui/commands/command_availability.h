@@ -29,15 +29,15 @@ namespace cad::ui {
 
 // The registry rows, then one entry per recent file, per part template and per configuration of
 // the active part (in name order).
-std::vector<PaletteEntry> build_palette_entries(const AppState& state);
+std::vector<PaletteEntry> build_palette_entries(const AppState& app);
 // The first entry whose command equals `command`.
 const PaletteEntry* find_palette_entry(std::span<const PaletteEntry> entries, const AppCommand& command);
 
 // The same answer as is_command_available for a registry row, without looking the row up again.
-bool is_row_available(const AppState& state, const CommandSpec& row);
+bool is_row_available(const AppState& app, const CommandSpec& row);
 
 // The hover text of a disabled button or menu item: the reason, or for some drawing commands a
 // more specific text.
-std::string unavailable_hover_text(const AppState& state, const AppCommand& command);
+std::string unavailable_hover_text(const AppState& app, const AppCommand& command);
 
 }  // namespace cad::ui

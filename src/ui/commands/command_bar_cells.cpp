@@ -72,7 +72,7 @@ float bar_row_width(std::span<const float> widths) {
     return total;
 }
 
-void show_command_bar_entries(UiContext& ctx, const AppState& state, std::span<const CommandBarEntry> entries,
+void show_command_bar_entries(UiContext& ctx, const AppState& app, std::span<const CommandBarEntry> entries,
                               std::optional<AppCommand>& picked) {
     bool first = true;
     for (const CommandBarEntry& entry : entries) {
@@ -80,7 +80,7 @@ void show_command_bar_entries(UiContext& ctx, const AppState& state, std::span<c
         if (!row) continue;
         if (!first) ImGui::SameLine(0.0f, 4.0f);
         first = false;
-        if (command_bar_button(ctx, state, *row, entry.flyout)) picked = row->command;
+        if (command_bar_button(ctx, app, *row, entry.flyout)) picked = row->command;
     }
 }
 

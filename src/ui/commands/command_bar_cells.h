@@ -39,7 +39,7 @@ std::vector<float> bar_button_widths(UiContext& ctx, std::span<const CommandBarE
 float bar_row_width(std::span<const float> widths);
 
 // Draws the row's buttons side by side; the last clicked cell's first row is written to `picked`.
-void show_command_bar_entries(UiContext& ctx, const AppState& state, std::span<const CommandBarEntry> entries,
+void show_command_bar_entries(UiContext& ctx, const AppState& app, std::span<const CommandBarEntry> entries,
                               std::optional<AppCommand>& picked);
 
 // An 8 x 64 slot with a 1-point vertical line through its centre, inset 6 at both ends.

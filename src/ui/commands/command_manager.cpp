@@ -46,8 +46,8 @@ const PlacementOverride* override_for(std::string_view title, CommandTab tab) {
     return nullptr;
 }
 
-bool in_any_sketch_mode(const DocumentSession& state) {
-    return state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
+bool in_any_sketch_mode(const DocumentSession& session) {
+    return session.editor_mode == EditorMode::Sketch || session.editor_mode == EditorMode::Sketch3d;
 }
 
 bool is_sketch_creation(const AppCommand& c) {
@@ -74,22 +74,22 @@ constexpr float kMoreReserve = 64.0f + 16.0f;
 
 }  // namespace
 
-std::vector<CommandTab> visible_command_tabs(const DocumentSession& state) {
-    const auto tabs = context_tabs(command_manager_context(state.editor_mode, state.part));
+std::vector<CommandTab> visible_command_tabs(const DocumentSession& session) {
+    const auto tabs = context_tabs(command_manager_context(session.editor_mode, session.part));
     std::vector<CommandTab> shown(tabs.begin(), tabs.end());
     // A part edited inside its assembly keeps the Assembly tab, whose Edit Part leads back.
-    if (assembly_tab_state(state).in_context_edit && std::ranges::find(shown, CommandTab::Assembly) == shown.end())
+    if (assembly_tab_state(session).in_context_edit && std::ranges::find(shown, CommandTab::Assembly) == shown.end())
         shown.push_back(CommandTab::Assembly);
     return shown;
 }
 
-std::vector<CommandGroup> command_manager_groups(const DocumentSession& state, CommandTab tab) {
+std::vector<CommandGroup> command_manager_groups(const DocumentSession& session, CommandTab tab) {
     struct Gathered {
         std::string_view group;
         std::vector<const CommandSpec*> rows;
     };
     std::vector<Gathered> gathered;
-    const bool sketching = in_any_sketch_mode(state);
+    const bool sketching = in_any_sketch_mode(session);
     for (const CommandSpec& row : command_registry()) {
         const PlacementOverride* placed = override_for(row.title, tab);
         if (row.tab != tab && !placed) continue;
@@ -139,11 +139,11 @@ GroupFold fold_command_groups(std::span<const float> widths, float available) {
     return fold;
 }
 
-std::optional<CommandTab> command_tab_of_title(const DocumentSession& state, std::string_view title) {
+std::optional<CommandTab> command_tab_of_title(const DocumentSession& session, std::string_view title) {
     const auto rows = command_registry();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const CommandSpec& r) { return r.title == title; });
     if (row == rows.end()) return std::nullopt;
-    const std::vector<CommandTab> tabs = visible_command_tabs(state);
+    const std::vector<CommandTab> tabs = visible_command_tabs(session);
     auto visible = [&](CommandTab t) { return std::find(tabs.begin(), tabs.end(), t) != tabs.end(); };
     if (row->tab && visible(*row->tab)) return row->tab;
     for (const auto& o : kOverrides) {
@@ -157,7 +157,7 @@ bool command_is_active(const AppState& app, const AppCommand& command) {
     return record && record->is_on && record->is_on(app, command);
 }
 
-std::optional<std::string_view> command_bar_description(const DocumentSession& state, const AppCommand& command) {
+std::optional<std::string_view> command_bar_description(const DocumentSession& session, const AppCommand& command) {
     if (command.kind == K::DrawingTool) {
         switch (command.drawing_tool()) {
             case DrawingTool::Projected:
@@ -181,20 +181,20 @@ std::optional<std::string_view> command_bar_description(const DocumentSession& s
         return "Load this sheet's saved source part or assembly as the live model, if it is unchanged since the "
                "sheet was made, so Section View and Projected View work again.";
     }
-    if (command.kind == K::ToggleSectionView && state.editor_mode == EditorMode::Drawing) {
+    if (command.kind == K::ToggleSectionView && session.editor_mode == EditorMode::Drawing) {
         return "Draw a cutting line on a view (two clicks, snapping to centres, ends and midpoints) and click where "
                "the section goes; or cut on an XY/YZ/ZX plane. From this drawing's live source model.";
     }
     return std::nullopt;
 }
 
-MenuCommandEntry menu_command_entry(const AppState& state, std::string_view label, const AppCommand& command) {
+MenuCommandEntry menu_command_entry(const AppState& app, std::string_view label, const AppCommand& command) {
     MenuCommandEntry entry;
-    entry.enabled = is_command_available(state, command);
+    entry.enabled = is_command_available(app, command);
     entry.icon = command_icon_id(command);
     entry.shortcut = shortcut_text(command);
     entry.label = std::string(label);
-    if (!entry.enabled) entry.disabled_hover = unavailable_hover_text(state, command);
+    if (!entry.enabled) entry.disabled_hover = unavailable_hover_text(app, command);
     return entry;
 }
 

@@ -20,7 +20,7 @@
 namespace cad::ui {
 
 // The tabs offered in the editor mode, in their order.
-std::vector<CommandTab> visible_command_tabs(const DocumentSession& state);
+std::vector<CommandTab> visible_command_tabs(const DocumentSession& session);
 
 // A labelled group of a tab, its cells in registry order.
 struct CommandGroup {
@@ -29,7 +29,7 @@ struct CommandGroup {
 };
 // The groups of a tab: its own rows (the Sketch tab filtered by the mode) and the rows that a
 // placement override brings in, grouped by name in order of first appearance.
-std::vector<CommandGroup> command_manager_groups(const DocumentSession& state, CommandTab tab);
+std::vector<CommandGroup> command_manager_groups(const DocumentSession& session, CommandTab tab);
 
 // The Sketch group of exactly the two rows that start a sketch, shown side by side.
 bool is_sketch_pair_group(const CommandGroup& group);
@@ -49,14 +49,14 @@ struct GroupFold {
 GroupFold fold_command_groups(std::span<const float> widths, float available);
 
 // The tab that shows the row of that title, when it is offered now.
-std::optional<CommandTab> command_tab_of_title(const DocumentSession& state, std::string_view title);
+std::optional<CommandTab> command_tab_of_title(const DocumentSession& session, std::string_view title);
 
 // Whether the command shows as on (a pressed button, a ticked menu box), its availability aside:
 // its record's answer (CommandRecord::is_on), the one the buttons and the menus both read.
-bool command_is_active(const AppState& state, const AppCommand& command);
+bool command_is_active(const AppState& app, const AppCommand& command);
 
 // The longer hover text that some command bar buttons show instead of their title.
-std::optional<std::string_view> command_bar_description(const DocumentSession& state, const AppCommand& command);
+std::optional<std::string_view> command_bar_description(const DocumentSession& session, const AppCommand& command);
 
 // What a menu needs to show one command entry this frame.
 struct MenuCommandEntry {
@@ -66,10 +66,10 @@ struct MenuCommandEntry {
     bool enabled = false;
     std::string disabled_hover;  // the reason, shown only while the entry is disabled
 };
-MenuCommandEntry menu_command_entry(const AppState& state, std::string_view label, const AppCommand& command);
+MenuCommandEntry menu_command_entry(const AppState& app, std::string_view label, const AppCommand& command);
 
 // The bar inside the top panel's rectangle: groups, "More", the tab strip; dispatches at most one
 // command per frame.
-void command_manager_bar(UiContext& ctx, AppState& state, const Rect& area);
+void command_manager_bar(UiContext& ctx, AppState& app, const Rect& area);
 
 }  // namespace cad::ui

@@ -77,10 +77,10 @@ struct ButtonFace {
 };
 
 template <class HoverText>
-bool command_button_with(UiContext& ctx, const AppState& state, const ButtonFace& face, const ButtonLayout& lay,
+bool command_button_with(UiContext& ctx, const AppState& app, const ButtonFace& face, const ButtonLayout& lay,
                          bool arrow, const HoverText& hover_text) {
     const bool available = face.available;
-    const IconPalette& palette = theme_palette(state.theme == ThemeMode::dark);
+    const IconPalette& palette = theme_palette(app.theme == ThemeMode::dark);
 
     ImGui::PushID(face.title.data(), face.title.data() + face.title.size());
     const ImGuiID id = ImGui::GetID("##command");
@@ -135,64 +135,62 @@ bool command_button_with(UiContext& ctx, const AppState& state, const ButtonFace
         n->add_action(AccessAction::Focus);
         n->toggled = face.pressed_look ? std::optional(true) : std::nullopt;
         // The test mode reads why a button is greyed from its node.
-        if (!available) n->description = std::string(command_unavailable_reason(state, face.command));
+        if (!available) n->description = std::string(command_unavailable_reason(app, face.command));
     }
     return r.clicked;
 }
 
-bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& row, CommandButtonKind kind, float width,
+bool command_button(UiContext& ctx, const AppState& app, const CommandSpec& row, CommandButtonKind kind, float width,
                     bool arrow) {
-    const bool available = is_row_available(state, row);
-    const ButtonFace face{row.command, row.title, available, available && command_is_active(state, row.command),
+    const bool available = is_row_available(app, row);
+    const ButtonFace face{row.command, row.title, available, available && command_is_active(app, row.command),
                           std::nullopt};
-    return command_button_with(ctx, state, face, layout_of(ctx, row, kind, width, arrow), arrow,
-                               [&] { return command_button_hover_text(state, row, kind); });
+    return command_button_with(ctx, app, face, layout_of(ctx, row, kind, width, arrow), arrow,
+                               [&] { return command_button_hover_text(app, row, kind); });
 }
 
 }  // namespace
 
-std::string command_button_hover_text(const AppState& state, const CommandSpec& row, CommandButtonKind kind) {
-    if (!is_row_available(state, row)) {
-        if (kind == CommandButtonKind::Bar) return unavailable_hover_text(state, row.command);
-        return std::string(command_unavailable_reason(state, row.command));
+std::string command_button_hover_text(const AppState& app, const CommandSpec& row, CommandButtonKind kind) {
+    if (!is_row_available(app, row)) {
+        if (kind == CommandButtonKind::Bar) return unavailable_hover_text(app, row.command);
+        return std::string(command_unavailable_reason(app, row.command));
     }
     if (kind == CommandButtonKind::Bar) {
-        if (auto description = command_bar_description(state.active_session(), row.command))
+        if (auto description = command_bar_description(app.active_session(), row.command))
             return std::string(*description);
     }
     return label_with_shortcut(row.title, row.command);
 }
 
-bool command_bar_button(UiContext& ctx, const AppState& state, const CommandSpec& row, bool arrow) {
-    return command_button(ctx, state, row, CommandButtonKind::Bar, 0.0f, arrow);
+bool command_bar_button(UiContext& ctx, const AppState& app, const CommandSpec& row, bool arrow) {
+    return command_button(ctx, app, row, CommandButtonKind::Bar, 0.0f, arrow);
 }
 
-bool command_bar_button_b(UiContext& ctx, const AppState& state, const CommandSpec& row, float width) {
-    return command_button(ctx, state, row, CommandButtonKind::Wide, width, false);
+bool command_bar_button_b(UiContext& ctx, const AppState& app, const CommandSpec& row, float width) {
+    return command_button(ctx, app, row, CommandButtonKind::Wide, width, false);
 }
 
-bool command_bar_button_c(UiContext& ctx, const AppState& state, const CommandSpec& row) {
-    return command_button(ctx, state, row, CommandButtonKind::Small, 0.0f, false);
+bool command_bar_button_c(UiContext& ctx, const AppState& app, const CommandSpec& row) {
+    return command_button(ctx, app, row, CommandButtonKind::Small, 0.0f, false);
 }
 
-bool command_popup_button(UiContext& ctx, const AppState& state, const AppCommand& command, std::string_view title) {
-    const bool available = is_command_available(state, command);
+bool command_popup_button(UiContext& ctx, const AppState& app, const AppCommand& command, std::string_view title) {
+    const bool available = is_command_available(app, command);
     const ButtonFace face{command, title, available, false, std::nullopt};
     const ButtonLayout lay{{36.0f, 36.0f}, 24.0f, 18.0f, 0.0f, 0.0f};
-    return command_button_with(ctx, state, face, lay, false, [&] {
-        return available ? label_with_shortcut(title, command)
-                         : std::string(command_unavailable_reason(state, command));
+    return command_button_with(ctx, app, face, lay, false, [&] {
+        return available ? label_with_shortcut(title, command) : std::string(command_unavailable_reason(app, command));
     });
 }
 
-void command_icon_square(UiContext& ctx, const AppState& state, const AppCommand& command, std::string_view title,
+void command_icon_square(UiContext& ctx, const AppState& app, const AppCommand& command, std::string_view title,
                          float side, bool hovered) {
-    const bool available = is_command_available(state, command);
+    const bool available = is_command_available(app, command);
     const ButtonFace face{command, title, available, false, hovered};
     const ButtonLayout lay{{side, side}, 24.0f, side * 0.5f, 0.0f, 0.0f};
-    command_button_with(ctx, state, face, lay, false, [&] {
-        return available ? label_with_shortcut(title, command)
-                         : std::string(command_unavailable_reason(state, command));
+    command_button_with(ctx, app, face, lay, false, [&] {
+        return available ? label_with_shortcut(title, command) : std::string(command_unavailable_reason(app, command));
     });
 }
 

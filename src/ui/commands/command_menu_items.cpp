@@ -9,12 +9,12 @@
 
 namespace cad::ui {
 
-void menu_command_item(UiContext& ctx, const AppState& state, std::string_view label, const AppCommand& command,
+void menu_command_item(UiContext& ctx, const AppState& app, std::string_view label, const AppCommand& command,
                        PendingCommand& pending) {
-    const MenuCommandEntry entry = menu_command_entry(state, label, command);
+    const MenuCommandEntry entry = menu_command_entry(app, label, command);
     MenuRowLook look{entry.label, entry.shortcut, false, entry.icon, entry.enabled};
     look.disabled_reason = entry.disabled_hover;
-    if (menu_row_with_icon(ctx, state.theme == ThemeMode::dark, look)) pending = command;
+    if (menu_row_with_icon(ctx, app.theme == ThemeMode::dark, look)) pending = command;
 }
 
 float menu_min_width(UiContext& ctx, std::span<const MenuWidthRow> rows) {

@@ -18,7 +18,7 @@ namespace cad::ui {
 
 // A command row: enabled exactly while the command is available, greyed otherwise with the
 // reason as its hover text; a click writes the command into `pending`, replacing what was there.
-void menu_command_item(UiContext& ctx, const AppState& state, std::string_view label, const AppCommand& command,
+void menu_command_item(UiContext& ctx, const AppState& app, std::string_view label, const AppCommand& command,
                        PendingCommand& pending);
 
 // A label and the command whose shortcut text the row shows, for the width measurement.

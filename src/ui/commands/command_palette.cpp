@@ -111,23 +111,23 @@ std::optional<std::uint32_t> fuzzy_match_query(std::string_view query, std::stri
     return matcher.match({text});
 }
 
-CommandTab home_tab(const DocumentSession& state) {
-    switch (state.editor_mode) {
+CommandTab home_tab(const DocumentSession& session) {
+    switch (session.editor_mode) {
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return CommandTab::Sketch;
         case EditorMode::Assembly: return CommandTab::Assembly;
         case EditorMode::Drawing: return CommandTab::Drawing;
         case EditorMode::Part: break;
     }
-    return state.part.sheet_params ? CommandTab::SheetMetal : CommandTab::Features;
+    return session.part.sheet_params ? CommandTab::SheetMetal : CommandTab::Features;
 }
 
-PaletteContext palette_ranking_context(const AppState& state) {
+PaletteContext palette_ranking_context(const AppState& app) {
     PaletteContext context;
-    context.preferred_tabs.push_back(state.command_manager_tab);
-    if (const CommandTab home = home_tab(state.active_session()); home != state.command_manager_tab)
+    context.preferred_tabs.push_back(app.command_manager_tab);
+    if (const CommandTab home = home_tab(app.active_session()); home != app.command_manager_tab)
         context.preferred_tabs.push_back(home);
-    context.recent_commands = command_palette(state).recent_commands;
+    context.recent_commands = command_palette(app).recent_commands;
     return context;
 }
 
@@ -192,9 +192,9 @@ std::vector<PaletteEntry> palette_search(std::string_view query, std::span<const
     return results;
 }
 
-std::vector<PaletteEntry> command_palette_rows(std::string_view query, const AppState& state) {
-    const std::vector<PaletteEntry> entries = build_palette_entries(state);
-    return palette_search(query, entries, palette_ranking_context(state));
+std::vector<PaletteEntry> command_palette_rows(std::string_view query, const AppState& app) {
+    const std::vector<PaletteEntry> entries = build_palette_entries(app);
+    return palette_search(query, entries, palette_ranking_context(app));
 }
 
 void remember_picked_command(std::vector<AppCommand>& recent, const AppCommand& command) {
@@ -234,7 +234,7 @@ std::size_t stepped_highlight(std::span<const PaletteEntry> rows, std::size_t hi
     return next_available(rows, std::min(highlight, rows.size() - 1), forward, false).value_or(highlight);
 }
 
-PaletteOutcome palette_enter(const AppState& state, std::span<const PaletteEntry> rows, std::size_t highlight) {
+PaletteOutcome palette_enter(const AppState& app, std::span<const PaletteEntry> rows, std::size_t highlight) {
     PaletteOutcome outcome;
     if (highlight >= rows.size()) return outcome;
     const PaletteEntry& row = rows[highlight];
@@ -242,14 +242,14 @@ PaletteOutcome palette_enter(const AppState& state, std::span<const PaletteEntry
         outcome.picked = row.command;
         outcome.close = true;
     } else {
-        outcome.message = row.title + " is unavailable: " + std::string(command_unavailable_reason(state, row.command));
+        outcome.message = row.title + " is unavailable: " + std::string(command_unavailable_reason(app, row.command));
     }
     return outcome;
 }
 
-void open_command_palette(AppState& state, std::optional<std::uint32_t> focused_widget) {
-    CommandPaletteState& p = command_palette(state);
-    state.command_palette_open = true;
+void open_command_palette(AppState& app, std::optional<std::uint32_t> focused_widget) {
+    CommandPaletteState& p = command_palette(app);
+    app.command_palette_open = true;
     p.kind = PaletteKind::Palette;
     p.anchor.reset();
     p.query.clear();
@@ -259,17 +259,17 @@ void open_command_palette(AppState& state, std::optional<std::uint32_t> focused_
     p.first_frame = true;
 }
 
-std::optional<std::uint32_t> close_command_palette(AppState& state) {
-    CommandPaletteState& p = command_palette(state);
-    state.command_palette_open = false;
+std::optional<std::uint32_t> close_command_palette(AppState& app) {
+    CommandPaletteState& p = command_palette(app);
+    app.command_palette_open = false;
     p.anchor.reset();
     p.first_frame = false;
     return std::exchange(p.restore_focus, std::nullopt);
 }
 
-void run_picked_command(AppState& state, const AppCommand& command) {
-    remember_picked_command(command_palette(state).recent_commands, command);
-    dispatch_app_command(state, command);
+void run_picked_command(AppState& app, const AppCommand& command) {
+    remember_picked_command(command_palette(app).recent_commands, command);
+    dispatch_app_command(app, command);
 }
 
 }  // namespace cad::ui

@@ -35,10 +35,10 @@ struct PaletteContext {
     std::vector<CommandTab> preferred_tabs;
     std::vector<AppCommand> recent_commands;
 };
-PaletteContext palette_ranking_context(const AppState& state);
+PaletteContext palette_ranking_context(const AppState& app);
 // The home tab of the editing mode: Sketch, Assembly, Drawing, and in part mode Sheet Metal for
 // a sheet-metal part, else Features.
-CommandTab home_tab(const DocumentSession& state);
+CommandTab home_tab(const DocumentSession& session);
 
 // 3 unavailable; 0 a recent command; 2 without a tab; 1 on a preferred tab; 2 otherwise.
 std::uint8_t palette_rank_class(const PaletteEntry& entry, const PaletteContext& context);
@@ -50,7 +50,7 @@ std::uint8_t palette_rank_class(const PaletteEntry& entry, const PaletteContext&
 std::vector<PaletteEntry> palette_search(std::string_view query, std::span<const PaletteEntry> entries,
                                          const PaletteContext& context);
 // build_palette_entries, the context and palette_search in one call.
-std::vector<PaletteEntry> command_palette_rows(std::string_view query, const AppState& state);
+std::vector<PaletteEntry> command_palette_rows(std::string_view query, const AppState& app);
 
 // Puts a command picked in the palette or on a bar at the front of the recent commands (equal
 // ones removed, five kept). Commands that point into a list (recent files, templates,
@@ -74,13 +74,13 @@ struct PaletteOutcome {
 };
 // Enter on the highlighted row: an available row is picked and the palette closes; an
 // unavailable one explains itself ("{title} is unavailable: {reason}") and the palette stays.
-PaletteOutcome palette_enter(const AppState& state, std::span<const PaletteEntry> rows, std::size_t highlight);
+PaletteOutcome palette_enter(const AppState& app, std::span<const PaletteEntry> rows, std::size_t highlight);
 
 // Opening and closing, shared by Ctrl+K, the OpenCommandPalette command and the bar popups.
-void open_command_palette(AppState& state, std::optional<std::uint32_t> focused_widget);
+void open_command_palette(AppState& app, std::optional<std::uint32_t> focused_widget);
 // Clears the open flag and the anchor; answers the widget to give the keyboard focus back to.
-std::optional<std::uint32_t> close_command_palette(AppState& state);
+std::optional<std::uint32_t> close_command_palette(AppState& app);
 // A command picked in the palette or on a bar: remembered, then run through the dispatcher.
-void run_picked_command(AppState& state, const AppCommand& command);
+void run_picked_command(AppState& app, const AppCommand& command);
 
 }  // namespace cad::ui

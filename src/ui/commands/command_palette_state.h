@@ -62,10 +62,10 @@ struct CommandsAppState {
     std::vector<AppCommand> tab_commands;
 };
 
-CommandPaletteState& command_palette(AppState& state);
-const CommandPaletteState& command_palette(const AppState& state);
-CommandSearchState& command_search(AppState& state);
-BarCustomizerState& bar_customiser(AppState& state);
-std::vector<AppCommand>& queued_tab_commands(AppState& state);
+CommandPaletteState& command_palette(AppState& app);
+const CommandPaletteState& command_palette(const AppState& app);
+CommandSearchState& command_search(AppState& app);
+BarCustomizerState& bar_customiser(AppState& app);
+std::vector<AppCommand>& queued_tab_commands(AppState& app);
 
 }  // namespace cad::ui

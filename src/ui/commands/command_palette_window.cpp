@@ -30,8 +30,8 @@ constexpr ImGuiWindowFlags kPopupFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
 
 constexpr float kPaletteIconSide = 16.0f;  // the command icon of a palette row
 
-void close_and_restore_focus(UiContext& ctx, AppState& state) {
-    if (auto back = close_command_palette(state)) ctx.access().push_request({*back, AccessAction::Focus, {}});
+void close_and_restore_focus(UiContext& ctx, AppState& app) {
+    if (auto back = close_command_palette(app)) ctx.access().push_request({*back, AccessAction::Focus, {}});
 }
 
 bool primary_pressed_outside(UiContext& ctx, const Rect& rect) {
@@ -95,10 +95,10 @@ std::optional<std::size_t> palette_result_rows(UiContext& ctx, const std::vector
     return clicked;
 }
 
-void command_palette_window(UiContext& ctx, AppState& state) {
-    CommandPaletteState& p = command_palette(state);
-    const std::vector<PaletteEntry> entries = build_palette_entries(state);
-    const PaletteContext context = palette_ranking_context(state);
+void command_palette_window(UiContext& ctx, AppState& app) {
+    CommandPaletteState& p = command_palette(app);
+    const std::vector<PaletteEntry> entries = build_palette_entries(app);
+    const PaletteContext context = palette_ranking_context(app);
     const Pos2 screen = ctx.input().screen_size();
 
     ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f - kPaletteRaise), ImGuiCond_Always,
@@ -130,7 +130,7 @@ void command_palette_window(UiContext& ctx, AppState& state) {
         const float list_height = std::min(kPaletteListHeight, row_height * static_cast<float>(rows.size() + 2));
         if (ImGui::BeginChild("palette_rows", ImVec2(kPaletteFieldWidth, list_height))) {
             if (auto clicked =
-                    palette_result_rows(ctx, rows, p.highlighted, theme_palette(state.theme == ThemeMode::dark))) {
+                    palette_result_rows(ctx, rows, p.highlighted, theme_palette(app.theme == ThemeMode::dark))) {
                 p.highlighted = *clicked;
                 outcome.picked = rows[*clicked].command;
                 outcome.close = true;
@@ -139,20 +139,20 @@ void command_palette_window(UiContext& ctx, AppState& state) {
         ImGui::EndChild();
         // Enter and Escape are the palette's: the frame must not also act on them.
         if (!outcome.picked && (ctx.take_key(Modifiers{}, Key::Enter) || ctx.take_key(Modifiers{}, Key::KeypadEnter)))
-            outcome = palette_enter(state, rows, p.highlighted);
+            outcome = palette_enter(app, rows, p.highlighted);
         if (ctx.take_key(Modifiers{}, Key::Escape)) outcome.close = true;
     }
     ImGui::End();
 
-    if (outcome.message) state.status_text = *outcome.message;
-    if (outcome.close || primary_pressed_outside(ctx, window_rect)) close_and_restore_focus(ctx, state);
-    if (outcome.picked) run_picked_command(state, *outcome.picked);
+    if (outcome.message) app.status_text = *outcome.message;
+    if (outcome.close || primary_pressed_outside(ctx, window_rect)) close_and_restore_focus(ctx, app);
+    if (outcome.picked) run_picked_command(app, *outcome.picked);
 }
 
-void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
-    CommandRows groups = current_shortcut_bar(state.shortcut_bars, bar);
+void shortcut_bar_popup(UiContext& ctx, AppState& app, ShortcutBar bar) {
+    CommandRows groups = current_shortcut_bar(app.shortcut_bars, bar);
     if (bar == ShortcutBar::Sketch) groups.push_back({CommandKind::ExitSketch});
-    const Rect rect = shortcut_bar_popup_rect(command_palette(state).anchor, ctx.input().screen_size(), groups);
+    const Rect rect = shortcut_bar_popup_rect(command_palette(app).anchor, ctx.input().screen_size(), groups);
 
     std::optional<AppCommand> picked;
     bool customize = false, more = false, menu_open = false;
@@ -168,7 +168,7 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
                 const auto title = command.kind == CommandKind::ExitSketch
                                        ? std::optional<std::string_view>("Finish Sketch")
                                        : ui::command_title(command);
-                if (command_popup_button(ctx, state, command, title.value_or("Command"))) picked = command;
+                if (command_popup_button(ctx, app, command, title.value_or("Command"))) picked = command;
             }
         }
         if (button(ctx, "More commands\u2026").clicked) more = true;
@@ -178,38 +178,37 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
         // The bar's right-click menu: its one entry opens the customisation too.
         if (ImGui::BeginPopupContextWindow("##shortcut-bar-menu")) {
             menu_open = true;
-            customize_menu_entry(ctx, ConstViewContext{state}, customize);
+            customize_menu_entry(ctx, ConstViewContext{app}, customize);
             ImGui::EndPopup();
         }
     }
     ImGui::End();
 
     if (picked) {
-        close_and_restore_focus(ctx, state);
-        run_picked_command(state, *picked);
+        close_and_restore_focus(ctx, app);
+        run_picked_command(app, *picked);
     } else if (customize) {
-        close_and_restore_focus(ctx, state);
-        open_customize_bar(state, bar);
+        close_and_restore_focus(ctx, app);
+        open_customize_bar(app, bar);
     } else if (more) {
-        const auto focus = command_palette(state).restore_focus;
-        open_command_palette(state, focus);
+        const auto focus = command_palette(app).restore_focus;
+        open_command_palette(app, focus);
     } else if (!menu_open && primary_pressed_outside(ctx, rect)) {
         // A press on the right-click menu, which may reach past the bar, is not a press outside.
-        close_and_restore_focus(ctx, state);
+        close_and_restore_focus(ctx, app);
     }
 }
 
 }  // namespace
 
-void command_palette_controller(UiContext& ctx, AppState& state) {
-    if (!state.command_palette_open) return;
-    if (auto bar = bar_of_popup_kind(command_palette(state).kind)) {
+void command_palette_controller(UiContext& ctx, AppState& app) {
+    if (!app.command_palette_open) return;
+    if (auto bar = bar_of_popup_kind(command_palette(app).kind)) {
         // The mode changed under the bar: it belongs to another kind of work now.
-        if (*bar != shortcut_bar_for_mode(state.active_session().editor_mode))
-            return close_and_restore_focus(ctx, state);
-        return shortcut_bar_popup(ctx, state, *bar);
+        if (*bar != shortcut_bar_for_mode(app.active_session().editor_mode)) return close_and_restore_focus(ctx, app);
+        return shortcut_bar_popup(ctx, app, *bar);
     }
-    command_palette_window(ctx, state);
+    command_palette_window(ctx, app);
 }
 
 }  // namespace cad::ui

@@ -15,6 +15,6 @@ inline constexpr float kPaletteRaise = 80.0f;
 inline constexpr float kPaletteFieldWidth = 440.0f;
 inline constexpr float kPaletteListHeight = 320.0f;
 
-void command_palette_controller(UiContext& ctx, AppState& state);
+void command_palette_controller(UiContext& ctx, AppState& app);
 
 }  // namespace cad::ui

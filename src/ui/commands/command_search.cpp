@@ -46,8 +46,8 @@ bool show_results(UiContext& ctx, const Rect& field, std::span<const PaletteEntr
 
 }  // namespace
 
-void command_search_field(UiContext& ctx, AppState& state, PendingCommand& slot) {
-    CommandSearchState& search = command_search(state);
+void command_search_field(UiContext& ctx, AppState& app, PendingCommand& slot) {
+    CommandSearchState& search = command_search(app);
     std::string query = search.query;
     const Response field = text_field(ctx, "##command_search", query, kFieldHint, kFieldWidth);
     // Named for what it is, not for its hint, so a screen reader and the test mode find it.
@@ -56,7 +56,7 @@ void command_search_field(UiContext& ctx, AppState& state, PendingCommand& slot)
     // The rows are only looked at while the field is used: ranking the whole registry every frame
     // for an idle field would cost the frame the palette's search.
     const bool in_use = field.has_focus || field.lost_focus || field.changed || search.results_hovered;
-    const std::vector<PaletteEntry> rows = in_use ? command_palette_rows(query, state) : std::vector<PaletteEntry>{};
+    const std::vector<PaletteEntry> rows = in_use ? command_palette_rows(query, app) : std::vector<PaletteEntry>{};
     if (in_use) search.highlighted = placed_highlight(field.changed, rows, search.highlighted);
     if (field.has_focus) {
         const InputState& in = ctx.input();
@@ -77,12 +77,12 @@ void command_search_field(UiContext& ctx, AppState& state, PendingCommand& slot)
     // Enter validates the field, which gives up the keyboard on that same frame.
     if (!chosen && (field.has_focus || field.lost_focus) &&
         (ctx.take_key(Modifiers{}, Key::Enter) || ctx.take_key(Modifiers{}, Key::KeypadEnter))) {
-        const PaletteOutcome outcome = palette_enter(state, rows, search.highlighted);
+        const PaletteOutcome outcome = palette_enter(app, rows, search.highlighted);
         if (outcome.picked) {
             slot = outcome.picked;
             chosen = true;
         }
-        if (outcome.message) state.status_text = *outcome.message;
+        if (outcome.message) app.status_text = *outcome.message;
     }
 
     if (chosen) {

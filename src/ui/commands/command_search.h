@@ -20,7 +20,7 @@
 namespace cad::ui {
 
 // The field: "Search commands…", 220 points wide, results from command_palette_rows.
-void command_search_field(UiContext& ctx, AppState& state, PendingCommand& slot);
+void command_search_field(UiContext& ctx, AppState& app, PendingCommand& slot);
 
 // The finder's result lines, at least 220 points wide, at most the first eight: an available
 // result is a selectable line, shown selected at the highlighted position, and a click on it
@@ -49,7 +49,7 @@ AppCommand guide_command(GuideKind kind);
 
 // The guide's body (at most 440 points wide): heading, three steps, a separator and the action
 // button, which copies `command` into the slot when clicked while enabled.
-void getting_started_guide(UiContext& ctx, const DocumentSession& state, GuideKind kind, std::string_view button_text,
+void getting_started_guide(UiContext& ctx, const DocumentSession& session, GuideKind kind, std::string_view button_text,
                            bool button_enabled, const AppCommand& command, PendingCommand& slot);
 
 }  // namespace cad::ui

@@ -55,12 +55,11 @@ CommandTab context_chosen_tab(std::uint8_t context) {
     return std::find(tabs.begin(), tabs.end(), chosen) != tabs.end() ? chosen : CommandTab::Features;
 }
 
-bool follow_command_manager_context(AppState& state) {
-    const std::uint8_t context =
-        command_manager_context(state.active_session().editor_mode, state.active_session().part);
-    if (context == state.command_manager_context) return false;
-    state.command_manager_context = context;
-    state.command_manager_tab = context_chosen_tab(context);
+bool follow_command_manager_context(AppState& app) {
+    const std::uint8_t context = command_manager_context(app.active_session().editor_mode, app.active_session().part);
+    if (context == app.command_manager_context) return false;
+    app.command_manager_context = context;
+    app.command_manager_tab = context_chosen_tab(context);
     return true;
 }
 

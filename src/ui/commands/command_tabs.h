@@ -24,6 +24,6 @@ std::span<const CommandTab> context_tabs(std::uint8_t context);
 CommandTab context_chosen_tab(std::uint8_t context);
 // Stores the context of the active tab; on a change selects its chosen tab. Within one context
 // the tab the user picked stays. True when the context changed.
-bool follow_command_manager_context(AppState& state);
+bool follow_command_manager_context(AppState& app);
 
 }  // namespace cad::ui

@@ -68,44 +68,43 @@ std::optional<std::string_view> no_mesh_to_export(const DocumentSession& s) {
 
 // Part and sketch modes frame the model through the viewport's fit, assemblies their components;
 // a drawing shows its whole sheet again.
-void zoom_to_fit(AppState& state) {
-    switch (state.active_session().editor_mode) {
+void zoom_to_fit(AppState& app) {
+    switch (app.active_session().editor_mode) {
         case EditorMode::Part:
         case EditorMode::Sketch:
         case EditorMode::Sketch3d:
-            if (state.hooks.fit_view_to_model) state.hooks.fit_view_to_model(state);
+            if (app.hooks.fit_view_to_model) app.hooks.fit_view_to_model(app);
             return;
-        case EditorMode::Assembly: return fit_view_to_assembly(AssemblyContext{state});
+        case EditorMode::Assembly: return fit_view_to_assembly(AssemblyContext{app});
         case EditorMode::Drawing:
-            drawing_mode_state(state.active_session()).canvas_pan_x = 0;
-            drawing_mode_state(state.active_session()).canvas_pan_y = 0;
-            drawing_mode_state(state.active_session()).canvas_zoom = 1.0;
-            state.status_text = "Sheet fitted to the window";
+            drawing_mode_state(app.active_session()).canvas_pan_x = 0;
+            drawing_mode_state(app.active_session()).canvas_pan_y = 0;
+            drawing_mode_state(app.active_session()).canvas_zoom = 1.0;
+            app.status_text = "Sheet fitted to the window";
             return;
     }
 }
 
 // An assembly rereads every component file and rebuilds its parts at once; a part asks its
 // worker.
-void rebuild(AppState& state) {
-    if (state.active_session().rebuild_generations.outstanding()) return;  // the button says why it waits
-    if (state.active_session().editor_mode == EditorMode::Assembly) return cmd_rebuild_now(state);
-    request_rebuild(state.active_session());
+void rebuild(AppState& app) {
+    if (app.active_session().rebuild_generations.outstanding()) return;  // the button says why it waits
+    if (app.active_session().editor_mode == EditorMode::Assembly) return cmd_rebuild_now(app);
+    request_rebuild(app.active_session());
     // Only says what is under way: "Rebuilding…" takes its place once the rebuild is sent, and
     // the rebuild's report (or "Ready") once it is done.
-    say_until_rebuilt(state, "Rebuild requested");
+    say_until_rebuilt(app, "Rebuild requested");
 }
 
-void toggle_section(AppState& state) {
+void toggle_section(AppState& app) {
     // In a drawing the command places a section view: it chooses the Section tool.
-    if (state.active_session().editor_mode == EditorMode::Drawing)
-        return cmd_drawing_section_tool(DrawingContext{state});
-    toggle_section_view(state.active_session());
+    if (app.active_session().editor_mode == EditorMode::Drawing) return cmd_drawing_section_tool(DrawingContext{app});
+    toggle_section_view(app.active_session());
 }
 
 // On a sheet the Section View button is the sheet's section tool; elsewhere the view's cut.
-bool section_on(const AppState& state, const AppCommand&) {
-    const DocumentSession& s = state.active_session();
+bool section_on(const AppState& app, const AppCommand&) {
+    const DocumentSession& s = app.active_session();
     if (s.editor_mode != EditorMode::Drawing) return s.section_view_enabled;
     return drawing_mode_state(s).active_tool == DrawingToolKind::Section;
 }
@@ -141,7 +140,7 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::ZoomToFit,
                "ZoomToFit",
                {command_icon::ZoomToFit},
-               [](AppState& state, const AppCommand&) { zoom_to_fit(state); },
+               [](AppState& app, const AppCommand&) { zoom_to_fit(app); },
                nullptr,
                offers_of(kCommandsOffers, K::ZoomToFit),
                nullptr,
@@ -149,7 +148,7 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::ToggleSectionView,
                "ToggleSectionView",
                {command_icon::SectionView},
-               [](AppState& state, const AppCommand&) { toggle_section(state); },
+               [](AppState& app, const AppCommand&) { toggle_section(app); },
                poll_from<section_unavailable>,
                offers_of(kCommandsOffers, K::ToggleSectionView),
                section_on,
@@ -157,7 +156,7 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::Rebuild,
                "Rebuild",
                {command_icon::Rebuild},
-               [](AppState& state, const AppCommand&) { rebuild(state); },
+               [](AppState& app, const AppCommand&) { rebuild(app); },
                poll_from<rebuild_unavailable>,
                offers_of(kCommandsOffers, K::Rebuild)});
 
@@ -165,19 +164,19 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::Undo,
                "Undo",
                {command_icon::Undo},
-               [](AppState& state, const AppCommand&) { cmd_undo(state); },
+               [](AppState& app, const AppCommand&) { cmd_undo(app); },
                poll_from<nothing_to_undo>,
                offers_of(kCommandsOffers, K::Undo)});
     table.add({K::Redo,
                "Redo",
                {command_icon::Redo},
-               [](AppState& state, const AppCommand&) { cmd_redo(state); },
+               [](AppState& app, const AppCommand&) { cmd_redo(app); },
                poll_from<nothing_to_redo>,
                offers_of(kCommandsOffers, K::Redo)});
     table.add({K::Delete,
                "Delete",
                {command_icon::Delete},
-               [](AppState& state, const AppCommand&) { cmd_delete_selection(state); },
+               [](AppState& app, const AppCommand&) { cmd_delete_selection(app); },
                poll_from<nothing_to_delete>,
                offers_of(kCommandsOffers, K::Delete)});
 
@@ -185,7 +184,7 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::OpenCommandPalette,
                "OpenCommandPalette",
                {command_icon::CommandPalette},
-               [](AppState& state, const AppCommand&) { open_command_palette(state, std::nullopt); },
+               [](AppState& app, const AppCommand&) { open_command_palette(app, std::nullopt); },
                nullptr,
                offers_of(kCommandsOffers, K::OpenCommandPalette),
                nullptr,
@@ -193,8 +192,8 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::Customize,
                "Customize",
                {command_icon::Options},
-               [](AppState& state, const AppCommand&) {
-                   open_customize_bar(state, shortcut_bar_for_mode(state.active_session().editor_mode));
+               [](AppState& app, const AppCommand&) {
+                   open_customize_bar(app, shortcut_bar_for_mode(app.active_session().editor_mode));
                },
                nullptr,
                offers_of(kCommandsOffers, K::Customize),
@@ -205,7 +204,7 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::ImportStep,
                "ImportStep",
                {command_icon::ImportStep},
-               [](AppState& state, const AppCommand&) { cmd_import_step(state); },
+               [](AppState& app, const AppCommand&) { cmd_import_step(app); },
                nullptr,
                offers_of(kCommandsOffers, K::ImportStep),
                nullptr,
@@ -213,7 +212,7 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::ImportSolidWorks,
                "ImportSolidWorks",
                {command_icon::ImportSolidWorks},
-               [](AppState& state, const AppCommand&) { cmd_import_solidworks(state); },
+               [](AppState& app, const AppCommand&) { cmd_import_solidworks(app); },
                nullptr,
                offers_of(kCommandsOffers, K::ImportSolidWorks),
                nullptr,
@@ -221,35 +220,35 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::ExportStep,
                "ExportStep",
                {command_icon::ExportStep},
-               [](AppState& state, const AppCommand&) { cmd_export_step(state); },
+               [](AppState& app, const AppCommand&) { cmd_export_step(app); },
                nullptr,
                offers_of(kCommandsOffers, K::ExportStep)});
     table.add({K::ExportStl,
                "ExportStl",
                {command_icon::ExportMesh},
-               [](AppState& state, const AppCommand&) {
-                   if (has_exportable_bodies(state.active_session())) cmd_export_stl(state);
+               [](AppState& app, const AppCommand&) {
+                   if (has_exportable_bodies(app.active_session())) cmd_export_stl(app);
                },
                poll_from<no_mesh_to_export>,
                offers_of(kCommandsOffers, K::ExportStl)});
     table.add({K::ExportGlb,
                "ExportGlb",
                {command_icon::ExportMesh},
-               [](AppState& state, const AppCommand&) {
-                   if (has_exportable_bodies(state.active_session())) cmd_export_glb(state);
+               [](AppState& app, const AppCommand&) {
+                   if (has_exportable_bodies(app.active_session())) cmd_export_glb(app);
                },
                poll_from<no_mesh_to_export>,
                offers_of(kCommandsOffers, K::ExportGlb)});
     table.add({K::ExportStepAssembly,
                "ExportStepAssembly",
                {command_icon::ExportStep},
-               [](AppState& state, const AppCommand&) { cmd_export_step_assembly(state); },
+               [](AppState& app, const AppCommand&) { cmd_export_step_assembly(app); },
                poll_from<step_assembly_export_refusal>,
                offers_of(kCommandsOffers, K::ExportStepAssembly)});
     table.add({K::ImportStepAssembly,
                "ImportStepAssembly",
                {command_icon::ImportStep},
-               [](AppState& state, const AppCommand&) { cmd_import_step_assembly(state); },
+               [](AppState& app, const AppCommand&) { cmd_import_step_assembly(app); },
                nullptr,
                offers_of(kCommandsOffers, K::ImportStepAssembly),
                nullptr,
@@ -257,13 +256,13 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::ExportFlatPatternDxf,
                "ExportFlatPatternDxf",
                {command_icon::FlatPattern},
-               [](AppState& state, const AppCommand&) { cmd_export_flat_pattern_dxf(state); },
+               [](AppState& app, const AppCommand&) { cmd_export_flat_pattern_dxf(app); },
                poll_from<flat_pattern_unavailable>,
                offers_of(kCommandsOffers, K::ExportFlatPatternDxf)});
     table.add({K::ExportFlatPatternSheet,
                "ExportFlatPatternSheet",
                {command_icon::FlatPattern},
-               [](AppState& state, const AppCommand&) { cmd_export_flat_pattern_sheet(state); },
+               [](AppState& app, const AppCommand&) { cmd_export_flat_pattern_sheet(app); },
                poll_from<flat_pattern_unavailable>,
                offers_of(kCommandsOffers, K::ExportFlatPatternSheet)});
 }

@@ -14,14 +14,14 @@ namespace {
 
 class RegistryCommandServices final : public CommandServices {
 public:
-    [[nodiscard]] bool is_available(const AppState& state, const AppCommand& command) const override {
-        return is_command_available(state, command);
+    [[nodiscard]] bool is_available(const AppState& app, const AppCommand& command) const override {
+        return is_command_available(app, command);
     }
-    [[nodiscard]] std::string_view unavailable_reason(const AppState& state, const AppCommand& command) const override {
-        return command_unavailable_reason(state, command);
+    [[nodiscard]] std::string_view unavailable_reason(const AppState& app, const AppCommand& command) const override {
+        return command_unavailable_reason(app, command);
     }
-    bool propose_delete(AppState& state, std::span<const DeleteTarget> targets) override {
-        return collect_delete_candidates(state, targets);
+    bool propose_delete(AppState& app, std::span<const DeleteTarget> targets) override {
+        return collect_delete_candidates(app, targets);
     }
 };
 

@@ -105,11 +105,11 @@ bool answered_yes(const PendingDelete& pending, const DeleteTarget& t) {
     return std::ranges::any_of(pending.confirmed, [&](const DeleteTarget& c) { return same_delete_target(c, t); });
 }
 
-void run_deletion(AppState& state) {
-    PendingDelete pending = std::move(*state.active_session().pending_delete());
-    state.active_session().pending_delete().reset();
-    if (pending.dont_ask_again) set_confirm_delete_setting(SettingsContext{state}, false);
-    execute_delete_targets(state, pending.confirmed, pending.delete_absorbed, pending.delete_children);
+void run_deletion(AppState& app) {
+    PendingDelete pending = std::move(*app.active_session().pending_delete());
+    app.active_session().pending_delete().reset();
+    if (pending.dont_ask_again) set_confirm_delete_setting(SettingsContext{app}, false);
+    execute_delete_targets(app, pending.confirmed, pending.delete_absorbed, pending.delete_children);
 }
 
 }  // namespace
@@ -170,15 +170,15 @@ ConfirmDeleteBody confirm_delete_body(const Document& part, const FeatureOutcome
     return body;
 }
 
-void answer_confirm_delete(AppState& state, DeleteAnswer answer) {
-    if (!state.active_session().pending_delete()) return;
-    PendingDelete& p = *state.active_session().pending_delete();
+void answer_confirm_delete(AppState& app, DeleteAnswer answer) {
+    if (!app.active_session().pending_delete()) return;
+    PendingDelete& p = *app.active_session().pending_delete();
     switch (answer) {
         case DeleteAnswer::None: return;
-        case DeleteAnswer::Cancel: state.active_session().pending_delete().reset(); return;
+        case DeleteAnswer::Cancel: app.active_session().pending_delete().reset(); return;
         case DeleteAnswer::YesToAll:
             for (std::size_t i = p.index; i < p.candidates.size(); ++i) p.confirmed.push_back(p.candidates[i].target);
-            run_deletion(state);
+            run_deletion(app);
             return;
         case DeleteAnswer::Yes:
             if (p.index < p.candidates.size()) p.confirmed.push_back(p.candidates[p.index].target);
@@ -186,18 +186,18 @@ void answer_confirm_delete(AppState& state, DeleteAnswer answer) {
         case DeleteAnswer::No:
             ++p.index;
             if (p.index < p.candidates.size()) return;
-            if (p.confirmed.empty()) state.active_session().pending_delete().reset();
-            else run_deletion(state);
+            if (p.confirmed.empty()) app.active_session().pending_delete().reset();
+            else run_deletion(app);
             return;
     }
 }
 
-void confirm_delete_dialog(UiContext& ctx, AppState& state) {
-    if (!state.active_session().pending_delete()) return;
-    PendingDelete& pending = *state.active_session().pending_delete();
+void confirm_delete_dialog(UiContext& ctx, AppState& app) {
+    if (!app.active_session().pending_delete()) return;
+    PendingDelete& pending = *app.active_session().pending_delete();
     const ConfirmDeleteBody body =
-        confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
-                            pending, &drawing_mode_state(state.active_session()), &state.active_session().assembly());
+        confirm_delete_body(app.active_session().part, app.active_session().rebuild_result().feature_results, pending,
+                            &drawing_mode_state(app.active_session()), &app.active_session().assembly());
 
     DeleteAnswer clicked = DeleteAnswer::None;
     bool open = true;
@@ -255,12 +255,12 @@ void confirm_delete_dialog(UiContext& ctx, AppState& state) {
         if (ctx.input().key_pressed(Key::Escape)) answer = DeleteAnswer::Cancel;
         else if (ctx.input().key_pressed(Key::Enter)) answer = DeleteAnswer::Yes;
     }
-    answer_confirm_delete(state, answer);
+    answer_confirm_delete(app, answer);
 }
 
-void delete_key_handler(UiContext& ctx, AppState& state) {
-    if (state.active_session().pending_delete() || ImGui::GetIO().WantTextInput) return;
-    if (ctx.input().key_pressed(Key::Delete)) dispatch_app_command(state, CommandKind::Delete);
+void delete_key_handler(UiContext& ctx, AppState& app) {
+    if (app.active_session().pending_delete() || ImGui::GetIO().WantTextInput) return;
+    if (ctx.input().key_pressed(Key::Delete)) dispatch_app_command(app, CommandKind::Delete);
 }
 
 }  // namespace cad::ui

@@ -56,15 +56,15 @@ std::string sketch_name_for_delete(const Document& part, const SketchId& id);
 // one the confirmed items are deleted), Yes to All deletes this one and the rest, Cancel drops
 // the confirmation and deletes nothing. "Don't ask again" turns confirmation off (saving the
 // settings) only when the confirmation ends in a deletion.
-void answer_confirm_delete(AppState& state, DeleteAnswer answer);
+void answer_confirm_delete(AppState& app, DeleteAnswer answer);
 
 // The window, each frame while a confirmation is open. Escape counts as Cancel and Enter as Yes
 // while no text field holds the keyboard; a button pressed this frame wins over Enter, Escape
 // wins over Enter, and the title bar's close counts as Cancel.
-void confirm_delete_dialog(UiContext& ctx, AppState& state);
+void confirm_delete_dialog(UiContext& ctx, AppState& app);
 
 // The Delete key runs the Delete command while no text field holds the keyboard and no
 // confirmation is open.
-void delete_key_handler(UiContext& ctx, AppState& state);
+void delete_key_handler(UiContext& ctx, AppState& app);
 
 }  // namespace cad::ui

@@ -23,30 +23,30 @@ std::optional<PendingConversion>& running() {
     return pending;
 }
 
-void report(AppState& state, std::string_view failed, const std::expected<ConversionOutcome, CadError>& converted) {
+void report(AppState& app, std::string_view failed, const std::expected<ConversionOutcome, CadError>& converted) {
     if (!converted) {
-        state.status_text = std::string(failed) + converted.error().to_string();
+        app.status_text = std::string(failed) + converted.error().to_string();
         return;
     }
     const std::string summary = describe_step_conversion(*converted);
     const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
-    file_services().open_or_activate_files(state, written, false);
-    state.status_text = summary;
+    file_services().open_or_activate_files(app, written, false);
+    app.status_text = summary;
 }
 
 }  // namespace
 
 const PendingConversion* pending_conversion() { return running() ? &*running() : nullptr; }
 
-void start_conversion(AppState& state, const std::filesystem::path& source, std::string_view failed,
+void start_conversion(AppState& app, const std::filesystem::path& source, std::string_view failed,
                       ConvertFile convert) {
     if (running()) {
-        state.status_text = fmt::format("Converting {}; wait for it to finish", running()->source.string());
+        app.status_text = fmt::format("Converting {}; wait for it to finish", running()->source.string());
         return;
     }
-    if (!state.repaint_context) {
-        state.status_text = "Converting " + source.string();
-        report(state, failed, convert(state.kernel(), source));
+    if (!app.repaint_context) {
+        app.status_text = "Converting " + source.string();
+        report(app, failed, convert(app.kernel(), source));
         return;
     }
     PendingConversion& pending = running().emplace();
@@ -54,29 +54,29 @@ void start_conversion(AppState& state, const std::filesystem::path& source, std:
     pending.failed = std::string(failed);
     pending.started = std::chrono::steady_clock::now();
     pending.job = BackgroundJob<std::expected<ConversionOutcome, CadError>>::start(
-        "file-convert", [kernel = state.services.kernel, source, convert] { return convert(*kernel, source); },
+        "file-convert", [kernel = app.services.kernel, source, convert] { return convert(*kernel, source); },
         [](const std::string& why) -> std::expected<ConversionOutcome, CadError> {
             return std::unexpected(CadError::other(why));
         },
-        state.repaint_context);
-    state.status_text = "Converting " + source.string();
+        app.repaint_context);
+    app.status_text = "Converting " + source.string();
 }
 
-bool finish_conversion(AppState& state, bool wait) {
+bool finish_conversion(AppState& app, bool wait) {
     if (!running()) return false;
     std::optional<std::expected<ConversionOutcome, CadError>> converted = running()->job.take(wait);
     if (!converted) return false;
     const std::string failed = std::move(running()->failed);
     running().reset();
-    report(state, failed, *converted);
+    report(app, failed, *converted);
     return true;
 }
 
-bool stop_conversion(AppState& state) {
+bool stop_conversion(AppState& app) {
     if (!running()) return false;
     const std::filesystem::path source = std::move(running()->source);
     running().reset();  // stops the job; its thread ends on its own
-    state.status_text = "Import stopped: " + source.string();
+    app.status_text = "Import stopped: " + source.string();
     return true;
 }
 

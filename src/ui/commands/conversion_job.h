@@ -36,15 +36,14 @@ const PendingConversion* pending_conversion();
 // once. While one runs another is refused with "Converting {source}; wait for it to finish". The
 // status says "Converting {source}" meanwhile; at the end it gives the conversion's summary (the
 // files written open in tabs) or `failed` and the reason.
-void start_conversion(AppState& state, const std::filesystem::path& source, std::string_view failed,
-                      ConvertFile convert);
+void start_conversion(AppState& app, const std::filesystem::path& source, std::string_view failed, ConvertFile convert);
 
 // Takes the conversion's answer once it is there (with `wait`, waits for it) and opens what it
 // wrote; false while none ended.
-bool finish_conversion(AppState& state, bool wait = false);
+bool finish_conversion(AppState& app, bool wait = false);
 
 // The status line's Cancel: stops the conversion (the folder it was writing goes) and says
 // "Import stopped: {source}"; false when none runs.
-bool stop_conversion(AppState& state);
+bool stop_conversion(AppState& app);
 
 }  // namespace cad::ui

@@ -33,24 +33,24 @@ namespace cad::ui {
 
 namespace {
 
-bool editing_sketch(const DocumentSession& state, const SketchId& id) {
-    const bool sketch_mode = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
-    return sketch_mode && state.active_sketch == id;
+bool editing_sketch(const DocumentSession& session, const SketchId& id) {
+    const bool sketch_mode = session.editor_mode == EditorMode::Sketch || session.editor_mode == EditorMode::Sketch3d;
+    return sketch_mode && session.active_sketch == id;
 }
 
 // The name the confirmation shows, or none when the target is gone or refused (a refusal sets
 // the status line).
-std::optional<std::string> candidate_name(PartContext state, const DeleteTarget& t) {
-    const Document& part = state.session.part;
+std::optional<std::string> candidate_name(PartContext context, const DeleteTarget& t) {
+    const Document& part = context.session.part;
     switch (t.kind) {
         case DeleteTargetKind::Feature: {
             const FeatureNode* node = find_feature(part, FeatureId(t.id));
             if (!node) return std::nullopt;
             // The feature open in Edit Feature stays until its page is accepted or cancelled,
             // whichever menu asked (the Delete command is unavailable then).
-            if (const FeatureEdit* open = part_live_tab(state.session.wings).open_edit();
+            if (const FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
                 open && open->feature == node->id) {
-                state.status_text = "Accept or cancel the open feature page first";
+                context.status_text = "Accept or cancel the open feature page first";
                 return std::nullopt;
             }
             return node->name;
@@ -64,8 +64,8 @@ std::optional<std::string> candidate_name(PartContext state, const DeleteTarget&
             } else if (auto it = part.sketches_3d.find(id); it != part.sketches_3d.end()) {
                 name = it->second.name;
             }
-            if (name && editing_sketch(state.session, id)) {
-                state.status_text = fmt::format("Cannot delete {}: Exit Sketch before deleting it", *name);
+            if (name && editing_sketch(context.session, id)) {
+                context.status_text = fmt::format("Cannot delete {}: Exit Sketch before deleting it", *name);
                 return std::nullopt;
             }
             return name;
@@ -76,27 +76,28 @@ std::optional<std::string> candidate_name(PartContext state, const DeleteTarget&
             return it->second.name;
         }
         case DeleteTargetKind::DrawingSheet: {
-            const auto& sheets = drawing_mode_state(state.session).document.sheets;
+            const auto& sheets = drawing_mode_state(context.session).document.sheets;
             if (sheets.size() < 2) {
-                state.status_text = "Cannot remove the drawing's only sheet";
+                context.status_text = "Cannot remove the drawing's only sheet";
                 return std::nullopt;
             }
             if (t.number >= sheets.size()) return std::nullopt;
             return sheets[t.number].name;
         }
         case DeleteTargetKind::Mate: {
-            const MateDef* mate = find_mate(state.session.assembly(), MateId(t.id));
+            const MateDef* mate = find_mate(context.session.assembly(), MateId(t.id));
             if (!mate) return std::nullopt;
             return mate->name;
         }
-        case DeleteTargetKind::Component: return component_instance_label(state.session.assembly(), ComponentId(t.id));
+        case DeleteTargetKind::Component:
+            return component_instance_label(context.session.assembly(), ComponentId(t.id));
         case DeleteTargetKind::ComponentPattern: {
-            const ComponentPattern* pattern = find_component_pattern(state.session.assembly(), PatternId(t.id));
+            const ComponentPattern* pattern = find_component_pattern(context.session.assembly(), PatternId(t.id));
             if (!pattern) return std::nullopt;
             return pattern->name;
         }
         case DeleteTargetKind::DrawingView:
-            for (const DrawingView& view : drawing_mode_state(state.session).working.views)
+            for (const DrawingView& view : drawing_mode_state(context.session).working.views)
                 if (view.id == t.number) return ascii_upper(view.name);
             return std::nullopt;
     }
@@ -149,45 +150,45 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
     return std::nullopt;
 }
 
-void cmd_delete_selection(AppState& state) {
-    switch (state.active_session().editor_mode) {
+void cmd_delete_selection(AppState& app) {
+    switch (app.active_session().editor_mode) {
         case EditorMode::Part: {
             // The Delete key reaches here whatever the menu shows: an open edit keeps its feature.
-            if (const auto reason = delete_unavailable_reason_text(state)) {
-                state.status_text = std::string(*reason);
+            if (const auto reason = delete_unavailable_reason_text(app)) {
+                app.status_text = std::string(*reason);
                 return;
             }
-            const std::vector<DeleteTarget> targets = part_delete_targets(state.active_session());
-            collect_delete_candidates(state, targets);
+            const std::vector<DeleteTarget> targets = part_delete_targets(app.active_session());
+            collect_delete_candidates(app, targets);
             return;
         }
         // Sketch mode deletes without asking: the selected entities, else the selected
         // dimension or relation.
         case EditorMode::Sketch:
-            if (!state.active_session().active_sketch) return;
-            if (!sketch_mode(state.active_session()).sketch_selection.empty())
-                return delete_sketch_entities(SketchContext{state}, *state.active_session().active_sketch);
-            return sketch_steps::delete_selected_relation(SketchContext{state}, *state.active_session().active_sketch);
+            if (!app.active_session().active_sketch) return;
+            if (!sketch_mode(app.active_session()).sketch_selection.empty())
+                return delete_sketch_entities(SketchContext{app}, *app.active_session().active_sketch);
+            return sketch_steps::delete_selected_relation(SketchContext{app}, *app.active_session().active_sketch);
         // A selected view is asked about like every other deletion; a dimension or annotation
         // goes at once through the drawing's own delete.
         case EditorMode::Drawing: {
-            const DrawingModeState& m = drawing_mode_state(state.active_session());
+            const DrawingModeState& m = drawing_mode_state(app.active_session());
             const bool item_selected =
                 m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note;
             if (!item_selected && m.selected_view &&
                 std::ranges::any_of(m.working.views, [&](const DrawingView& v) { return v.id == *m.selected_view; })) {
                 const DeleteTarget target{DeleteTargetKind::DrawingView, {}, *m.selected_view};
-                collect_delete_candidates(state, std::span<const DeleteTarget>(&target, 1));
+                collect_delete_candidates(app, std::span<const DeleteTarget>(&target, 1));
                 return;
             }
-            return cmd_drawing_delete(DrawingContext{state});
+            return cmd_drawing_delete(DrawingContext{app});
         }
         // The selected components, asked about as the component menu's Delete asks.
         case EditorMode::Assembly: {
             std::vector<DeleteTarget> targets;
-            for (const ComponentId& id : selected_component_ids(state.active_session()))
+            for (const ComponentId& id : selected_component_ids(app.active_session()))
                 targets.push_back({DeleteTargetKind::Component, id.bytes()});
-            collect_delete_candidates(state, targets);
+            collect_delete_candidates(app, targets);
             return;
         }
         // A 3D sketch never deletes through Delete.
@@ -195,23 +196,23 @@ void cmd_delete_selection(AppState& state) {
     }
 }
 
-bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> targets) {
-    if (state.active_session().pending_delete()) return false;
+bool collect_delete_candidates(AppState& app, std::span<const DeleteTarget> targets) {
+    if (app.active_session().pending_delete()) return false;
     std::vector<DeleteCandidate> candidates;
     for (const DeleteTarget& t : targets) {
         if (std::ranges::any_of(candidates, [&](const DeleteCandidate& c) { return same_delete_target(c.target, t); }))
             continue;
-        if (auto name = candidate_name(PartContext{state}, t)) candidates.push_back({std::move(*name), t});
+        if (auto name = candidate_name(PartContext{app}, t)) candidates.push_back({std::move(*name), t});
     }
     if (candidates.empty()) return false;
-    if (state.confirm_delete) {
-        state.active_session().pending_delete().emplace().candidates = std::move(candidates);
+    if (app.confirm_delete) {
+        app.active_session().pending_delete().emplace().candidates = std::move(candidates);
         return true;
     }
     std::vector<DeleteTarget> all;
     all.reserve(candidates.size());
     for (const DeleteCandidate& c : candidates) all.push_back(c.target);
-    execute_delete_targets(state, all, false, false);
+    execute_delete_targets(app, all, false, false);
     return true;
 }
 
@@ -224,16 +225,16 @@ std::string part_delete_label(std::span<const DeleteTarget> part_targets) {
     }
 }
 
-void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targets, bool delete_absorbed,
+void execute_delete_targets(AppState& app, std::span<const DeleteTarget> targets, bool delete_absorbed,
                             bool delete_children) {
     std::vector<DeleteTarget> part_items;
     for (const DeleteTarget& t : targets) {
         if (is_part_target(t)) part_items.push_back(t);
     }
     if (!part_items.empty()) {
-        delete_tree_items(state,
+        delete_tree_items(app,
                           delete_tree_request(apply_confirmed_delete(
-                              state.active_session().part, state.active_session().rebuild_result().feature_results,
+                              app.active_session().part, app.active_session().rebuild_result().feature_results,
                               part_items, delete_absorbed, delete_children)),
                           part_delete_label(part_items));
     }
@@ -241,33 +242,32 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     // the request is left out.
     std::vector<ComponentId> components;
     for (const DeleteTarget& t : targets)
-        if (t.kind == DeleteTargetKind::Component &&
-            find_component(state.active_session().assembly(), ComponentId(t.id)))
+        if (t.kind == DeleteTargetKind::Component && find_component(app.active_session().assembly(), ComponentId(t.id)))
             components.emplace_back(t.id);
-    if (!components.empty()) delete_components_command(AssemblyContext{state}, components);
+    if (!components.empty()) delete_components_command(AssemblyContext{app}, components);
     // Then each mate, pattern and reference mesh in the order asked, each its own step.
     for (const DeleteTarget& t : targets) {
         switch (t.kind) {
-            case DeleteTargetKind::Mate: delete_mate_command(AssemblyContext{state}, MateId(t.id)); break;
+            case DeleteTargetKind::Mate: delete_mate_command(AssemblyContext{app}, MateId(t.id)); break;
             case DeleteTargetKind::ComponentPattern:
-                (void)delete_component_pattern_command(AssemblyContext{state}, PatternId(t.id));
+                (void)delete_component_pattern_command(AssemblyContext{app}, PatternId(t.id));
                 break;
             case DeleteTargetKind::ReferenceMesh: {
                 const MeshRefId id(t.id);
-                if (!state.active_session().part.reference_meshes.contains(id)) break;
-                undo_delete_reference_mesh(state.active_session().part_history(), state.active_session().part, id);
+                if (!app.active_session().part.reference_meshes.contains(id)) break;
+                undo_delete_reference_mesh(app.active_session().part_history(), app.active_session().part, id);
                 // Undo reads the file again.
-                part_tab_state(state.active_session()).reference_mesh_cache.loaded.erase(id);
+                part_tab_state(app.active_session()).reference_mesh_cache.loaded.erase(id);
                 break;
             }
             default: break;
         }
     }
-    DrawingModeState& drawing = drawing_mode_state(state.active_session());
+    DrawingModeState& drawing = drawing_mode_state(app.active_session());
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::DrawingView) continue;
         auto deleted = delete_drawing_view(drawing, t.number);
-        state.status_text = deleted ? std::move(*deleted) : std::move(deleted.error());
+        app.status_text = deleted ? std::move(*deleted) : std::move(deleted.error());
         if (deleted && drawing.context_view == t.number) drawing.context_view.reset();
     }
     // From the highest index down, so the sheets still to go keep their positions.
@@ -277,7 +277,7 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     std::ranges::sort(sheets, std::greater<>{});
     for (const std::uint64_t index : sheets) {
         auto removed = remove_drawing_sheet(drawing, index);
-        state.status_text = removed ? std::string("Sheet removed") : std::move(removed.error());
+        app.status_text = removed ? std::string("Sheet removed") : std::move(removed.error());
     }
 }
 

@@ -20,18 +20,18 @@ namespace cad::ui {
 struct AppState;
 
 // The sentence shown while Delete cannot run; none when it can.
-std::optional<std::string_view> delete_unavailable_reason_text(const AppState& state);
+std::optional<std::string_view> delete_unavailable_reason_text(const AppState& app);
 
 // The Delete command.
-void cmd_delete_selection(AppState& state);
+void cmd_delete_selection(AppState& app);
 
 // The common entry of every deletion request: names the targets that still exist and either
 // opens the confirmation or deletes at once. False when nothing was left to ask about, or a
 // confirmation is already open (the request is then dropped).
-bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> targets);
+bool collect_delete_candidates(AppState& app, std::span<const DeleteTarget> targets);
 
 // Carries out confirmed targets: the part items as one undo step, then the other kinds.
-void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targets, bool delete_absorbed,
+void execute_delete_targets(AppState& app, std::span<const DeleteTarget> targets, bool delete_absorbed,
                             bool delete_children);
 
 // "delete feature", "delete sketch", "delete 3D sketch", or "delete {} items" for several.

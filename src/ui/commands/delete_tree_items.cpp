@@ -56,17 +56,17 @@ void tidy_tree_state(FeatureTreeState& tree, const DeleteTreeRequest& request) {
     }
 }
 
-void reselect(AppState& state, const std::optional<TreeKey>& key) {
-    FeatureTreeState& tree = part_live_tab(state.active_session().wings).tree;
+void reselect(AppState& app, const std::optional<TreeKey>& key) {
+    FeatureTreeState& tree = part_live_tab(app.active_session().wings).tree;
     if (!key) {
-        state.active_session().selection.clear();
-        state.active_session().hovered.reset();
+        app.active_session().selection.clear();
+        app.active_session().hovered.reset();
         tree.current_key.reset();
         tree.scroll_to_key.reset();
         tree.focus_key.reset();
         return;
     }
-    set_selected_feature(PartContext{state}, *key, tree_key_item(*key));
+    set_selected_feature(PartContext{app}, *key, tree_key_item(*key));
     tree.anchor = key;
     tree.scroll_to_key = key;
     tree.focus_key = key;
@@ -97,26 +97,25 @@ std::string delete_status_text(std::size_t items, std::size_t dependants) {
                        dependants, dependants == 1 ? "" : "s", dependants == 1 ? "s" : "");
 }
 
-void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::string_view undo_label) {
+void delete_tree_items(AppState& app, const DeleteTreeRequest& request, std::string_view undo_label) {
     if (request.empty()) return;
     // The neighbour is found among the rows as they stand, before any of them goes.
     const std::vector<TreeKey> rows =
-        visible_tree_keys(ConstPartContext{state}, part_live_tab(state.active_session().wings).tree.filter_text);
+        visible_tree_keys(ConstPartContext{app}, part_live_tab(app.active_session().wings).tree.filter_text);
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
-    undo_delete_tree_items(state.active_session().part_history(), state.active_session().part, undo_label,
-                           request.features, request.sketches, request.sketches_3d, request.shown_again,
-                           request.takeovers);
+    undo_delete_tree_items(app.active_session().part_history(), app.active_session().part, undo_label, request.features,
+                           request.sketches, request.sketches_3d, request.shown_again, request.takeovers);
 
-    tidy_tree_state(part_live_tab(state.active_session().wings).tree, request);
-    reselect(state, request.select_sketch ? std::optional(TreeKey::sketch(*request.select_sketch)) : neighbour);
+    tidy_tree_state(part_live_tab(app.active_session().wings).tree, request);
+    reselect(app, request.select_sketch ? std::optional(TreeKey::sketch(*request.select_sketch)) : neighbour);
 
     const std::size_t items = request.features.size() + request.sketches.size() + request.sketches_3d.size();
-    state.status_text = delete_status_text(items, request.dependent_features);
+    app.status_text = delete_status_text(items, request.dependent_features);
 
     // Whatever the worker is building or previewing still holds the deleted items.
-    cancel_feature_preview(state.active_session());
-    request_rebuild(state.active_session());
+    cancel_feature_preview(app.active_session());
+    request_rebuild(app.active_session());
 }
 
 }  // namespace cad::ui

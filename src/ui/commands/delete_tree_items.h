@@ -49,6 +49,6 @@ std::string delete_status_text(std::size_t items, std::size_t dependants);
 // Removes the request's items in one undo step under `undo_label`, tidies the tree state,
 // selects the requested sketch or the neighbour (or nothing), reports on the status line and asks
 // for a rebuild. A request naming nothing changes nothing.
-void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::string_view undo_label);
+void delete_tree_items(AppState& app, const DeleteTreeRequest& request, std::string_view undo_label);
 
 }  // namespace cad::ui

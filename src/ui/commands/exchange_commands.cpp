@@ -54,13 +54,13 @@ struct PartExportBodies {
     std::vector<std::size_t> positions;
     std::vector<ExportBody> bodies;
 };
-PartExportBodies part_export_bodies(ConstPartContext state) {
+PartExportBodies part_export_bodies(ConstPartContext context) {
     PartExportBodies out;
-    const std::vector<BodyEntry>& rebuilt = state.session.rebuild_result().bodies;
+    const std::vector<BodyEntry>& rebuilt = context.session.rebuild_result().bodies;
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
         const BodyEntry& body = rebuilt[i];
-        if (!is_body_visible(state.session.part, body.body)) continue;
-        const BodyMesh* display = export_mesh_for_body(state.session, ExportableBody{body.key, body.body, i}).second;
+        if (!is_body_visible(context.session.part, body.body)) continue;
+        const BodyMesh* display = export_mesh_for_body(context.session, ExportableBody{body.key, body.body, i}).second;
         if (!display) continue;
         out.positions.push_back(i);
         // Borrowed for the export only: the state keeps the mesh alive meanwhile.
@@ -71,8 +71,8 @@ PartExportBodies part_export_bodies(ConstPartContext state) {
 
 // Each exportable body tessellated again at the quality (the display mesh where the kernel
 // cannot).
-std::vector<BodyMesh> part_stl_meshes(ConstPartContext state, ExportQuality quality) {
-    return body_meshes_for_export(part_export_bodies(state).bodies, state.kernel(), quality);
+std::vector<BodyMesh> part_stl_meshes(ConstPartContext context, ExportQuality quality) {
+    return body_meshes_for_export(part_export_bodies(context).bodies, context.kernel(), quality);
 }
 
 std::size_t triangle_total(const auto& meshes, const auto& mesh_of) {
@@ -83,24 +83,24 @@ std::size_t triangle_total(const auto& meshes, const auto& mesh_of) {
 
 // The GLB nodes of the active part: its exportable bodies at the Normal quality, each named and
 // coloured as the part shows it.
-std::vector<GltfPartBody> part_glb_bodies(ConstPartContext state) {
-    const PartExportBodies listed = part_export_bodies(state);
-    std::vector<BodyMesh> meshes = body_meshes_for_export(listed.bodies, state.kernel(), ExportQuality::Normal);
+std::vector<GltfPartBody> part_glb_bodies(ConstPartContext context) {
+    const PartExportBodies listed = part_export_bodies(context);
+    std::vector<BodyMesh> meshes = body_meshes_for_export(listed.bodies, context.kernel(), ExportQuality::Normal);
     std::vector<GltfPartBody> out;
     for (std::size_t k = 0; k < meshes.size(); ++k) {
         const std::size_t i = listed.positions[k];
-        const BodyId& body = state.session.rebuild_result().bodies[i].body;
-        out.push_back({body_name(state.session.part, body, i + 1),
+        const BodyId& body = context.session.rebuild_result().bodies[i].body;
+        out.push_back({body_name(context.session.part, body, i + 1),
                        glb_ready_mesh(std::make_shared<const BodyMesh>(std::move(meshes[k]))),
-                       body_display_color(state.session.part, body)});
+                       body_display_color(context.session.part, body)});
     }
     return out;
 }
 
 // The GLB nodes of the active assembly: a rigid placement stays in its node, one that mirrors is
 // baked into a copy of the mesh (a glTF rotation cannot mirror).
-std::expected<std::vector<GltfAssemblyBody>, std::string> assembly_glb_bodies(ConstAssemblyContext state) {
-    auto bodies = assembly_export_bodies(state, ExportQuality::Normal);
+std::expected<std::vector<GltfAssemblyBody>, std::string> assembly_glb_bodies(ConstAssemblyContext context) {
+    auto bodies = assembly_export_bodies(context, ExportQuality::Normal);
     if (!bodies) return std::unexpected(std::move(bodies.error()));
     std::vector<GltfAssemblyBody> out;
     out.reserve(bodies->size());
@@ -116,9 +116,9 @@ std::expected<std::vector<GltfAssemblyBody>, std::string> assembly_glb_bodies(Co
 }
 
 // The refusal of a STEP export, or none when it may write the records.
-std::optional<std::string_view> step_export_refusal(const DocumentSession& state) {
-    if (!state.rebuild_messages.empty()) return "Fix the equation errors and rebuild before exporting geometry";
-    if (state.rebuild_result().bodies.empty()) return kNothingToExport;
+std::optional<std::string_view> step_export_refusal(const DocumentSession& session) {
+    if (!session.rebuild_messages.empty()) return "Fix the equation errors and rebuild before exporting geometry";
+    if (session.rebuild_result().bodies.empty()) return kNothingToExport;
     return std::nullopt;
 }
 
@@ -169,9 +169,9 @@ namespace {
 
 // Why a mesh export writes nothing: "Nothing to export", or "{format} export failed: {format}
 // export requires a .{extension} filename"; none when it may write.
-std::optional<std::string> mesh_export_refusal(const AppState& state, const std::filesystem::path& path,
+std::optional<std::string> mesh_export_refusal(const AppState& app, const std::filesystem::path& path,
                                                std::string_view format, std::string_view extension) {
-    if (!has_exportable_bodies(state.active_session())) return std::string(kNothingToExport);
+    if (!has_exportable_bodies(app.active_session())) return std::string(kNothingToExport);
     if (auto refusal = export_name_refusal(path, format, {extension}))
         return std::string(format) + " export failed: " + *refusal;
     return std::nullopt;
@@ -179,196 +179,195 @@ std::optional<std::string> mesh_export_refusal(const AppState& state, const std:
 
 // A mesh export's command: "Nothing to export", or the save dialog with the format's one filter
 // and then the write.
-void mesh_export_command(AppState& state, std::string_view format, std::string_view extension,
+void mesh_export_command(AppState& app, std::string_view format, std::string_view extension,
                          void (*write)(AppState&, const std::filesystem::path&)) {
-    if (!has_exportable_bodies(state.active_session())) {
-        state.status_text = kNothingToExport;
+    if (!has_exportable_bodies(app.active_session())) {
+        app.status_text = kNothingToExport;
         return;
     }
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, format, {extension});
-    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) write(state, *path);
+    if (const auto path = ask_save_path(FileDialogContext{app}, std::move(request))) write(app, *path);
 }
 
 }  // namespace
 
 // ---- STL ---------------------------------------------------------------------------------------
 
-void cmd_export_stl(AppState& state) { mesh_export_command(state, "STL", "stl", write_stl_export); }
+void cmd_export_stl(AppState& app) { mesh_export_command(app, "STL", "stl", write_stl_export); }
 
-void write_stl_export(AppState& state, const std::filesystem::path& path) {
-    if (auto refusal = mesh_export_refusal(state, path, "STL", "stl")) {
-        state.status_text = std::move(*refusal);
+void write_stl_export(AppState& app, const std::filesystem::path& path) {
+    if (auto refusal = mesh_export_refusal(app, path, "STL", "stl")) {
+        app.status_text = std::move(*refusal);
         return;
     }
-    const bool ascii = state.stl_export_format == StlExportFormat::Ascii;
+    const bool ascii = app.stl_export_format == StlExportFormat::Ascii;
     const StlFormat format = ascii ? StlFormat::Ascii : StlFormat::Binary;
-    const ExportQuality quality = stl_quality(state.stl_export_quality);
+    const ExportQuality quality = stl_quality(app.stl_export_quality);
 
     std::size_t triangles = 0;
     std::expected<void, CadError> written;
-    if (state.active_session().editor_mode == EditorMode::Assembly) {
-        auto entries = assembly_stl_entries(ConstAssemblyContext{state}, quality);
+    if (app.active_session().editor_mode == EditorMode::Assembly) {
+        auto entries = assembly_stl_entries(ConstAssemblyContext{app}, quality);
         if (!entries) {
-            state.status_text = "STL export failed: " + entries.error();
+            app.status_text = "STL export failed: " + entries.error();
             return;
         }
         triangles = triangle_total(*entries, [](const StlComponent& c) -> const BodyMesh& { return c.mesh; });
         written = export_assembly_stl(*entries, path, format);
     } else {
-        const std::vector<BodyMesh> meshes = part_stl_meshes(ConstPartContext{state}, quality);
+        const std::vector<BodyMesh> meshes = part_stl_meshes(ConstPartContext{app}, quality);
         triangles = triangle_total(meshes, [](const BodyMesh& m) -> const BodyMesh& { return m; });
         written = export_part_stl(meshes, path, format);
     }
     if (!written) {
-        state.status_text = "STL export failed: " + written.error().to_string();
+        app.status_text = "STL export failed: " + written.error().to_string();
         return;
     }
-    state.status_text = fmt::format("Exported {} ({} triangles, {}, {})", path.string(), triangles,
-                                    ascii ? "ASCII" : "binary", stl_quality_label(state.stl_export_quality));
+    app.status_text = fmt::format("Exported {} ({} triangles, {}, {})", path.string(), triangles,
+                                  ascii ? "ASCII" : "binary", stl_quality_label(app.stl_export_quality));
 }
 
 // ---- GLB ---------------------------------------------------------------------------------------
 
-void cmd_export_glb(AppState& state) { mesh_export_command(state, "GLB", "glb", write_glb_export); }
+void cmd_export_glb(AppState& app) { mesh_export_command(app, "GLB", "glb", write_glb_export); }
 
-void write_glb_export(AppState& state, const std::filesystem::path& path) {
-    if (auto refusal = mesh_export_refusal(state, path, "GLB", "glb")) {
-        state.status_text = std::move(*refusal);
+void write_glb_export(AppState& app, const std::filesystem::path& path) {
+    if (auto refusal = mesh_export_refusal(app, path, "GLB", "glb")) {
+        app.status_text = std::move(*refusal);
         return;
     }
     std::size_t triangles = 0;
     std::expected<void, CadError> written;
-    if (state.active_session().editor_mode == EditorMode::Assembly) {
-        auto bodies = assembly_glb_bodies(ConstAssemblyContext{state});
+    if (app.active_session().editor_mode == EditorMode::Assembly) {
+        auto bodies = assembly_glb_bodies(ConstAssemblyContext{app});
         if (!bodies) {
-            state.status_text = "GLB export failed: " + bodies.error();
+            app.status_text = "GLB export failed: " + bodies.error();
             return;
         }
         triangles = triangle_total(*bodies, [](const GltfAssemblyBody& b) -> const BodyMesh& { return *b.mesh; });
         written = export_assembly_gltf(*bodies, path);
     } else {
-        const std::vector<GltfPartBody> bodies = part_glb_bodies(ConstPartContext{state});
+        const std::vector<GltfPartBody> bodies = part_glb_bodies(ConstPartContext{app});
         triangles = triangle_total(bodies, [](const GltfPartBody& b) -> const BodyMesh& { return *b.mesh; });
         written = export_part_gltf(bodies, path);
     }
     if (!written) {
-        state.status_text = "GLB export failed: " + written.error().to_string();
+        app.status_text = "GLB export failed: " + written.error().to_string();
         return;
     }
-    state.status_text = fmt::format("Exported {} ({} triangles)", path.string(), triangles);
+    app.status_text = fmt::format("Exported {} ({} triangles)", path.string(), triangles);
 }
 
 // ---- STEP --------------------------------------------------------------------------------------
 
-void cmd_export_step(AppState& state) {
-    if (const auto refusal = step_export_refusal(state.active_session())) {
-        state.status_text = *refusal;
+void cmd_export_step(AppState& app) {
+    if (const auto refusal = step_export_refusal(app.active_session())) {
+        app.status_text = *refusal;
         return;
     }
-    if (const auto path = ask_save_path(FileDialogContext{state}, step_request()))
-        write_step_export(PartContext{state}, *path);
+    if (const auto path = ask_save_path(FileDialogContext{app}, step_request()))
+        write_step_export(PartContext{app}, *path);
 }
 
-void write_step_export(PartContext state, const std::filesystem::path& path) {
-    if (const auto refusal = step_export_refusal(state.session)) {
-        state.status_text = *refusal;
+void write_step_export(PartContext context, const std::filesystem::path& path) {
+    if (const auto refusal = step_export_refusal(context.session)) {
+        context.status_text = *refusal;
         return;
     }
     if (auto refusal = export_name_refusal(path, "STEP", {"step", "stp"})) {
-        state.status_text = "STEP export failed: " + *refusal;
+        context.status_text = "STEP export failed: " + *refusal;
         return;
     }
     if (auto written = export_step_file_with_metadata(
-            state.kernel(), step_export_bodies(state.session.part, state.session.rebuild_result().bodies), path);
+            context.kernel(), step_export_bodies(context.session.part, context.session.rebuild_result().bodies), path);
         !written) {
-        state.status_text = "STEP export failed: " + written.error().to_string();
+        context.status_text = "STEP export failed: " + written.error().to_string();
         return;
     }
-    state.status_text = "Exported " + path.string();
+    context.status_text = "Exported " + path.string();
 }
 
 // ---- STEP assembly -------------------------------------------------------------------------------
 
-std::optional<std::string_view> step_assembly_export_refusal(const DocumentSession& state) {
-    if (state.editor_mode != EditorMode::Assembly) return "Available in Assembly mode only";
-    if (!has_exportable_bodies(state)) return kNothingToExport;
+std::optional<std::string_view> step_assembly_export_refusal(const DocumentSession& session) {
+    if (session.editor_mode != EditorMode::Assembly) return "Available in Assembly mode only";
+    if (!has_exportable_bodies(session)) return kNothingToExport;
     return std::nullopt;
 }
 
-void cmd_export_step_assembly(AppState& state) {
-    if (const auto refusal = step_assembly_export_refusal(state.active_session())) {
-        state.status_text = *refusal;
+void cmd_export_step_assembly(AppState& app) {
+    if (const auto refusal = step_assembly_export_refusal(app.active_session())) {
+        app.status_text = *refusal;
         return;
     }
-    if (const auto path = ask_save_path(FileDialogContext{state}, step_manifest_request()))
-        write_step_assembly_export(state, *path);
+    if (const auto path = ask_save_path(FileDialogContext{app}, step_manifest_request()))
+        write_step_assembly_export(app, *path);
 }
 
-void write_step_assembly_export(AppState& state, const std::filesystem::path& path) {
-    if (const auto refusal = step_assembly_export_refusal(state.active_session())) {
-        state.status_text = *refusal;
+void write_step_assembly_export(AppState& app, const std::filesystem::path& path) {
+    if (const auto refusal = step_assembly_export_refusal(app.active_session())) {
+        app.status_text = *refusal;
         return;
     }
     constexpr std::string_view kFailed = "STEP assembly export failed: ";
     if (auto refusal = export_name_refusal(path, "STEP assembly", {"json"})) {
-        state.status_text = std::string(kFailed) + *refusal;
+        app.status_text = std::string(kFailed) + *refusal;
         return;
     }
-    auto parts = assembly_step_components(ConstAssemblyContext{state});
+    auto parts = assembly_step_components(ConstAssemblyContext{app});
     if (!parts) {
-        state.status_text = std::string(kFailed) + parts.error();
+        app.status_text = std::string(kFailed) + parts.error();
         return;
     }
-    if (auto written = write_step_manifest(state.kernel(), parts->components, path); !written) {
-        state.status_text = std::string(kFailed) + written.error().to_string();
+    if (auto written = write_step_manifest(app.kernel(), parts->components, path); !written) {
+        app.status_text = std::string(kFailed) + written.error().to_string();
         return;
     }
     std::set<std::string_view> keys;
     for (const StepAssemblyComponent& component : parts->components) keys.insert(component.part_key);
-    state.status_text = fmt::format("Exported {} ({}, {})", path.string(),
-                                    count_phrase(parts->components.size(), "component", "components"),
-                                    count_phrase(keys.size(), "part file", "part files"));
+    app.status_text = fmt::format("Exported {} ({}, {})", path.string(),
+                                  count_phrase(parts->components.size(), "component", "components"),
+                                  count_phrase(keys.size(), "part file", "part files"));
 }
 
-void cmd_import_step_assembly(AppState& state) {
-    if (const auto path = ask_open_path(FileDialogContext{state}, step_manifest_request()))
-        import_step_assembly_file(state, *path);
+void cmd_import_step_assembly(AppState& app) {
+    if (const auto path = ask_open_path(FileDialogContext{app}, step_manifest_request()))
+        import_step_assembly_file(app, *path);
 }
 
-void import_step_assembly_file(AppState& state, const std::filesystem::path& manifest) {
-    start_conversion(state, manifest, "STEP assembly import failed: ", convert_step_manifest);
+void import_step_assembly_file(AppState& app, const std::filesystem::path& manifest) {
+    start_conversion(app, manifest, "STEP assembly import failed: ", convert_step_manifest);
 }
 
-void cmd_import_step(AppState& state) {
-    const auto path = ask_open_path(FileDialogContext{state}, step_request());
+void cmd_import_step(AppState& app) {
+    const auto path = ask_open_path(FileDialogContext{app}, step_request());
     if (!path) return;
     const std::string stem = lossy_path_text(path->stem());
     // An assembly or a drawing shows no part of its tab's own: the body goes into a new part tab,
     // where it is seen, never into the part hidden behind them.
-    const EditorMode mode = state.active_session().editor_mode;
+    const EditorMode mode = app.active_session().editor_mode;
     if (mode == EditorMode::Assembly || mode == EditorMode::Drawing) {
-        execute_app_command(state, AppCommand(CommandKind::NewPart));
-        if (state.active_session().editor_mode != EditorMode::Part) return;
+        execute_app_command(app, AppCommand(CommandKind::NewPart));
+        if (app.active_session().editor_mode != EditorMode::Part) return;
     }
     // The path as chosen: the rebuild reads the file from there.
     ImportedBody def{*path, stem.empty() ? std::string("Imported") : stem};
-    const std::string name = next_feature_name(state.active_session().part, "Import");
-    add_feature(PartContext{state}, std::move(def), name);
-    say_until_rebuilt(state, "Importing " + path->string());
+    const std::string name = next_feature_name(app.active_session().part, "Import");
+    add_feature(PartContext{app}, std::move(def), name);
+    say_until_rebuilt(app, "Importing " + path->string());
 }
 
 // ---- other systems' files ------------------------------------------------------------------------
 
-void cmd_import_solidworks(AppState& state) {
+void cmd_import_solidworks(AppState& app) {
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "SolidWorks / STEP", {"sldprt", "sldasm", "step", "stp"});
-    if (const auto path = ask_open_path(FileDialogContext{state}, std::move(request)))
-        import_solidworks_file(state, *path);
+    if (const auto path = ask_open_path(FileDialogContext{app}, std::move(request))) import_solidworks_file(app, *path);
 }
 
-void import_solidworks_file(AppState& state, const std::filesystem::path& source) {
-    start_conversion(state, source, "SolidWorks import failed: ", convert_step_file);
+void import_solidworks_file(AppState& app, const std::filesystem::path& source) {
+    start_conversion(app, source, "SolidWorks import failed: ", convert_step_file);
 }
 
 }  // namespace cad::ui

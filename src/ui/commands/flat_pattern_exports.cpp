@@ -27,15 +27,15 @@ std::optional<FlatExportFormat> flat_export_format(const std::filesystem::path& 
 }
 
 // Both commands refuse before any dialog while the part has no cleanly rebuilt sheet body.
-bool refused(PartContext state) {
-    if (flattening_precondition(state)) return false;
-    state.status_text = std::string(kFlatPatternExportRefusal);
+bool refused(PartContext context) {
+    if (flattening_precondition(context)) return false;
+    context.status_text = std::string(kFlatPatternExportRefusal);
     return true;
 }
 
-std::expected<void, std::string> write_titled_sheet(const DocumentSession& state, const FlatPattern& pattern,
+std::expected<void, std::string> write_titled_sheet(const DocumentSession& session, const FlatPattern& pattern,
                                                     const std::filesystem::path& path, FlatExportFormat format) {
-    auto titled = flat_pattern_bend_table_sheet(state.part, pattern, state.part.meta.name);
+    auto titled = flat_pattern_bend_table_sheet(session.part, pattern, session.part.meta.name);
     if (!titled) return std::unexpected(titled.error().to_string());
     if (format == FlatExportFormat::Dxf) {
         if (auto written = export_dxf_file(titled->sheet, path); !written)
@@ -54,45 +54,45 @@ std::expected<void, std::string> write_titled_sheet(const DocumentSession& state
 
 }  // namespace
 
-std::expected<void, std::string> export_flat_pattern(PartContext state, const std::filesystem::path& path,
+std::expected<void, std::string> export_flat_pattern(PartContext context, const std::filesystem::path& path,
                                                      bool titled) {
     const auto format = flat_export_format(path, titled);
     if (!format)
         return std::unexpected(std::string("Flat-pattern export requires a .dxf filename, or .pdf for a titled sheet"));
-    auto pattern = build_flat_pattern(state);
+    auto pattern = build_flat_pattern(context);
     if (!pattern) return std::unexpected(pattern.error().to_string());
-    if (titled) return write_titled_sheet(state.session, *pattern, path, *format);
+    if (titled) return write_titled_sheet(context.session, *pattern, path, *format);
     auto sheet = flat_pattern_drawing(*pattern);
     if (!sheet) return std::unexpected(sheet.error().to_string());
     if (auto written = export_drawing_dxf(*sheet, path); !written) return std::unexpected(written.error().to_string());
     return {};
 }
 
-void write_flat_pattern_dxf(PartContext state, const std::filesystem::path& path) {
-    auto exported = export_flat_pattern(state, path, false);
-    state.status_text =
+void write_flat_pattern_dxf(PartContext context, const std::filesystem::path& path) {
+    auto exported = export_flat_pattern(context, path, false);
+    context.status_text =
         exported ? "Exported " + path.string() : "Flat-pattern DXF export failed: " + std::move(exported.error());
 }
 
-void cmd_export_flat_pattern_dxf(AppState& state) {
-    if (refused(PartContext{state})) return;
+void cmd_export_flat_pattern_dxf(AppState& app) {
+    if (refused(PartContext{app})) return;
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF", {"dxf"});
     request.default_file_name = "flat-pattern.dxf";
-    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request)))
-        write_flat_pattern_dxf(PartContext{state}, *path);
+    if (const auto path = ask_save_path(FileDialogContext{app}, std::move(request)))
+        write_flat_pattern_dxf(PartContext{app}, *path);
 }
 
-void cmd_export_flat_pattern_sheet(AppState& state) {
-    if (refused(PartContext{state})) return;
+void cmd_export_flat_pattern_sheet(AppState& app) {
+    if (refused(PartContext{app})) return;
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF or PDF", {"dxf", "pdf"});
     request.default_file_name = "flat-pattern.pdf";
-    const auto path = ask_save_path(FileDialogContext{state}, std::move(request));
+    const auto path = ask_save_path(FileDialogContext{app}, std::move(request));
     if (!path) return;
-    auto exported = export_flat_pattern(PartContext{state}, *path, true);
-    state.status_text = exported ? "Exported flat-pattern sheet " + path->string()
-                                 : "Flat-pattern sheet export failed: " + std::move(exported.error());
+    auto exported = export_flat_pattern(PartContext{app}, *path, true);
+    app.status_text = exported ? "Exported flat-pattern sheet " + path->string()
+                               : "Flat-pattern sheet export failed: " + std::move(exported.error());
 }
 
 }  // namespace cad::ui

@@ -82,23 +82,23 @@ std::size_t owner_cell(HeadsUpMenu menu) {
     return 0;
 }
 
-HeadsUpMenu open_menu(const AppState& state) {
-    const auto m = static_cast<HeadsUpMenu>(state.open_heads_up_menu);
+HeadsUpMenu open_menu(const AppState& app) {
+    const auto m = static_cast<HeadsUpMenu>(app.open_heads_up_menu);
     return m == HeadsUpMenu::ViewOrientation || m == HeadsUpMenu::DisplayStyle || m == HeadsUpMenu::SelectionFilter
                ? m
                : HeadsUpMenu::None;
 }
 
-void close_menu(AppState& state) { state.open_heads_up_menu = static_cast<std::uint8_t>(HeadsUpMenu::None); }
+void close_menu(AppState& app) { app.open_heads_up_menu = static_cast<std::uint8_t>(HeadsUpMenu::None); }
 
-int atlas_cell(const DocumentSession& state, std::uint8_t button) {
+int atlas_cell(const DocumentSession& session, std::uint8_t button) {
     switch (button) {
         case 0: return 69;
         case 1: return 188;
         case 2:
-            return state.display_mode == DisplayMode::Shaded      ? 62
-                   : state.display_mode == DisplayMode::Wireframe ? 66
-                                                                  : 63;
+            return session.display_mode == DisplayMode::Shaded      ? 62
+                   : session.display_mode == DisplayMode::Wireframe ? 66
+                                                                    : 63;
         case 4: return 55;
         case 5: return 116;
         default: return -1;
@@ -204,23 +204,23 @@ double heads_up_tooltip_wait(double now, double pointer_moved_at) {
     return std::isfinite(rested) ? std::max(kHeadsUpTooltipDelay - rested, 0.0) : 0.0;
 }
 
-bool heads_up_button_pressed(const AppState& state, std::uint8_t button) {
+bool heads_up_button_pressed(const AppState& app, std::uint8_t button) {
     switch (button) {
-        case 3: return state.active_session().section_view_enabled;
-        case 4: return any_standard_plane_shown(ConstViewContext{state});
+        case 3: return app.active_session().section_view_enabled;
+        case 4: return any_standard_plane_shown(ConstViewContext{app});
         default:
-            return button < 6 && kButtonMenus[button] != HeadsUpMenu::None && open_menu(state) == kButtonMenus[button];
+            return button < 6 && kButtonMenus[button] != HeadsUpMenu::None && open_menu(app) == kButtonMenus[button];
     }
 }
 
 namespace {
 
 // Runs a command when the registry offers it now; anything else does nothing.
-void run_command_if_available(AppState& state, const AppCommand& command) { dispatch_app_command(state, command); }
+void run_command_if_available(AppState& app, const AppCommand& command) { dispatch_app_command(app, command); }
 
 }  // namespace
 
-void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
+void apply_heads_up_hit(AppState& app, const HeadsUpHit& hit) {
     switch (hit.kind) {
         case HeadsUpHitKind::Nothing: return;
         case HeadsUpHitKind::Button: {
@@ -228,63 +228,62 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
             const HeadsUpMenu menu = kButtonMenus[hit.value];
             if (menu != HeadsUpMenu::None) {
                 // A menu button toggles its own menu and switches from any other.
-                state.open_heads_up_menu =
-                    static_cast<std::uint8_t>(open_menu(state) == menu ? HeadsUpMenu::None : menu);
+                app.open_heads_up_menu = static_cast<std::uint8_t>(open_menu(app) == menu ? HeadsUpMenu::None : menu);
                 return;
             }
-            close_menu(state);
-            if (hit.value == 0) run_command_if_available(state, CommandKind::ZoomToFit);
-            if (hit.value == 3) run_command_if_available(state, CommandKind::ToggleSectionView);
-            if (hit.value == 4) run_command_if_available(state, CommandKind::ToggleReferencePlanes);
+            close_menu(app);
+            if (hit.value == 0) run_command_if_available(app, CommandKind::ZoomToFit);
+            if (hit.value == 3) run_command_if_available(app, CommandKind::ToggleSectionView);
+            if (hit.value == 4) run_command_if_available(app, CommandKind::ToggleReferencePlanes);
             return;
         }
         case HeadsUpHitKind::StandardViewRow:
-            close_menu(state);
-            run_command_if_available(state, command::standard_view(static_cast<StandardView>(hit.value)));
+            close_menu(app);
+            run_command_if_available(app, command::standard_view(static_cast<StandardView>(hit.value)));
             return;
         case HeadsUpHitKind::NamedViewRow:
-            close_menu(state);
-            apply_named_view(ViewContext{state}, static_cast<std::size_t>(hit.index));
+            close_menu(app);
+            apply_named_view(ViewContext{app}, static_cast<std::size_t>(hit.index));
             return;
         case HeadsUpHitKind::SaveViewRow:
-            close_menu(state);
-            open_save_view_dialog(state.active_session());
+            close_menu(app);
+            open_save_view_dialog(app.active_session());
             return;
         case HeadsUpHitKind::RenameSpot:
-            close_menu(state);
-            named_view_name_at(state.active_session(), static_cast<std::size_t>(hit.index));
+            close_menu(app);
+            named_view_name_at(app.active_session(), static_cast<std::size_t>(hit.index));
             return;
         case HeadsUpHitKind::DeleteSpot:
-            close_menu(state);
-            delete_named_view(ViewContext{state}, static_cast<std::size_t>(hit.index));
+            close_menu(app);
+            delete_named_view(ViewContext{app}, static_cast<std::size_t>(hit.index));
             return;
         case HeadsUpHitKind::DisplayStyleRow:
-            close_menu(state);
-            run_command_if_available(state, command::display_mode(static_cast<DisplayMode>(hit.value)));
+            close_menu(app);
+            run_command_if_available(app, command::display_mode(static_cast<DisplayMode>(hit.value)));
             return;
         case HeadsUpHitKind::FilterRow:
-            close_menu(state);
-            set_pick_filter(SketchContext{state}, static_cast<PickFilter>(hit.value));
+            close_menu(app);
+            set_pick_filter(SketchContext{app}, static_cast<PickFilter>(hit.value));
             return;
     }
 }
 
-bool heads_up_covers(const AppState& state, const Rect& viewport, Pos2 point) {
-    const HeadsUpMenu menu = open_menu(state);
+bool heads_up_covers(const AppState& app, const Rect& viewport, Pos2 point) {
+    const HeadsUpMenu menu = open_menu(app);
     // The named views of the document shown: the assembly's in assembly mode.
-    const std::size_t named_views = named_view_names(state.active_session()).size();
+    const std::size_t named_views = named_view_names(app.active_session()).size();
     return heads_up_hit_test(viewport, menu, point, named_views).inside ||
            heads_up_layout(viewport, menu, named_views).bar_rect.contains(point);
 }
 
-HeadsUpEarly heads_up_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
+HeadsUpEarly heads_up_early(AppState& app, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
                             bool escape) {
-    const HeadsUpMenu menu = open_menu(state);
+    const HeadsUpMenu menu = open_menu(app);
     HeadsUpEarly early;
-    early.over = pointer && heads_up_covers(state, viewport, *pointer);
+    early.over = pointer && heads_up_covers(app, viewport, *pointer);
     if (menu == HeadsUpMenu::None) return early;
     if (escape || (primary_clicked && !early.over)) {
-        close_menu(state);
+        close_menu(app);
         early.consumed_click = primary_clicked;
     }
     return early;
@@ -295,12 +294,12 @@ namespace {
 // After the scene: paints the toolbar and its open menu, shows the hovered button's tooltip,
 // publishes the buttons to the accessibility table and acts on a primary click (or an
 // accessibility click) over them.
-void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport,
+void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& app, const Rect& viewport,
                            std::optional<Pos2> pointer, bool primary_clicked) {
-    const bool dark = state.theme == ThemeMode::dark;
+    const bool dark = app.theme == ThemeMode::dark;
     const HeadsUpColors& colors = dark ? kDark : kLight;
-    const HeadsUpMenu menu = open_menu(state);
-    const std::vector<std::string> names = named_view_names(state.active_session());
+    const HeadsUpMenu menu = open_menu(app);
+    const std::vector<std::string> names = named_view_names(app.active_session());
     const HeadsUpLayout layout = heads_up_layout(viewport, menu, names.size());
     const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, names.size());
 
@@ -309,7 +308,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
     const int theme = dark ? 1 : 0;
     std::optional<std::uint8_t> accessibility_click;
     for (const HeadsUpCell& cell : layout.cells) {
-        const bool pressed = heads_up_button_pressed(state, cell.button);
+        const bool pressed = heads_up_button_pressed(app, cell.button);
         const bool hovered = menu == HeadsUpMenu::None ? hit.kind == HeadsUpHitKind::Button && hit.value == cell.button
                                                        : pointer && cell.rect.contains(*pointer);
         if (pressed) {
@@ -325,7 +324,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
             paint_vector_icon(ctx, painter, icon, kSectionVectorIcon,
                               IconStyle{colors.section_icon, colors.section_icon, 2.0f, std::nullopt});
         } else {
-            paint_symbol_icon(ctx, painter, icon, atlas_cell(state.active_session(), cell.button), theme,
+            paint_symbol_icon(ctx, painter, icon, atlas_cell(app.active_session(), cell.button), theme,
                               Color32::opaque(255, 255, 255));
         }
 
@@ -350,10 +349,10 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
             for (const std::string& n : names) rows.emplace_back(n);
         } else if (menu == HeadsUpMenu::DisplayStyle) {
             rows.assign(kStyleLabels.begin(), kStyleLabels.end());
-            current = static_cast<std::size_t>(state.active_session().display_mode);
+            current = static_cast<std::size_t>(app.active_session().display_mode);
         } else {
             rows.assign(kFilterLabels.begin(), kFilterLabels.end());
-            current = static_cast<std::size_t>(state.pick_filter);
+            current = static_cast<std::size_t>(app.pick_filter);
         }
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const float top = m.min.y + static_cast<float>(i) * kHeadsUpRowHeight;
@@ -383,8 +382,8 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
     }
 
     const InputState& in = ctx.input();
-    if (in.pointer_delta() != Pos2{0, 0}) state.pointer_moved_at = in.time();
-    const double wait = heads_up_tooltip_wait(in.time(), state.pointer_moved_at);
+    if (in.pointer_delta() != Pos2{0, 0}) app.pointer_moved_at = in.time();
+    const double wait = heads_up_tooltip_wait(in.time(), app.pointer_moved_at);
     const bool tooltip = menu == HeadsUpMenu::None && hit.kind == HeadsUpHitKind::Button;
     if (tooltip && wait > 0) {
         ctx.request_repaint_after(std::chrono::milliseconds(static_cast<long>(std::ceil(wait * 1000))));
@@ -398,9 +397,9 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
     }
 
     if (primary_clicked && hit.kind != HeadsUpHitKind::Nothing) {
-        apply_heads_up_hit(state, hit);
+        apply_heads_up_hit(app, hit);
     } else if (accessibility_click) {
-        apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::Button, *accessibility_click, 0, true});
+        apply_heads_up_hit(app, HeadsUpHit{HeadsUpHitKind::Button, *accessibility_click, 0, true});
     }
 }
 

@@ -65,7 +65,7 @@ HeadsUpHit heads_up_hit_test(const Rect& viewport, HeadsUpMenu menu, std::option
 
 // Whether the toolbar (or its open menu) lies under the point, so that a click there is its own
 // and reaches nothing in the view behind it.
-bool heads_up_covers(const AppState& state, const Rect& viewport, Pos2 point);
+bool heads_up_covers(const AppState& app, const Rect& viewport, Pos2 point);
 
 // The tooltip of a toolbar button (0..5).
 std::string_view heads_up_tooltip(std::uint8_t button);
@@ -74,13 +74,13 @@ inline constexpr double kHeadsUpTooltipDelay = 0.5;  // seconds
 // The time left before the tooltip may show; 0 once the pointer has rested long enough.
 double heads_up_tooltip_wait(double now, double pointer_moved_at);
 // Whether a button shows its pressed look in this state.
-bool heads_up_button_pressed(const AppState& state, std::uint8_t button);
+bool heads_up_button_pressed(const AppState& app, std::uint8_t button);
 
 // What a primary click on the toolbar or an open menu does (kind Nothing: nothing).
-void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit);
+void apply_heads_up_hit(AppState& app, const HeadsUpHit& hit);
 
 // Early in the frame: HeadsUpEarly (ui/view3d/overlays.h).
-HeadsUpEarly heads_up_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
+HeadsUpEarly heads_up_early(AppState& app, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
                             bool escape);
 
 // Installs heads_up_early and the painter of the toolbar (after the scene) as the view's toolbar;

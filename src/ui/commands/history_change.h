@@ -21,6 +21,6 @@ struct AppState;
 // the assembly's history jumps instead, the part left alone: the picks of components that are
 // gone are dropped, the assembly is refreshed and its mates checked again, and the status reads
 // "History position changed".
-void apply_history_change(AppState& state, std::uint64_t position);
+void apply_history_change(AppState& app, std::uint64_t position);
 
 }  // namespace cad::ui

@@ -20,8 +20,8 @@ namespace cad::ui {
 namespace {
 
 // The submenus the File menu's rows open.
-void import_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
-void export_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
+void import_menu(UiContext& ctx, AppState& app, PendingCommand& pending);
+void export_menu(UiContext& ctx, AppState& app, PendingCommand& pending);
 
 using K = CommandKind;
 using R = MenuRowKind;
@@ -152,10 +152,10 @@ float command_rows_width(UiContext& ctx, std::span<const MenuRow> rows) {
 // forgotten; the ones that belong to another kind of row do nothing there.
 static_assert(static_cast<int>(E::DisplayMode) == 13, "a new effect needs its case in each switch");
 
-bool check_value(const AppState& state, const MenuRow& row) {
+bool check_value(const AppState& app, const MenuRow& row) {
     switch (row.effect) {
-        case E::CommandOnOff: return command_is_active(state, row.command);
-        case E::CosmeticThreads: return state.show_cosmetic_threads;
+        case E::CommandOnOff: return command_is_active(app, row.command);
+        case E::CosmeticThreads: return app.show_cosmetic_threads;
         case E::None:
         case E::OpenRecent:
         case E::Templates:
@@ -172,12 +172,12 @@ bool check_value(const AppState& state, const MenuRow& row) {
     return false;
 }
 
-void apply_icon_row(AppState& state, const MenuRow& row) {
+void apply_icon_row(AppState& app, const MenuRow& row) {
     switch (row.effect) {
-        case E::CombineSplit: state.active_session().combine_split_open = true; return;
-        case E::Equations: state.active_session().equations_dialog_open = true; return;
-        case E::DesignTable: part_tab_state(state.active_session()).design_table.open = true; return;
-        case E::HelpTopic: state.help_topic = static_cast<HelpTopic>(row.value); return;
+        case E::CombineSplit: app.active_session().combine_split_open = true; return;
+        case E::Equations: app.active_session().equations_dialog_open = true; return;
+        case E::DesignTable: part_tab_state(app.active_session()).design_table.open = true; return;
+        case E::HelpTopic: app.help_topic = static_cast<HelpTopic>(row.value); return;
         case E::None:
         case E::OpenRecent:
         case E::Templates:
@@ -191,14 +191,14 @@ void apply_icon_row(AppState& state, const MenuRow& row) {
     }
 }
 
-void submenu_body(UiContext& ctx, AppState& state, E effect, const MenuLists& lists, PendingCommand& pending) {
+void submenu_body(UiContext& ctx, AppState& app, E effect, const MenuLists& lists, PendingCommand& pending) {
     switch (effect) {
-        case E::OpenRecent: open_recent_menu(ctx, state.theme, lists.recent, pending); return;
-        case E::Templates: templates_menu(ctx, state, lists.templates, pending); return;
-        case E::Import: import_menu(ctx, state, pending); return;
-        case E::Export: export_menu(ctx, state, pending); return;
-        case E::StlOptions: stl_options_menu(ctx, state.stl_export_format, state.stl_export_quality); return;
-        case E::Theme: theme_menu(ctx, state); return;
+        case E::OpenRecent: open_recent_menu(ctx, app.theme, lists.recent, pending); return;
+        case E::Templates: templates_menu(ctx, app, lists.templates, pending); return;
+        case E::Import: import_menu(ctx, app, pending); return;
+        case E::Export: export_menu(ctx, app, pending); return;
+        case E::StlOptions: stl_options_menu(ctx, app.stl_export_format, app.stl_export_quality); return;
+        case E::Theme: theme_menu(ctx, app); return;
         case E::None:
         case E::CommandOnOff:
         case E::CosmeticThreads:
@@ -212,42 +212,42 @@ void submenu_body(UiContext& ctx, AppState& state, E effect, const MenuLists& li
 
 // Draws the rows in order. The display-mode radio rows share one copy of the mode; once the
 // group is drawn, a changed copy becomes the pending command.
-void draw_rows(UiContext& ctx, AppState& state, std::span<const MenuRow> rows, const MenuLists& lists,
+void draw_rows(UiContext& ctx, AppState& app, std::span<const MenuRow> rows, const MenuLists& lists,
                PendingCommand& pending) {
     std::optional<DisplayMode> display_copy;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const MenuRow& row = rows[i];
         switch (row.kind) {
-            case R::Command: menu_command_item(ctx, state, row.label, row.command, pending); break;
+            case R::Command: menu_command_item(ctx, app, row.label, row.command, pending); break;
             case R::Separator: ImGui::Separator(); break;
             case R::Submenu:
                 if (begin_menu(ctx, row.label)) {
-                    submenu_body(ctx, state, row.effect, lists, pending);
+                    submenu_body(ctx, app, row.effect, lists, pending);
                     end_menu();
                 }
                 break;
             case R::IconRow:
-                if (menu_icon_row(ctx, state.theme == ThemeMode::dark, row.label,
+                if (menu_icon_row(ctx, app.theme == ThemeMode::dark, row.label,
                                   vector_icon_of_atlas_cell(row.atlas_cell)))
-                    apply_icon_row(state, row);
+                    apply_icon_row(app, row);
                 break;
             case R::CheckBox: {
-                bool value = check_value(state, row);
+                bool value = check_value(app, row);
                 if (!checkbox(ctx, row.label, value).changed) break;
                 // The thread display is a view flag with no command and no undo step.
                 if (row.effect == E::CosmeticThreads) {
-                    state.show_cosmetic_threads = value;
+                    app.show_cosmetic_threads = value;
                 } else {
                     pending = row.command;
                 }
                 break;
             }
             case R::Radio: {
-                if (!display_copy) display_copy = state.active_session().display_mode;
+                if (!display_copy) display_copy = app.active_session().display_mode;
                 const auto mode = static_cast<DisplayMode>(row.value);
                 if (menu_radio(ctx, row.label, *display_copy == mode)) display_copy = mode;
                 const bool group_ends = i + 1 == rows.size() || rows[i + 1].kind != R::Radio;
-                if (group_ends && *display_copy != state.active_session().display_mode)
+                if (group_ends && *display_copy != app.active_session().display_mode)
                     pending = command::display_mode(*display_copy);
                 break;
             }
@@ -314,59 +314,59 @@ std::span<const MenuRow> export_menu_rows() {
 
 namespace {
 
-void file_menu(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending) {
+void file_menu(UiContext& ctx, AppState& app, const MenuLists& lists, PendingCommand& pending) {
     set_menu_min_width(command_rows_width(ctx, file_menu_rows()));
-    draw_rows(ctx, state, file_menu_rows(), lists, pending);
+    draw_rows(ctx, app, file_menu_rows(), lists, pending);
 }
 
-void edit_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, edit_menu_rows(), {}, pending);
+void edit_menu(UiContext& ctx, AppState& app, PendingCommand& pending) {
+    draw_rows(ctx, app, edit_menu_rows(), {}, pending);
 }
 
-void insert_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, insert_menu_rows(), {}, pending);
+void insert_menu(UiContext& ctx, AppState& app, PendingCommand& pending) {
+    draw_rows(ctx, app, insert_menu_rows(), {}, pending);
 }
 
-void tools_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, tools_menu_rows(), {}, pending);
+void tools_menu(UiContext& ctx, AppState& app, PendingCommand& pending) {
+    draw_rows(ctx, app, tools_menu_rows(), {}, pending);
 }
 
-void window_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, window_menu_rows(), {}, pending);
+void window_menu(UiContext& ctx, AppState& app, PendingCommand& pending) {
+    draw_rows(ctx, app, window_menu_rows(), {}, pending);
 }
 
-void help_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, help_menu_rows(), {}, pending);
+void help_menu(UiContext& ctx, AppState& app, PendingCommand& pending) {
+    draw_rows(ctx, app, help_menu_rows(), {}, pending);
 }
 
-void import_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+void import_menu(UiContext& ctx, AppState& app, PendingCommand& pending) {
     set_menu_min_width(command_rows_width(ctx, import_menu_rows()));
-    draw_rows(ctx, state, import_menu_rows(), {}, pending);
+    draw_rows(ctx, app, import_menu_rows(), {}, pending);
 }
 
-void export_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
+void export_menu(UiContext& ctx, AppState& app, PendingCommand& pending) {
     set_menu_min_width(command_rows_width(ctx, export_menu_rows()));
-    draw_rows(ctx, state, export_menu_rows(), {}, pending);
+    draw_rows(ctx, app, export_menu_rows(), {}, pending);
 }
 
 }  // namespace
 
-void menu_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending) {
+void menu_bar(UiContext& ctx, AppState& app, const MenuLists& lists, PendingCommand& pending) {
     using Body = void (*)(UiContext&, AppState&, PendingCommand&);
     static constexpr std::array<Body, 6> kBodies{edit_menu, view_menu, insert_menu, tools_menu, window_menu, help_menu};
     for (std::size_t i = 0; i < kMenuBarTitles.size(); ++i) {
         if (!begin_menu(ctx, kMenuBarTitles[i])) continue;
         if (i == 0) {
-            file_menu(ctx, state, lists, pending);
+            file_menu(ctx, app, lists, pending);
         } else {
-            kBodies[i - 1](ctx, state, pending);
+            kBodies[i - 1](ctx, app, pending);
         }
         end_menu();
     }
 }
 
-void view_menu(UiContext& ctx, AppState& state, PendingCommand& pending) {
-    draw_rows(ctx, state, view_menu_rows(), {}, pending);
+void view_menu(UiContext& ctx, AppState& app, PendingCommand& pending) {
+    draw_rows(ctx, app, view_menu_rows(), {}, pending);
 }
 
 VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell) {

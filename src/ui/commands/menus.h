@@ -81,15 +81,15 @@ struct MenuLists {
     std::span<const std::filesystem::path> templates;
 };
 
-void menu_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending);
+void menu_bar(UiContext& ctx, AppState& app, const MenuLists& lists, PendingCommand& pending);
 
-void view_menu(UiContext& ctx, AppState& state, PendingCommand& pending);
-void templates_menu(UiContext& ctx, const AppState& state, std::span<const std::filesystem::path> templates,
+void view_menu(UiContext& ctx, AppState& app, PendingCommand& pending);
+void templates_menu(UiContext& ctx, const AppState& app, std::span<const std::filesystem::path> templates,
                     PendingCommand& pending);
 
 // The Theme submenu: Light and Dark; choosing the other theme stores and saves it, restyles the
 // window and closes the menu.
-void theme_menu(UiContext& ctx, AppState& state);
+void theme_menu(UiContext& ctx, AppState& app);
 // The STL options: format and quality written straight into the state, kept for the run only.
 void stl_options_menu(UiContext& ctx, StlExportFormat& format, std::uint8_t& quality);
 
@@ -97,7 +97,7 @@ void stl_options_menu(UiContext& ctx, StlExportFormat& format, std::uint8_t& qua
 std::string stl_quality_label(std::uint8_t quality);
 // Whether the "Reference Planes" box shows its tick: a plane of the current model is shown (the
 // assembly's in assembly mode, the part's otherwise).
-bool reference_planes_ticked(ConstViewContext state);
+bool reference_planes_ticked(ConstViewContext context);
 
 // The shape of the icon set that a symbol-atlas cell shows; kNoIcon when none does.
 VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell);

@@ -25,7 +25,7 @@ constexpr std::array<StlQuality, 3> kStlQualities{{{"Coarse", 1.0}, {"Normal", 0
 
 }  // namespace
 
-void templates_menu(UiContext& ctx, const AppState& state, std::span<const std::filesystem::path> templates,
+void templates_menu(UiContext& ctx, const AppState& app, std::span<const std::filesystem::path> templates,
                     PendingCommand& pending) {
     if (templates.empty()) {
         weak_label(ctx, "No part templates", false);
@@ -34,17 +34,17 @@ void templates_menu(UiContext& ctx, const AppState& state, std::span<const std::
     for (std::size_t i = 0; i < templates.size(); ++i) {
         // Two templates may share a stem; their positions tell the rows apart.
         ImGui::PushID(static_cast<int>(i));
-        menu_command_item(ctx, state, template_label(templates[i]), command::new_from_template(i), pending);
+        menu_command_item(ctx, app, template_label(templates[i]), command::new_from_template(i), pending);
         ImGui::PopID();
     }
 }
 
-void theme_menu(UiContext& ctx, AppState& state) {
-    ThemeMode chosen = state.theme;
+void theme_menu(UiContext& ctx, AppState& app) {
+    ThemeMode chosen = app.theme;
     if (menu_radio(ctx, "Light", chosen == ThemeMode::light)) chosen = ThemeMode::light;
     if (menu_radio(ctx, "Dark", chosen == ThemeMode::dark)) chosen = ThemeMode::dark;
-    if (chosen == state.theme) return;
-    set_theme(SettingsContext{state}, chosen);
+    if (chosen == app.theme) return;
+    set_theme(SettingsContext{app}, chosen);
     apply_fonts_and_style(chosen == ThemeMode::dark, ctx);
     ctx.request_repaint();
     ImGui::CloseCurrentPopup();

@@ -216,14 +216,14 @@ ShortcutBarRows rows_to_titles(const CommandRows& rows) {
     return titles;
 }
 
-void set_shortcut_bar_rows(AppState& state, ShortcutBar bar, std::optional<CommandRows> rows) {
-    auto& stored = saved_bar_rows(state.shortcut_bars, bar);
+void set_shortcut_bar_rows(AppState& app, ShortcutBar bar, std::optional<CommandRows> rows) {
+    auto& stored = saved_bar_rows(app.shortcut_bars, bar);
     if (!rows || *rows == default_shortcut_bar(bar)) {
         stored.reset();
     } else {
         stored = rows_to_titles(*rows);
     }
-    save_ui_settings_or_report(SettingsContext{state});
+    save_ui_settings_or_report(SettingsContext{app});
 }
 
 Rect shortcut_bar_popup_rect(std::optional<Pos2> anchor, Pos2 window_size, const CommandRows& groups) {
@@ -254,12 +254,12 @@ ShortcutKeyAction shortcut_key_action(const ShortcutKeyInput& in, bool palette_o
     return ShortcutKeyAction::Nothing;
 }
 
-void open_shortcut_bar(AppState& state, std::optional<Pos2> pointer, std::optional<std::uint32_t> focused_widget) {
-    const ShortcutBar bar = shortcut_bar_for_mode(state.active_session().editor_mode);
-    open_command_palette(state, focused_widget);
-    if (current_shortcut_bar(state.shortcut_bars, bar).empty()) return;  // nothing on the bar: the full palette
-    command_palette(state).kind = popup_kind(bar);
-    command_palette(state).anchor = pointer;
+void open_shortcut_bar(AppState& app, std::optional<Pos2> pointer, std::optional<std::uint32_t> focused_widget) {
+    const ShortcutBar bar = shortcut_bar_for_mode(app.active_session().editor_mode);
+    open_command_palette(app, focused_widget);
+    if (current_shortcut_bar(app.shortcut_bars, bar).empty()) return;  // nothing on the bar: the full palette
+    command_palette(app).kind = popup_kind(bar);
+    command_palette(app).anchor = pointer;
 }
 
 namespace {
@@ -276,26 +276,26 @@ bool pressed_with(const InputState& in, Key key, const Pred& modifiers_ok) {
 
 }  // namespace
 
-void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
+void shortcut_bar_key_handler(UiContext& ctx, AppState& app) {
     const InputState& in = ctx.input();
     const ShortcutKeyInput keys{
         // The feature tree holding the keyboard takes S and Ctrl+K as it takes the frame's keys.
         .text_captured =
-            ImGui::GetIO().WantTextInput || part_live_tab(state.active_session().wings).tree.has_keyboard_focus,
+            ImGui::GetIO().WantTextInput || part_live_tab(app.active_session().wings).tree.has_keyboard_focus,
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),
-        .keys_held = state.bar_customiser_open || state.active_session().pending_delete().has_value(),
+        .keys_held = app.bar_customiser_open || app.active_session().pending_delete().has_value(),
     };
-    const ShortcutKeyAction action = shortcut_key_action(keys, state.command_palette_open);
+    const ShortcutKeyAction action = shortcut_key_action(keys, app.command_palette_open);
     const ImGuiID active = ImGui::GetActiveID();
     const std::optional<std::uint32_t> focused = active ? std::optional<std::uint32_t>(active) : std::nullopt;
     switch (action) {
         case ShortcutKeyAction::Nothing: return;
-        case ShortcutKeyAction::OpenPalette: open_command_palette(state, focused); break;
-        case ShortcutKeyAction::OpenBar: open_shortcut_bar(state, in.hover_pos(), focused); break;
+        case ShortcutKeyAction::OpenPalette: open_command_palette(app, focused); break;
+        case ShortcutKeyAction::OpenBar: open_shortcut_bar(app, in.hover_pos(), focused); break;
         case ShortcutKeyAction::Close:
-            if (auto back = close_command_palette(state)) ctx.access().push_request({*back, AccessAction::Focus, {}});
+            if (auto back = close_command_palette(app)) ctx.access().push_request({*back, AccessAction::Focus, {}});
             break;
     }
     // The key is spent: Escape must not also cancel the active command.
@@ -312,39 +312,39 @@ bool shortcut_keys_blocked(const ShortcutBlockers& b) {
 namespace {
 
 // The blockers as the state and the toolkit hold them this frame.
-ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
+ShortcutBlockers shortcut_blockers(const AppState& app, bool modal_open) {
     // No widget is shortcut-transparent yet, so a focused text field always holds the keys; the
     // toolkit tells which widget takes text input.
     const bool wants_text = ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
     return ShortcutBlockers{
         .widget_focus = wants_text,
-        .save_changes_prompt = state.close_prompt_open,
-        .new_document_dialog = new_document_window_open(state),
-        .tool_window = sketch_live_tab(state).offset_plane_window_open || state.active_session().combine_split_open ||
-                       state.active_session().equations_dialog_open ||
-                       part_tab_state(state.active_session()).design_table.open ||
-                       part_tab_state(state.active_session()).sheet_metal_tables_open || state.command_palette_open ||
-                       assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open ||
-                       state.active_session().pending_delete().has_value(),
-        .modal = modal_open || open_prompt_title(state).has_value(),
-        .customize_window = state.bar_customiser_open,
+        .save_changes_prompt = app.close_prompt_open,
+        .new_document_dialog = new_document_window_open(app),
+        .tool_window = sketch_live_tab(app).offset_plane_window_open || app.active_session().combine_split_open ||
+                       app.active_session().equations_dialog_open ||
+                       part_tab_state(app.active_session()).design_table.open ||
+                       part_tab_state(app.active_session()).sheet_metal_tables_open || app.command_palette_open ||
+                       assembly_tab_state(app.active_session()).assembly_windows_state.fastener_window.open ||
+                       app.active_session().pending_delete().has_value(),
+        .modal = modal_open || open_prompt_title(app).has_value(),
+        .customize_window = app.bar_customiser_open,
         .toolkit_wants_text = wants_text,
     };
 }
 
 }  // namespace
 
-bool shortcut_keys_blocked(UiContext& ctx, const AppState& state, bool modal_open) {
+bool shortcut_keys_blocked(UiContext& ctx, const AppState& app, bool modal_open) {
     ctx.make_current();
-    return shortcut_keys_blocked(shortcut_blockers(state, modal_open));
+    return shortcut_keys_blocked(shortcut_blockers(app, modal_open));
 }
 
-void handle_undo_redo_keys(UiContext& ctx, AppState& state, bool modal_open) {
-    if (shortcut_keys_blocked(ctx, state, modal_open)) return;
+void handle_undo_redo_keys(UiContext& ctx, AppState& app, bool modal_open) {
+    if (shortcut_keys_blocked(ctx, app, modal_open)) return;
     const UndoRedoKeys keys = ctx_undo_redo_keys(ctx);
-    if (keys.undo) cmd_undo(state);
-    if (keys.redo) cmd_redo(state);
-    if (keys.save) file_services().save_document(state);
+    if (keys.undo) cmd_undo(app);
+    if (keys.redo) cmd_redo(app);
+    if (keys.save) file_services().save_document(app);
 }
 
 }  // namespace cad::ui

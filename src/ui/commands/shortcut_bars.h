@@ -76,7 +76,7 @@ ShortcutBarRows rows_to_titles(const CommandRows& rows);
 // Stores the rows of a bar and saves the settings at once. Rows equal to the built-in ones, and
 // none, store the bar as not customised. A failed save shows "Failed to save UI preferences: {}"
 // and the new rows stay in effect.
-void set_shortcut_bar_rows(AppState& state, ShortcutBar bar, std::optional<CommandRows> rows);
+void set_shortcut_bar_rows(AppState& app, ShortcutBar bar, std::optional<CommandRows> rows);
 
 // Where a bar popup stands: 40 points per command of the longest group plus 12 wide (at least
 // 292), 40 points per group plus 54 high, centred on the anchor (the window's centre without
@@ -99,10 +99,10 @@ ShortcutKeyAction shortcut_key_action(const ShortcutKeyInput& in, bool palette_o
 
 // Opens the bar of the current mode at the pointer (none: the window's centre); a bar without
 // groups opens the full palette instead.
-void open_shortcut_bar(AppState& state, std::optional<Pos2> pointer, std::optional<std::uint32_t> focused_widget);
+void open_shortcut_bar(AppState& app, std::optional<Pos2> pointer, std::optional<std::uint32_t> focused_widget);
 
 // Reads S, Ctrl+K and Escape once per frame (after the panels) and acts on them.
-void shortcut_bar_key_handler(UiContext& ctx, AppState& state);
+void shortcut_bar_key_handler(UiContext& ctx, AppState& app);
 
 // ---- the undo, redo and save keys
 
@@ -118,9 +118,9 @@ struct ShortcutBlockers {
     bool toolkit_wants_text = false;
 };
 bool shortcut_keys_blocked(const ShortcutBlockers& blockers);
-bool shortcut_keys_blocked(UiContext& ctx, const AppState& state, bool modal_open);
+bool shortcut_keys_blocked(UiContext& ctx, const AppState& app, bool modal_open);
 // Reads Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and Ctrl+S once per frame, unless the keys are blocked, and
 // runs undo, redo or save.
-void handle_undo_redo_keys(UiContext& ctx, AppState& state, bool modal_open);
+void handle_undo_redo_keys(UiContext& ctx, AppState& app, bool modal_open);
 
 }  // namespace cad::ui

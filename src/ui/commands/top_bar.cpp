@@ -81,9 +81,9 @@ std::vector<std::size_t> group_button_counts(std::span<const QuickCommandGroup> 
     return counts;
 }
 
-void quick_button(UiContext& ctx, const AppState& state, const QuickCommand& entry, PendingCommand& pending) {
-    const bool available = is_command_available(state, entry.command);
-    const QuickButtonColors& colors = quick_button_colors(state.theme == ThemeMode::dark);
+void quick_button(UiContext& ctx, const AppState& app, const QuickCommand& entry, PendingCommand& pending) {
+    const bool available = is_command_available(app, entry.command);
+    const QuickButtonColors& colors = quick_button_colors(app.theme == ThemeMode::dark);
 
     ImGui::PushID(entry.hover.data(), entry.hover.data() + entry.hover.size());
     const ImGuiID id = ImGui::GetID("##quick");
@@ -204,32 +204,32 @@ const QuickButtonColors& quick_button_colors(bool dark) { return dark ? kDark : 
 namespace {
 
 // A group's buttons, left to right: 28 x 28 each, greyed with its reason while unavailable.
-void quick_command_buttons(UiContext& ctx, const AppState& state, std::span<const QuickCommand> entries,
+void quick_command_buttons(UiContext& ctx, const AppState& app, std::span<const QuickCommand> entries,
                            PendingCommand& pending) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i > 0) ImGui::SameLine();
-        quick_button(ctx, state, entries[i], pending);
+        quick_button(ctx, app, entries[i], pending);
     }
 }
 
 // The body of the bar's "More" menu: the groups from `shown` on, each titled.
-void top_bar_more_menu(UiContext& ctx, std::size_t shown, const AppState& state, PendingCommand& pending) {
+void top_bar_more_menu(UiContext& ctx, std::size_t shown, const AppState& app, PendingCommand& pending) {
     const std::span<const QuickCommandGroup> groups = quick_command_groups();
     for (std::size_t g = shown; g < groups.size(); ++g) {
         if (g > shown) ImGui::Separator();
         weak_label(ctx, groups[g].title, false);
-        quick_command_buttons(ctx, state, groups[g].entries, pending);
+        quick_command_buttons(ctx, app, groups[g].entries, pending);
     }
 }
 
 }  // namespace
 
-void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending, std::string_view title) {
+void top_bar(UiContext& ctx, AppState& app, const MenuLists& lists, PendingCommand& pending, std::string_view title) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 2.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, ImGui::GetStyle().ItemSpacing.y));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 2.0f);
 
-    menu_bar(ctx, state, lists, pending);
+    menu_bar(ctx, app, lists, pending);
     ImGui::Separator();
 
     const std::span<const QuickCommandGroup> groups = quick_command_groups();
@@ -238,13 +238,13 @@ void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCom
     const std::size_t shown = quick_groups_that_fit(counts, ImGui::GetContentRegionAvail().x);
     for (std::size_t g = 0; g < shown; ++g) {
         if (g > 0) ImGui::Separator();
-        quick_command_buttons(ctx, state, groups[g].entries, pending);
+        quick_command_buttons(ctx, app, groups[g].entries, pending);
         ImGui::SameLine();
     }
     if (shown < groups.size()) {
         if (shown > 0) ImGui::Separator();
         if (begin_menu(ctx, "More")) {
-            top_bar_more_menu(ctx, shown, state, pending);
+            top_bar_more_menu(ctx, shown, app, pending);
             end_menu();
         }
     }
@@ -257,7 +257,7 @@ void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCom
     title_label(ctx, title, search_left - spacing, search_left - spacing - left);
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(search_left, row_top));
-    command_search_field(ctx, state, pending);
+    command_search_field(ctx, app, pending);
 
     ImGui::PopStyleVar(3);
 }

@@ -52,6 +52,6 @@ struct QuickButtonColors {
 const QuickButtonColors& quick_button_colors(bool dark);
 
 // The bar's body inside the top menu panel.
-void top_bar(UiContext& ctx, AppState& state, const MenuLists& lists, PendingCommand& pending, std::string_view title);
+void top_bar(UiContext& ctx, AppState& app, const MenuLists& lists, PendingCommand& pending, std::string_view title);
 
 }  // namespace cad::ui

@@ -18,11 +18,11 @@ namespace cad::ui {
 
 struct AppState;
 
-void cmd_undo(AppState& state);
-void cmd_redo(AppState& state);
+void cmd_undo(AppState& app);
+void cmd_redo(AppState& app);
 
 // Part mode only: shows the refusal on the status line and answers true when the verb must wait.
-bool command_blocks_operation(PartContext state, std::string_view verb);
+bool command_blocks_operation(PartContext context, std::string_view verb);
 
 // The sketch being edited before the step, if any.
 struct OpenSketch {
@@ -31,10 +31,10 @@ struct OpenSketch {
 };
 
 // The 2D or 3D sketch open in its mode now; none outside sketch modes.
-std::optional<OpenSketch> open_sketch(const DocumentSession& state);
+std::optional<OpenSketch> open_sketch(const DocumentSession& session);
 
 // Leaves the sketch mode of a sketch the step removed: part mode, nothing selected, and the page
 // or profile command that was to build on the sketch closed with it. True when it did.
-bool reset_after_undo_redo(AppState& state, const std::optional<OpenSketch>& context);
+bool reset_after_undo_redo(AppState& app, const std::optional<OpenSketch>& context);
 
 }  // namespace cad::ui

@@ -187,19 +187,19 @@ std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAsse
 
 }  // namespace
 
-SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext state) {
-    if (state.session.editor_mode != EditorMode::Drawing)
+SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext context) {
+    if (context.session.editor_mode != EditorMode::Drawing)
         return std::unexpected(std::string("Open an assembly drawing first"));
-    const DrawingSheetPage& current = drawing_mode_state(state.session).working;
+    const DrawingSheetPage& current = drawing_mode_state(context.session).working;
     const auto* recorded = current.source ? std::get_if<drawing_source::Assembly>(&*current.source) : nullptr;
     if (!recorded) return std::unexpected(std::string("This sheet has no saved assembly source"));
-    const auto& drawing = drawing_mode_state(state.session).drawing_file_path;
+    const auto& drawing = drawing_mode_state(context.session).drawing_file_path;
     if (!recorded->path.is_absolute() && !drawing)
         return std::unexpected(std::string("Save the drawing before resolving its source path"));
 
     auto in = std::make_shared<SavedAssemblyRefresh>();
-    in->services = state.services;
-    in->display = state.session.display_mode;
+    in->services = context.services;
+    in->display = context.session.display_mode;
     in->path = source_path_on_disk(recorded->path, drawing);
     if (drawing) in->drawing = std::filesystem::path(*drawing);
     in->title_block = current.title_block;
@@ -211,7 +211,7 @@ SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext state) 
         on_this_kernel.services.kernel = kernel;
         return appended_snapshot_sheet(saved_assembly_page(on_this_kernel));
     };
-    return run_panel_projection(state, "Projecting the saved assembly to a new sheet\u2026", work);
+    return run_panel_projection(context, "Projecting the saved assembly to a new sheet\u2026", work);
 }
 
 }  // namespace cad::ui

@@ -47,23 +47,22 @@ bool has_balloon(const DrawingModeState& mode) {
 }
 
 // The banner while the views are older than their model; "Update views" runs the refresh once.
-void stale_banner_row(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
-    if (state.active_session().editor_mode != EditorMode::Drawing) return;
+void stale_banner_row(UiContext& ctx, AppState& app, DrawingViewCommands& commands) {
+    if (app.active_session().editor_mode != EditorMode::Drawing) return;
     const std::optional<std::string> reason = stale_banner_text(
-        drawing_mode_state(state.active_session()), state.active_session().part_history().current_revision,
-        state.active_session().assembly_history().current_revision);
+        drawing_mode_state(app.active_session()), app.active_session().part_history().current_revision,
+        app.active_session().assembly_history().current_revision);
     if (!reason) return;
-    const Color32 colour =
-        state.theme == ThemeMode::dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0);
-    const std::optional<std::string> blocking = commands.drawing_source_not_ready_message(ConstDrawingContext{state});
+    const Color32 colour = app.theme == ThemeMode::dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0);
+    const std::optional<std::string> blocking = commands.drawing_source_not_ready_message(ConstDrawingContext{app});
     if (!update_views_banner(ctx, colour, *reason, blocking)) return;
     const auto failed = [](const std::string& why) { return fmt::format("Update views failed: {}", why); };
     const ProjectionWrapScope wording([failed](ProjectionAnswer answer) -> ProjectionAnswer {
         if (answer) return answer;
         return std::unexpected(failed(answer.error()));
     });
-    auto refreshed = commands.refresh_drawing_from_saved_source(state);
-    state.status_text = refreshed ? std::move(*refreshed) : failed(refreshed.error());
+    auto refreshed = commands.refresh_drawing_from_saved_source(app);
+    app.status_text = refreshed ? std::move(*refreshed) : failed(refreshed.error());
 }
 
 }  // namespace
@@ -175,18 +174,16 @@ void bom_panel(UiContext& ctx, bool placed, DrawingModeState& mode, const std::v
     ImGui::PopID();
 }
 
-void source_and_bom_rows(UiContext& ctx, AppState& state) {
-    source_and_bom_rows(ctx, state, live_drawing_view_commands());
-}
+void source_and_bom_rows(UiContext& ctx, AppState& app) { source_and_bom_rows(ctx, app, live_drawing_view_commands()); }
 
-void source_and_bom_rows(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
-    stale_banner_row(ctx, state, commands);
+void source_and_bom_rows(UiContext& ctx, AppState& app, DrawingViewCommands& commands) {
+    stale_banner_row(ctx, app, commands);
 
-    DrawingModeState& mode = drawing_mode_state(state.active_session());
+    DrawingModeState& mode = drawing_mode_state(app.active_session());
     if (mode.working.hole_table) {
         ImGui::PushID("hole_table_panel");
         if (button(ctx, "Remove Hole Table").clicked && remove_hole_table(mode))
-            state.status_text = "Removed the hole table";
+            app.status_text = "Removed the hole table";
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();
         label(ctx, fmt::format("Hole table: {} rows", mode.working.hole_table->table.rows.size()));

@@ -29,8 +29,8 @@ class DrawingViewCommands;
 
 // The banner and the BOM rows, in that order; nothing when there is nothing to show. "Update
 // views" goes to the given commands (the first form to the program's default ones).
-void source_and_bom_rows(UiContext& ctx, AppState& state);
-void source_and_bom_rows(UiContext& ctx, AppState& state, DrawingViewCommands& commands);
+void source_and_bom_rows(UiContext& ctx, AppState& app);
+void source_and_bom_rows(UiContext& ctx, AppState& app, DrawingViewCommands& commands);
 
 // "Out of date: {reason}" in the banner colour, then "Update views": enabled only without a
 // blocking text; disabled, the blocking text is its hover text and a label after it. Answers

@@ -46,32 +46,32 @@ constexpr float kMinReservePoints = 32.0f;
 
 // The rows above the sheet, top to bottom: the update banner and the BOM rows, the annotation
 // editor and the centre marks, the active view tool's panel, the revision table.
-void canvas_rows_within(UiContext& ctx, AppState& state) {
-    source_and_bom_rows(ctx, state);
+void canvas_rows_within(UiContext& ctx, AppState& app) {
+    source_and_bom_rows(ctx, app);
     // Update views may have moved the drawing beneath its part's tab and closed the tab it came
     // from: the rows below read the drawing the live tab holds now.
-    if (state.active_session().editor_mode != EditorMode::Drawing) return;
-    DrawingModeState& mode = drawing_mode_state(state.active_session());
-    annotation_editor(ctx, state.status_text, mode);
-    center_marks_rows(ctx, state.status_text, mode);
-    view_tool_rows(ctx, DrawingContext{state}, live_drawing_view_commands());
-    revision_table_section(ctx, state.active_session());
+    if (app.active_session().editor_mode != EditorMode::Drawing) return;
+    DrawingModeState& mode = drawing_mode_state(app.active_session());
+    annotation_editor(ctx, app.status_text, mode);
+    center_marks_rows(ctx, app.status_text, mode);
+    view_tool_rows(ctx, DrawingContext{app}, live_drawing_view_commands());
+    revision_table_section(ctx, app.active_session());
 }
 
 // The rows wrap short of the canvas's right edge, where the task pane's rail floats over them:
 // a control past it would be hidden, and one past the window's edge out of reach.
-void canvas_rows(UiContext& ctx, AppState& state) {
+void canvas_rows(UiContext& ctx, AppState& app) {
     const float avail = ImGui::GetContentRegionAvail().x;
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() +
                            canvas_width(avail, canvas_reserve_width(ctx.input().pixels_per_point(), avail)));
-    canvas_rows_within(ctx, state);
+    canvas_rows_within(ctx, app);
     ImGui::PopTextWrapPos();
 }
 
 // The canvas area: allocated, registered for the test mode, its keys read, then the sheet and
 // the pointer.
-void canvas_area(UiContext& ctx, AppState& state) {
-    DrawingModeState& mode = drawing_mode_state(state.active_session());
+void canvas_area(UiContext& ctx, AppState& app) {
+    DrawingModeState& mode = drawing_mode_state(app.active_session());
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float reserve = canvas_reserve_width(ctx.input().pixels_per_point(), avail.x);
     const float width = canvas_width(avail.x, reserve);
@@ -100,18 +100,18 @@ void canvas_area(UiContext& ctx, AppState& state) {
         mode, CanvasKeyFacts{.pointer_over_canvas = hovered,
                              .canvas_has_focus = focused,
                              .text_field_owns_keyboard = ImGui::GetIO().WantTextInput,
-                             .delete_confirmation_pending = state.active_session().pending_delete().has_value(),
+                             .delete_confirmation_pending = app.active_session().pending_delete().has_value(),
                              .escape_pressed = in.key_pressed(Key::Escape),
                              .delete_pressed = in.key_pressed(Key::Delete)});
     if (keys.cancel_tool) {
         // Taken, so that the frame's own Escape does not cancel a second time.
         ctx.take_key(Modifiers{}, Key::Escape);
         // A projection under way is stopped first; the tool stays for the next click.
-        if (!drop_drawing_projection(DrawingContext{state})) cancel_drawing_tool(mode, state.status_text);
+        if (!drop_drawing_projection(DrawingContext{app})) cancel_drawing_tool(mode, app.status_text);
     }
     if (keys.delete_selection) {
         ctx.take_key(Modifiers{}, Key::Delete);
-        dispatch_app_command(state, CommandKind::Delete);
+        dispatch_app_command(app, CommandKind::Delete);
     }
 
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -122,13 +122,13 @@ void canvas_area(UiContext& ctx, AppState& state) {
         // not the one it holds, so panning never recomposes and a tab switch always does.
         SheetCanvasCache& cache = ctx.storage().get_or_insert<SheetCanvasCache>(item.id);
         const CanvasSheetPicture& picture = cache.picture(mode);
-        const SheetPalette palette = sheet_palette(state.theme == ThemeMode::dark);
+        const SheetPalette palette = sheet_palette(app.theme == ThemeMode::dark);
         const CanvasView view{Point2{mode.canvas_pan_x, mode.canvas_pan_y}, mode.canvas_zoom};
         const std::optional<SheetViewTransform> transform =
             paint_sheet_canvas(painter, rect, picture, view, palette, sheet_fonts_available(ctx.fonts()));
         // The pointer only where the sheet could be shown: a failed picture takes no clicks.
         if (transform)
-            drawing_canvas_pointer_ui(ctx, DrawingContext{state}, item, *transform, painter,
+            drawing_canvas_pointer_ui(ctx, DrawingContext{app}, item, *transform, painter,
                                       live_drawing_view_commands());
         paint_canvas_message(painter, rect, picture, palette);
     }
@@ -229,30 +229,30 @@ std::string_view balloon_prompt(const DrawingModeState& mode, bool has_component
 
 bool views_have_component_edges(const DrawingModeState& mode) { return view_edges_have_components(mode.working.views); }
 
-void drawing_canvas(UiContext& ctx, AppState& state, const Rect& region) {
+void drawing_canvas(UiContext& ctx, AppState& app, const Rect& region) {
     ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));
     ImGui::PushID("drawing_mode");
     ImGui::BeginGroup();
-    canvas_rows(ctx, state);
-    canvas_area(ctx, state);
+    canvas_rows(ctx, app);
+    canvas_area(ctx, app);
     ImGui::EndGroup();
     ImGui::PopID();
 }
 
-void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
-    DrawingDocument before = collect_drawing_sheets(drawing_mode_state(state.active_session()));
-    drawing_canvas(ctx, state, region);
+void drawing_mode_frame(UiContext& ctx, AppState& app, const Rect& region) {
+    DrawingDocument before = collect_drawing_sheets(drawing_mode_state(app.active_session()));
+    drawing_canvas(ctx, app, region);
     // Whatever the rows, the tools and the pointer changed in this frame is one undo step; a
     // frame that left the mode (Return to Model) has no drawing left to record against.
-    if (state.active_session().editor_mode == EditorMode::Drawing)
-        record_sheets_undo(drawing_mode_state(state.active_session()), std::move(before));
+    if (app.active_session().editor_mode == EditorMode::Drawing)
+        record_sheets_undo(drawing_mode_state(app.active_session()), std::move(before));
     // Shown only while no prompt of the window stands before it: two modal prompts would close
     // each other every frame.
-    if (open_prompt_title(state) == std::optional<std::string_view>(kReturnPromptTitle)) {
+    if (open_prompt_title(app) == std::optional<std::string_view>(kReturnPromptTitle)) {
         if (auto answer = unsaved_drawing_prompt(ctx)) {
-            answer_return_to_model_prompt(state, *answer);
-            if (state.active_session().editor_mode != EditorMode::Drawing ||
-                !drawing_mode_state(state.active_session()).return_prompt_open)
+            answer_return_to_model_prompt(app, *answer);
+            if (app.active_session().editor_mode != EditorMode::Drawing ||
+                !drawing_mode_state(app.active_session()).return_prompt_open)
                 forget_modal_prompt(kReturnPromptTitle);
         }
     } else {
@@ -260,14 +260,14 @@ void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
     }
 }
 
-void drawing_properties_area(UiContext& ctx, DrawingContext state, const Rect& region) {
+void drawing_properties_area(UiContext& ctx, DrawingContext context, const Rect& region) {
     // Inside the panel's padding, as the part's Properties panel: the panel clips what lies in
     // its padding, which would cut the first letter off every line.
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const ImVec2 size(std::max(std::min(avail.x, region.width()), 64.0f),
                       std::max(std::min(avail.y, region.height()), 64.0f));
     // Its identity is fixed, so the scroll position survives from frame to frame.
-    const auto body = properties_panel_closure(state);
+    const auto body = properties_panel_closure(context);
     if (ImGui::BeginChild("drawing_properties_area", size, false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) body(ctx);
     ImGui::EndChild();
 }

@@ -25,15 +25,15 @@ namespace cad::ui {
 
 // The whole drawing-mode body of the central panel: snapshot, canvas, one undo step for the
 // frame's edits (only while the mode is still drawing), then the return prompt while it is open.
-void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region);
+void drawing_mode_frame(UiContext& ctx, AppState& app, const Rect& region);
 
 // The rows above the sheet, then the canvas area: zoom and pan, Esc, Delete, the sheet and the
 // pointer.
-void drawing_canvas(UiContext& ctx, AppState& state, const Rect& region);
+void drawing_canvas(UiContext& ctx, AppState& app, const Rect& region);
 
 // The drawing's properties inside a vertical scroll area of fixed identity (its scroll position
 // survives from frame to frame), at least 64 x 64 points.
-void drawing_properties_area(UiContext& ctx, DrawingContext state, const Rect& region);
+void drawing_properties_area(UiContext& ctx, DrawingContext context, const Rect& region);
 
 // ---- decisions -------------------------------------------------------------------------------
 

@@ -163,8 +163,8 @@ static_assert(kDrawingToolCount == kDrawingToolKindCount);
 DrawingToolKind drawing_tool_kind(DrawingTool tool) { return static_cast<DrawingToolKind>(tool); }
 
 // A command's report or refusal goes to the status line either way.
-void show_outcome(DrawingContext state, const std::expected<std::string, std::string>& outcome) {
-    state.status_text = outcome ? *outcome : outcome.error();
+void show_outcome(DrawingContext context, const std::expected<std::string, std::string>& outcome) {
+    context.status_text = outcome ? *outcome : outcome.error();
 }
 
 // ---- on or off
@@ -174,12 +174,12 @@ std::optional<DrawingToolKind> sheet_tool(const DocumentSession& s) {
     if (s.editor_mode != EditorMode::Drawing) return std::nullopt;
     return drawing_mode_state(s).active_tool;
 }
-bool dimension_tool_on(const AppState& state, const AppCommand&) {
-    return sheet_tool(state.active_session()) == DrawingToolKind::Dimension;
+bool dimension_tool_on(const AppState& app, const AppCommand&) {
+    return sheet_tool(app.active_session()) == DrawingToolKind::Dimension;
 }
 // The two enumerations share their numbering.
-bool drawing_tool_on(const AppState& state, const AppCommand& command) {
-    return sheet_tool(state.active_session()) == drawing_tool_kind(command.drawing_tool());
+bool drawing_tool_on(const AppState& app, const AppCommand& command) {
+    return sheet_tool(app.active_session()) == drawing_tool_kind(command.drawing_tool());
 }
 
 // The rows by which this wing's commands are offered by name: title, search words, group,
@@ -225,8 +225,8 @@ constexpr std::array<CommandSpec, 32> kDrawingOffers{{
 
 void register_drawing_commands(CommandTable& table) {
     // ---- making a drawing
-    const CommandHandler start_drawing = [](AppState& state, const AppCommand&) {
-        if (cmd_prepare_drawing(ConstDrawingContext{state})) start_model_drawing(state);
+    const CommandHandler start_drawing = [](AppState& app, const AppCommand&) {
+        if (cmd_prepare_drawing(ConstDrawingContext{app})) start_model_drawing(app);
     };
     table.add({K::NewDrawing,
                "NewDrawing",
@@ -249,16 +249,16 @@ void register_drawing_commands(CommandTable& table) {
     table.add({K::ExportDrawingDxf,
                "ExportDrawingDxf",
                {command_icon::ExportDxf},
-               [](AppState& state, const AppCommand&) {
-                   if (check_drawing_export(ConstDrawingContext{state})) cmd_export_drawing_dxf(state);
+               [](AppState& app, const AppCommand&) {
+                   if (check_drawing_export(ConstDrawingContext{app})) cmd_export_drawing_dxf(app);
                },
                poll_from<export_unavailable>,
                offers_of(kDrawingOffers, K::ExportDrawingDxf)});
     table.add({K::ExportSheetPdf,
                "ExportSheetPdf",
                {command_icon::ExportPdf},
-               [](AppState& state, const AppCommand&) {
-                   if (check_drawing_export(ConstDrawingContext{state})) cmd_export_sheet_pdf(state);
+               [](AppState& app, const AppCommand&) {
+                   if (check_drawing_export(ConstDrawingContext{app})) cmd_export_sheet_pdf(app);
                },
                poll_from<export_unavailable>,
                offers_of(kDrawingOffers, K::ExportSheetPdf)});
@@ -267,15 +267,15 @@ void register_drawing_commands(CommandTable& table) {
     table.add({K::DrawingDimension,
                "DrawingDimension",
                {command_icon::Dimension},
-               [](AppState& state, const AppCommand&) { cmd_drawing_dimension(DrawingContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_drawing_dimension(DrawingContext{app}); },
                poll_from<no_placed_view>,
                offers_of(kDrawingOffers, K::DrawingDimension),
                dimension_tool_on});
     table.add({K::DrawingTool,
                "DrawingTool",
                {command_icon::Select, kDrawingToolIcon},
-               [](AppState& state, const AppCommand& command) {
-                   cmd_choose_drawing_tool(DrawingContext{state}, drawing_tool_kind(command.drawing_tool()));
+               [](AppState& app, const AppCommand& command) {
+                   cmd_choose_drawing_tool(DrawingContext{app}, drawing_tool_kind(command.drawing_tool()));
                },
                poll_from<drawing_tool_unavailable>,
                offers_of(kDrawingOffers, K::DrawingTool),
@@ -283,7 +283,7 @@ void register_drawing_commands(CommandTable& table) {
     table.add({K::DrawingReturnToModel,
                "DrawingReturnToModel",
                {command_icon::ReturnArrow},
-               [](AppState& state, const AppCommand&) { cmd_drawing_return_to_model(DrawingContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_drawing_return_to_model(DrawingContext{app}); },
                poll_from<outside_drawing>,
                offers_of(kDrawingOffers, K::DrawingReturnToModel),
                nullptr,
@@ -291,52 +291,52 @@ void register_drawing_commands(CommandTable& table) {
     table.add({K::DrawingAddSheet,
                "DrawingAddSheet",
                {command_icon::DrawingSheet},
-               [](AppState& state, const AppCommand&) { cmd_drawing_add_sheet(DrawingContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_drawing_add_sheet(DrawingContext{app}); },
                poll_from<outside_drawing>,
                offers_of(kDrawingOffers, K::DrawingAddSheet)});
     table.add({K::DrawingFitSheetScale,
                "DrawingFitSheetScale",
                {command_icon::ZoomToFit},
-               [](AppState& state, const AppCommand&) { cmd_drawing_fit_sheet_scale(DrawingContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_drawing_fit_sheet_scale(DrawingContext{app}); },
                poll_from<scale_not_fittable>,
                offers_of(kDrawingOffers, K::DrawingFitSheetScale)});
     table.add({K::DrawingAutoDimension,
                "DrawingAutoDimension",
                {command_icon::Measure},
-               [](AppState& state, const AppCommand&) { cmd_drawing_auto_dimension(DrawingContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_drawing_auto_dimension(DrawingContext{app}); },
                poll_from<nothing_to_annotate>,
                offers_of(kDrawingOffers, K::DrawingAutoDimension)});
     table.add({K::DrawingAutoBalloon,
                "DrawingAutoBalloon",
                {command_icon::Balloon},
-               [](AppState& state, const AppCommand&) { cmd_drawing_auto_balloon(DrawingContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_drawing_auto_balloon(DrawingContext{app}); },
                poll_from<nothing_to_balloon>,
                offers_of(kDrawingOffers, K::DrawingAutoBalloon)});
     table.add({K::DrawingHoleCallouts,
                "DrawingHoleCallouts",
                {command_icon::HoleCallouts},
-               [](AppState& state, const AppCommand&) { cmd_drawing_hole_callouts(DrawingContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_drawing_hole_callouts(DrawingContext{app}); },
                poll_from<nothing_to_annotate>,
                offers_of(kDrawingOffers, K::DrawingHoleCallouts)});
     table.add({K::DrawingHoleTable,
                "DrawingHoleTable",
                {command_icon::Table},
-               [](AppState& state, const AppCommand&) { cmd_drawing_hole_table(DrawingContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_drawing_hole_table(DrawingContext{app}); },
                poll_from<nothing_to_annotate>,
                offers_of(kDrawingOffers, K::DrawingHoleTable)});
     table.add({K::DrawingStandardThreeView,
                "DrawingStandardThreeView",
                {command_icon::StandardThreeView},
-               [](AppState& state, const AppCommand&) {
-                   show_outcome(DrawingContext{state}, cmd_drawing_standard_three_view(DrawingContext{state}));
+               [](AppState& app, const AppCommand&) {
+                   show_outcome(DrawingContext{app}, cmd_drawing_standard_three_view(DrawingContext{app}));
                },
                poll_from<three_views_unavailable>,
                offers_of(kDrawingOffers, K::DrawingStandardThreeView)});
     table.add({K::DrawingLoadSourceModel,
                "DrawingLoadSourceModel",
                {command_icon::LoadSourceModel},
-               [](AppState& state, const AppCommand&) {
-                   show_outcome(DrawingContext{state}, cmd_drawing_load_source_model(state));
+               [](AppState& app, const AppCommand&) {
+                   show_outcome(DrawingContext{app}, cmd_drawing_load_source_model(app));
                },
                poll_from<source_not_loadable>,
                offers_of(kDrawingOffers, K::DrawingLoadSourceModel),

@@ -212,8 +212,8 @@ std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, s
     return applied_fit_text(*fits, index);
 }
 
-void drawing_dimension_block(UiContext& ctx, DrawingContext state) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+void drawing_dimension_block(UiContext& ctx, DrawingContext context) {
+    DrawingModeState& dm = drawing_mode_state(context.session);
     if (!dm.selected_dimension) return;
     const std::size_t shown_index = *dm.selected_dimension;
     label(ctx, fmt::format("Dimension {}", shown_index + 1), kHeadingStyle);
@@ -224,7 +224,7 @@ void drawing_dimension_block(UiContext& ctx, DrawingContext state) {
         if (button_with_hover(ctx, "Delete dimension", true, "Delete the selected dimension (Delete key on the sheet)")
                 .clicked) {
             auto deleted = delete_drawing_selection(dm);
-            state.status_text = deleted ? *deleted : deleted.error();
+            context.status_text = deleted ? *deleted : deleted.error();
         }
         if (dm.selected_dimension) {
             const std::size_t index = *dm.selected_dimension;
@@ -242,7 +242,7 @@ void drawing_dimension_block(UiContext& ctx, DrawingContext state) {
                 std::optional<std::string> report;
                 if (apply) report = apply_fit_to_dimension(dm, index, designation);
                 dm.fit_designation = designation;
-                if (report) state.status_text = *report;
+                if (report) context.status_text = *report;
             }
         }
     }

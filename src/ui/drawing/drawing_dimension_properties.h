@@ -66,6 +66,6 @@ void sync_fit_designation(DrawingModeState& state, std::size_t selected);
 std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, std::string_view designation);
 
 // The dimension block: only while a dimension is selected; reports go to the status line.
-void drawing_dimension_block(UiContext& ctx, DrawingContext state);
+void drawing_dimension_block(UiContext& ctx, DrawingContext context);
 
 }  // namespace cad::ui

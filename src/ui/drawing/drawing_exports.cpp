@@ -38,41 +38,42 @@ namespace {
 
 // The drawing a model tab holds: the one Return to Model set aside, else the tab's drawing mode
 // while it still has a sheet with views. None when the model has no drawing yet.
-const DrawingModeState* model_tab_drawing(ConstDrawingContext state) {
-    if (drawing_tab_state(state.session).stashed && drawing_sheet_has_views(*drawing_tab_state(state.session).stashed))
-        return &*drawing_tab_state(state.session).stashed;
-    if (drawing_sheet_has_views(drawing_mode_state(state.session))) return &drawing_mode_state(state.session);
+const DrawingModeState* model_tab_drawing(ConstDrawingContext context) {
+    if (drawing_tab_state(context.session).stashed &&
+        drawing_sheet_has_views(*drawing_tab_state(context.session).stashed))
+        return &*drawing_tab_state(context.session).stashed;
+    if (drawing_sheet_has_views(drawing_mode_state(context.session))) return &drawing_mode_state(context.session);
     return nullptr;
 }
 
 // The title block of a sheet exported from a model tab: the model's project and name at 1:1.
-TitleBlock model_title_block(ConstDrawingContext state) {
-    if (state.session.editor_mode == EditorMode::Assembly) {
-        return title_block_from_texts(assembly_custom_property(state.session.assembly(), "Project").value_or(""),
-                                      state.session.assembly().meta.name, "", "", "1:1");
+TitleBlock model_title_block(ConstDrawingContext context) {
+    if (context.session.editor_mode == EditorMode::Assembly) {
+        return title_block_from_texts(assembly_custom_property(context.session.assembly(), "Project").value_or(""),
+                                      context.session.assembly().meta.name, "", "", "1:1");
     }
-    return title_block_from_texts(custom_property(state.session.part, "Project").value_or(""),
-                                  state.session.part.meta.name, "", "", "1:1");
+    return title_block_from_texts(custom_property(context.session.part, "Project").value_or(""),
+                                  context.session.part.meta.name, "", "", "1:1");
 }
 
 // The model's standard views laid out for this export alone: the part's visible bodies where
 // they are, with its thread marks, or the assembly's components copied into place and given back
 // before the layout is returned, whatever happens.
-std::expected<DrawingSheetPage, std::string> model_standard_page(DrawingContext state) {
-    OwnedShapes placed(state.kernel());
+std::expected<DrawingSheetPage, std::string> model_standard_page(DrawingContext context) {
+    OwnedShapes placed(context.kernel());
     std::vector<ShapeHandle> shapes;
     std::vector<CylinderMark> threads;
-    if (state.session.editor_mode == EditorMode::Assembly) {
-        auto components = collect_drawing_source_shapes(state);
+    if (context.session.editor_mode == EditorMode::Assembly) {
+        auto components = collect_drawing_source_shapes(context);
         if (!components) return std::unexpected(std::move(components.error()));
-        auto copies = place_shapes(state.kernel(), *components, placed);
+        auto copies = place_shapes(context.kernel(), *components, placed);
         if (!copies) return std::unexpected("Drawing component transform failed: " + copies.error().to_string());
         shapes = std::move(*copies);
     } else {
-        for (const PlacedShape& body : visible_part_shapes(state.session)) shapes.push_back(body.shape);
-        threads = cosmetic_thread_marks(state.session);
+        for (const PlacedShape& body : visible_part_shapes(context.session)) shapes.push_back(body.shape);
+        threads = cosmetic_thread_marks(context.session);
     }
-    auto laid_out = layout_sheet_views(state, shapes, threads);
+    auto laid_out = layout_sheet_views(context, shapes, threads);
     if (!laid_out) return std::unexpected(std::move(laid_out.error()));
     DrawingSheetPage page;
     page.sheet.layers = std::move(laid_out->layers);
@@ -82,55 +83,55 @@ std::expected<DrawingSheetPage, std::string> model_standard_page(DrawingContext 
 
 // The page a model tab exports: its drawing's active sheet, else the standard layout; with the
 // part's revision rows either way.
-std::expected<DrawingSheetPage, std::string> model_export_page(DrawingContext state) {
+std::expected<DrawingSheetPage, std::string> model_export_page(DrawingContext context) {
     DrawingSheetPage page;
-    if (const DrawingModeState* drawing = model_tab_drawing(state)) {
+    if (const DrawingModeState* drawing = model_tab_drawing(context)) {
         DrawingDocument document = collect_drawing_sheets(*drawing);
         page = std::move(document.sheets[document.active_sheet]);
         // Printed as a legacy sheet whatever its style: the model's title block goes round it and
         // the revision table beside its views.
         page.format_style = SheetFormatStyle::Legacy;
     } else {
-        auto laid_out = model_standard_page(state);
+        auto laid_out = model_standard_page(context);
         if (!laid_out) return std::unexpected(std::move(laid_out.error()));
         page = std::move(*laid_out);
     }
-    page.revision_table = state.session.editor_mode == EditorMode::Assembly ? std::vector<RevisionRow>{}
-                                                                            : state.session.part.revision_table;
+    page.revision_table = context.session.editor_mode == EditorMode::Assembly ? std::vector<RevisionRow>{}
+                                                                              : context.session.part.revision_table;
     return page;
 }
 
-void report(DrawingContext state, const std::filesystem::path& path, std::string_view done, std::string_view failed) {
-    auto exported = render_drawing_for_export(state, path);
+void report(DrawingContext context, const std::filesystem::path& path, std::string_view done, std::string_view failed) {
+    auto exported = render_drawing_for_export(context, path);
     if (!exported) {
-        state.status_text = std::string(failed) + exported.error();
+        context.status_text = std::string(failed) + exported.error();
         return;
     }
-    state.status_text = std::string(done) + path.string();
-    if (auto stale = drawing_export_staleness(state)) state.status_text += ". " + *stale;
+    context.status_text = std::string(done) + path.string();
+    if (auto stale = drawing_export_staleness(context)) context.status_text += ". " + *stale;
 }
 
-void ask_and_export(AppState& state, std::string_view filter, std::string_view extension,
+void ask_and_export(AppState& app, std::string_view filter, std::string_view extension,
                     void (*render)(AppState&, const std::filesystem::path&)) {
-    if (!check_drawing_export(ConstDrawingContext{state})) {
-        state.status_text = drawing_readiness_refusal(state.active_session());
+    if (!check_drawing_export(ConstDrawingContext{app})) {
+        app.status_text = drawing_readiness_refusal(app.active_session());
         return;
     }
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, filter, {extension});
     request.default_file_name = "drawing." + std::string(extension);
-    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) render(state, *path);
+    if (const auto path = ask_save_path(FileDialogContext{app}, std::move(request))) render(app, *path);
 }
 
 }  // namespace
 
-std::expected<void, std::string> render_drawing_for_export(DrawingContext state, const std::filesystem::path& path) {
-    if (!check_drawing_export(state)) return std::unexpected(drawing_readiness_refusal(state.session));
+std::expected<void, std::string> render_drawing_for_export(DrawingContext context, const std::filesystem::path& path) {
+    if (!check_drawing_export(context)) return std::unexpected(drawing_readiness_refusal(context.session));
     const auto format = drawing_export_format(path);
     if (!format) return std::unexpected(std::string("Drawing export requires .pdf or .dxf"));
 
-    if (state.session.editor_mode == EditorMode::Drawing) {
-        const DrawingModeState& drawing = drawing_mode_state(state.session);
+    if (context.session.editor_mode == EditorMode::Drawing) {
+        const DrawingModeState& drawing = drawing_mode_state(context.session);
         if (drawing.working.format_style == SheetFormatStyle::Engineering) {
             // The document writers compose an engineering page on its own paper, numbered among
             // the drawing's sheets.
@@ -144,21 +145,21 @@ std::expected<void, std::string> render_drawing_for_export(DrawingContext state,
         return write_composed_sheet(*sheet, *format, title_block_texts(page), page.pdf_options, path);
     }
 
-    auto page = model_export_page(state);
+    auto page = model_export_page(context);
     if (!page) return std::unexpected(std::move(page.error()));
     auto sheet = compose_model_page(*page);
     if (!sheet) return std::unexpected(std::move(sheet.error()));
-    return write_composed_sheet(*sheet, *format, model_title_block(state), std::nullopt, path);
+    return write_composed_sheet(*sheet, *format, model_title_block(context), std::nullopt, path);
 }
 
-std::optional<std::string> drawing_export_staleness(ConstDrawingContext state) {
-    const bool drawing_mode = state.session.editor_mode == EditorMode::Drawing;
-    const DrawingModeState* drawing = drawing_mode ? &drawing_mode_state(state.session) : model_tab_drawing(state);
+std::optional<std::string> drawing_export_staleness(ConstDrawingContext context) {
+    const bool drawing_mode = context.session.editor_mode == EditorMode::Drawing;
+    const DrawingModeState* drawing = drawing_mode ? &drawing_mode_state(context.session) : model_tab_drawing(context);
     if (!drawing) return std::nullopt;
     // The canvas's banner decides: a live model edited since the views were made, or a saved
     // source file that changed.
-    if (!stale_banner_text(*drawing, state.session.part_history().current_revision,
-                           state.session.assembly_history().current_revision))
+    if (!stale_banner_text(*drawing, context.session.part_history().current_revision,
+                           context.session.assembly_history().current_revision))
         return std::nullopt;
     const bool live = live_part_source(*drawing) || live_assembly_source(*drawing);
     const bool assembly =
@@ -170,17 +171,17 @@ std::optional<std::string> drawing_export_staleness(ConstDrawingContext state) {
     if (!drawing_mode) refresh = "Open Drawing Sheet brings it back up to date";
     else if (!live && assembly) refresh = "Refresh assembly to new sheet (Properties) brings it up to date";
     // A saved part's sheet that cannot be refreshed where it is (its balloons, an exploded view).
-    else if (!live && sheet_refresh_blocker(state.session))
+    else if (!live && sheet_refresh_blocker(context.session))
         refresh = "Refresh part to new sheet (Properties) brings it up to date";
     return fmt::format("This drawing is older than {}: {}.", model, refresh);
 }
 
-void render_drawing_pdf(DrawingContext state, const std::filesystem::path& path) {
-    report(state, path, "Exported sheet ", "PDF export failed: ");
+void render_drawing_pdf(DrawingContext context, const std::filesystem::path& path) {
+    report(context, path, "Exported sheet ", "PDF export failed: ");
 }
 
-void render_drawing_dxf(DrawingContext state, const std::filesystem::path& path) {
-    report(state, path, "Exported drawing ", "Drawing DXF export failed: ");
+void render_drawing_dxf(DrawingContext context, const std::filesystem::path& path) {
+    report(context, path, "Exported drawing ", "Drawing DXF export failed: ");
 }
 
 void cmd_export_sheet_pdf(AppState& state) {

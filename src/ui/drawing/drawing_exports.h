@@ -23,17 +23,17 @@ struct AppState;
 
 // The dialog, then the writer below; the status line changes before the dialog only when the
 // export cannot start, and not at all when the dialog is cancelled.
-void cmd_export_sheet_pdf(AppState& state);
-void cmd_export_drawing_dxf(AppState& state);
-void render_drawing_pdf(DrawingContext state, const std::filesystem::path& path);
-void render_drawing_dxf(DrawingContext state, const std::filesystem::path& path);
+void cmd_export_sheet_pdf(AppState& app);
+void cmd_export_drawing_dxf(AppState& app);
+void render_drawing_pdf(DrawingContext context, const std::filesystem::path& path);
+void render_drawing_dxf(DrawingContext context, const std::filesystem::path& path);
 
 // Writes the tab's drawing to `path` as PDF or DXF by its extension (ASCII case ignored).
 // Refuses, in this order: the readiness texts above, "Drawing export requires .pdf or .dxf",
 // then the failures of the layout, the composition ("Drawing dimensions could not render: {}",
 // "Drawing revision table could not render: {}", "Drawing annotations could not render: {}")
 // and the writer. Nothing is written on a refusal.
-std::expected<void, std::string> render_drawing_for_export(DrawingContext state, const std::filesystem::path& path);
+std::expected<void, std::string> render_drawing_for_export(DrawingContext context, const std::filesystem::path& path);
 
 // The sentence the writers add to their success when the drawing written is older than its
 // model, naming the model and the command that brings the drawing up to date from where the
@@ -42,6 +42,6 @@ std::expected<void, std::string> render_drawing_for_export(DrawingContext state,
 // to new sheet brings up to date where the sheet cannot be refreshed in place; from a model tab,
 // "Open Drawing Sheet brings it back up to date"). None when the drawing is current, or when a model tab
 // without a drawing exports views laid out afresh.
-std::optional<std::string> drawing_export_staleness(ConstDrawingContext state);
+std::optional<std::string> drawing_export_staleness(ConstDrawingContext context);
 
 }  // namespace cad::ui

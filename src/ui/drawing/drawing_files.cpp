@@ -56,7 +56,7 @@ std::string opened_drawing_status(const std::filesystem::path& path, const Opene
     return text;
 }
 
-void enter_drawing_state(DocumentSession& state, DrawingModeState mode, std::optional<std::filesystem::path> path) {
+void enter_drawing_state(DocumentSession& session, DrawingModeState mode, std::optional<std::filesystem::path> path) {
     // A drawing that came in without a baseline could not be discarded back to what it was.
     if (!mode.baseline) {
         mode.baseline = collect_drawing_sheets(mode);
@@ -64,8 +64,8 @@ void enter_drawing_state(DocumentSession& state, DrawingModeState mode, std::opt
     }
     mode.drawing_file_path = path ? std::optional(path->string()) : std::nullopt;
     mode.return_prompt_open = false;
-    drawing_mode_state(state) = std::move(mode);
-    state.editor_mode = EditorMode::Drawing;
+    drawing_mode_state(session) = std::move(mode);
+    session.editor_mode = EditorMode::Drawing;
 }
 
 std::expected<std::string, CadError> drawing_backup_text(const DocumentSession& session,

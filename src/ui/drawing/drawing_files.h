@@ -46,7 +46,7 @@ std::string opened_drawing_status(const std::filesystem::path& path, const Opene
 // The live tab shows `mode` in drawing mode, its drawing file `path` (none: untitled). A state
 // without a baseline takes one now, so that Discard can always return to the drawing as it
 // entered the mode.
-void enter_drawing_state(DocumentSession& state, DrawingModeState mode, std::optional<std::filesystem::path> path);
+void enter_drawing_state(DocumentSession& session, DrawingModeState mode, std::optional<std::filesystem::path> path);
 
 // Saves the drawing to `path` while holding the tab's autosave lock (`slot.mutex`), replacing
 // the file only when `may_replace` agrees just before the rename (write_tab_file); a successful

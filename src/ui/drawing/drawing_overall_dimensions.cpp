@@ -30,15 +30,15 @@ void overall_dimension_menu_body(UiContext& ctx, std::string& status, DrawingMod
     }
 }
 
-void overall_dimension_menu(UiContext& ctx, DrawingContext state) {
-    if (!drawing_mode_state(state.session).working.standard_views) return;
+void overall_dimension_menu(UiContext& ctx, DrawingContext context) {
+    if (!drawing_mode_state(context.session).working.standard_views) return;
     ImGui::Dummy(ImVec2(0, 6));
     label(ctx, "Overall dimensions");
     const Response open = button_with_hover(ctx, "Add overall dimensions", true,
                                             "Dimension the overall width and height of a standard view");
     if (open.clicked) ImGui::OpenPopup("overall_dimension_menu");
     if (ImGui::BeginPopup("overall_dimension_menu")) {
-        overall_dimension_menu_body(ctx, state.status_text, drawing_mode_state(state.session));
+        overall_dimension_menu_body(ctx, context.status_text, drawing_mode_state(context.session));
         ImGui::EndPopup();
     }
 }

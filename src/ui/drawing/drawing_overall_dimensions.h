@@ -19,6 +19,6 @@ void overall_dimension_menu_body(UiContext& ctx, std::string& status, DrawingMod
 
 // The "Overall dimensions" caption and the "Add overall dimensions" menu button; drawn only for a
 // working copy with a standard-view set.
-void overall_dimension_menu(UiContext& ctx, DrawingContext state);
+void overall_dimension_menu(UiContext& ctx, DrawingContext context);
 
 }  // namespace cad::ui

@@ -226,30 +226,30 @@ void break_view_editor(UiContext& ctx, DrawingModeState& state) {
     cancel_button(ctx, "Cancel break", state);
 }
 
-void view_tool_rows(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
-    DrawingModeState& mode = drawing_mode_state(state.session);
+void view_tool_rows(UiContext& ctx, DrawingContext context, DrawingViewCommands& commands) {
+    DrawingModeState& mode = drawing_mode_state(context.session);
     // The prompts follow the tool the frame began with: a Cancel in the row ends the tool, and
     // its panel goes from the next frame.
     switch (mode.active_tool) {
         case K::Detail:
-            detail_view_editor(ctx, state.status_text, mode);
+            detail_view_editor(ctx, context.status_text, mode);
             label(ctx, detail_stage_prompt(mode.detail_stage));
             break;
         case K::Projected:
-            projected_view_editor(ctx, state, commands);
+            projected_view_editor(ctx, context, commands);
             label(ctx,
                   "Move near a side of the parent view on the sheet (or a corner, for isometric), then click to place "
                   "the projected view. Keep clicking to place more; Esc finishes.");
             break;
         case K::ModelView: {
-            const std::vector<ModelViewOrientation> orientations = model_view_orientation_choices(state.session);
+            const std::vector<ModelViewOrientation> orientations = model_view_orientation_choices(context.session);
             model_view_editor(ctx, mode, orientations, format_scale_label(mode.working.pdf_options.scale));
             label(ctx, "Choose the orientation and scale, then click the sheet where the view goes.");
             break;
         }
         case K::Section:
             cutting_line_prompt(ctx, mode.section_line_state, mode.section_flip);
-            section_view_editor(ctx, state, commands);
+            section_view_editor(ctx, context, commands);
             section_jogs_editor(ctx, mode.section_jogs);
             label(ctx, section_prompt(mode));
             // Wrapped by the rows' wrap position rather than at the window's edge under the rail.

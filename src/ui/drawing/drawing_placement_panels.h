@@ -27,7 +27,7 @@ class DrawingViewCommands;
 
 // The panel and prompt of the active view tool (Detail, Projected, Model View, Section, Break);
 // nothing for the other tools. The view commands place the projected and section views.
-void view_tool_rows(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands);
+void view_tool_rows(UiContext& ctx, DrawingContext context, DrawingViewCommands& commands);
 
 // The Detail tool: "Detail parent" (a new parent starts the tool over), "Detail magnification",
 // "Cancel detail", and once the radius is set "Place to right".

@@ -40,7 +40,8 @@ ProjectionWrap combined_wrap() {
 // The frame's step with the scopes' wording, which a projection taken in a later frame keeps.
 DrawingProjectionFinish worded(DrawingProjectionFinish finish, ProjectionWrap wrap) {
     if (!wrap) return finish;
-    return [finish = std::move(finish), wrap = std::move(wrap)](DrawingContext state) { return wrap(finish(state)); };
+    return
+        [finish = std::move(finish), wrap = std::move(wrap)](DrawingContext context) { return wrap(finish(context)); };
 }
 
 // Whether the status line still tells of the projection: as it was started, or within the text a
@@ -55,15 +56,15 @@ DrawingProjectionFinish projection_failure(std::string failure) {
     return [failure = std::move(failure)](DrawingContext) -> ProjectionAnswer { return std::unexpected(failure); };
 }
 
-DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& state) {
-    const DrawingModeState& mode = drawing_mode_state(state);
-    return DrawingProjectionStamp{state.editor_mode == EditorMode::Drawing,
+DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& session) {
+    const DrawingModeState& mode = drawing_mode_state(session);
+    return DrawingProjectionStamp{session.editor_mode == EditorMode::Drawing,
                                   mode.undo_stack.size(),
                                   mode.redo_stack.size(),
                                   mode.document.active_sheet,
-                                  state.part_history().current_revision,
-                                  state.assembly_history().current_revision,
-                                  state.rebuild_generations.requested};
+                                  session.part_history().current_revision,
+                                  session.assembly_history().current_revision,
+                                  session.rebuild_generations.requested};
 }
 
 ProjectionTurn projection_turn(const DrawingProjectionStamp& started, const DrawingProjectionStamp& now, bool done) {
@@ -71,27 +72,28 @@ ProjectionTurn projection_turn(const DrawingProjectionStamp& started, const Draw
     return done ? ProjectionTurn::Take : ProjectionTurn::Wait;
 }
 
-ProjectionAnswer run_drawing_projection(DrawingContext state, std::string running, const DrawingProjectionWork& work) {
-    take_pending_drawing_projection(state.session.id);
-    if (!state.repaint_context) return work(state.services.kernel)(state);
-    PendingDrawingProjection& pending = emplace_pending_drawing_projection(state.session.id);
+ProjectionAnswer run_drawing_projection(DrawingContext context, std::string running,
+                                        const DrawingProjectionWork& work) {
+    take_pending_drawing_projection(context.session.id);
+    if (!context.repaint_context) return work(context.services.kernel)(context);
+    PendingDrawingProjection& pending = emplace_pending_drawing_projection(context.session.id);
     pending.running = running;
     pending.started = std::chrono::steady_clock::now();
-    pending.stamp = drawing_projection_stamp(state.session);
-    pending.sheets = collect_drawing_sheets(drawing_mode_state(state.session));
+    pending.stamp = drawing_projection_stamp(context.session);
+    pending.sheets = collect_drawing_sheets(drawing_mode_state(context.session));
     pending.job = BackgroundJob<DrawingProjectionFinish>::start(
         "drawing-project",
-        [work, kernel = state.services.kernel, wrap = combined_wrap()] { return worded(work(kernel), wrap); },
+        [work, kernel = context.services.kernel, wrap = combined_wrap()] { return worded(work(kernel), wrap); },
         [](const std::string& what) { return projection_failure("Drawing projection failed: " + what); },
-        state.repaint_context);
+        context.repaint_context);
     return running;
 }
 
-std::expected<std::optional<std::string>, std::string> run_panel_projection(DrawingContext state, std::string running,
+std::expected<std::optional<std::string>, std::string> run_panel_projection(DrawingContext context, std::string running,
                                                                             const DrawingProjectionWork& work) {
-    auto answer = run_drawing_projection(state, std::move(running), work);
+    auto answer = run_drawing_projection(context, std::move(running), work);
     if (!answer) return std::unexpected(std::move(answer.error()));
-    if (pending_drawing_projection(state.session.id)) return std::optional<std::string>(std::move(*answer));
+    if (pending_drawing_projection(context.session.id)) return std::optional<std::string>(std::move(*answer));
     return std::optional<std::string>();
 }
 
@@ -112,35 +114,35 @@ ProjectionWrapScope::ProjectionWrapScope(std::function<ProjectionAnswer(Projecti
 
 ProjectionWrapScope::~ProjectionWrapScope() { open_wraps().pop_back(); }
 
-bool finish_drawing_projection(DrawingContext state, bool wait) {
-    PendingDrawingProjection* under_way = pending_drawing_projection(state.session.id);
+bool finish_drawing_projection(DrawingContext context, bool wait) {
+    PendingDrawingProjection* under_way = pending_drawing_projection(context.session.id);
     if (!under_way) return false;
-    const DrawingProjectionStamp now = drawing_projection_stamp(state.session);
+    const DrawingProjectionStamp now = drawing_projection_stamp(context.session);
     if (projection_turn(under_way->stamp, now, false) == ProjectionTurn::Drop) {
-        const bool shown = shows_running(state.status_text, under_way->running);
-        take_pending_drawing_projection(state.session.id);
+        const bool shown = shows_running(context.status_text, under_way->running);
+        take_pending_drawing_projection(context.session.id);
         log_target("ui::app_state")->info("drawing projection dropped: the drawing or its model changed");
         // A newer message on the status line stays.
-        if (shown) state.status_text = kDropped;
+        if (shown) context.status_text = kDropped;
         return true;
     }
     std::optional<DrawingProjectionFinish> finish = under_way->job.take(wait);
     if (!finish) return false;
-    std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.session.id);
+    std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(context.session.id);
     // A change that left the history as deep as it was (an edit at the undo limit) shows here; the
     // drawing is compared where it stands, not copied for it.
-    if (!drawing_equals_state(drawing_mode_state(state.session), pending->sheets)) {
-        if (shows_running(state.status_text, pending->running)) state.status_text = kDropped;
+    if (!drawing_equals_state(drawing_mode_state(context.session), pending->sheets)) {
+        if (shows_running(context.status_text, pending->running)) context.status_text = kDropped;
         return true;
     }
-    ProjectionAnswer answer = (*finish)(state);
-    state.status_text = answer ? std::move(*answer) : std::move(answer.error());
+    ProjectionAnswer answer = (*finish)(context);
+    context.status_text = answer ? std::move(*answer) : std::move(answer.error());
     return true;
 }
 
-bool drop_drawing_projection(DrawingContext state) {
-    if (!take_pending_drawing_projection(state.session.id)) return false;
-    state.status_text = kStopped;
+bool drop_drawing_projection(DrawingContext context) {
+    if (!take_pending_drawing_projection(context.session.id)) return false;
+    context.status_text = kStopped;
     return true;
 }
 

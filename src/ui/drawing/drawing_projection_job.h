@@ -35,7 +35,7 @@ using DrawingProjectionWork = std::function<DrawingProjectionFinish(const std::s
 DrawingProjectionFinish projection_failure(std::string failure);
 
 // The live tab's stamp now.
-DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& state);
+DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& session);
 
 // What the frame does with the tab's projection: wait for it, take its result, or drop it because
 // the drawing or its model moved on since it started.
@@ -46,11 +46,11 @@ ProjectionTurn projection_turn(const DrawingProjectionStamp& started, const Draw
 // projection still under way is dropped, and the answer is `running` ("Projecting Drawing View1…"),
 // the status line until finish_drawing_projection puts the result on the sheet; without one it
 // runs at once and the answer is its finish's.
-ProjectionAnswer run_drawing_projection(DrawingContext state, std::string running, const DrawingProjectionWork& work);
+ProjectionAnswer run_drawing_projection(DrawingContext context, std::string running, const DrawingProjectionWork& work);
 
 // The same for a command whose answer tells apart work under way from work done at once: the
 // running text while it runs, nothing when it was done at once, or the failure.
-std::expected<std::optional<std::string>, std::string> run_panel_projection(DrawingContext state, std::string running,
+std::expected<std::optional<std::string>, std::string> run_panel_projection(DrawingContext context, std::string running,
                                                                             const DrawingProjectionWork& work);
 
 // The frame's step of a refresh to a new sheet: `page` appended as a new sheet (one undo step)
@@ -71,10 +71,10 @@ public:
 // once the work is done (with `wait`, waiting for it) and puts it on the sheet when the drawing is
 // still as it was, writing the answer into the status line. True when a projection was on its way
 // and is now done with.
-bool finish_drawing_projection(DrawingContext state, bool wait = false);
+bool finish_drawing_projection(DrawingContext context, bool wait = false);
 
 // Escape and Undo: drops the tab's projection under way ("Drawing projection stopped"). False
 // when none runs.
-bool drop_drawing_projection(DrawingContext state);
+bool drop_drawing_projection(DrawingContext context);
 
 }  // namespace cad::ui

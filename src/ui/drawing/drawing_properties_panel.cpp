@@ -14,26 +14,26 @@
 
 namespace cad::ui {
 
-void drawing_properties_panel(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+void drawing_properties_panel(UiContext& ctx, DrawingContext context, DrawingViewCommands& commands) {
+    DrawingModeState& dm = drawing_mode_state(context.session);
     DrawingDocument before = collect_drawing_sheets(dm);
     // Read once, so a style picked this frame changes the captions from the next frame on.
     const bool engineering = dm.working.format_style == SheetFormatStyle::Engineering;
 
-    drawing_dimension_block(ctx, state);
-    drawing_sheet_properties(ctx, state.session, engineering);
-    overall_dimension_menu(ctx, state);
-    drawing_view_edit_sections(ctx, state, commands);
+    drawing_dimension_block(ctx, context);
+    drawing_sheet_properties(ctx, context.session, engineering);
+    overall_dimension_menu(ctx, context);
+    drawing_view_edit_sections(ctx, context, commands);
 
     record_sheets_undo(dm, std::move(before));
     // After the frame's step: the refresh commands record their own.
-    drawing_refresh_block(ctx, state, commands);
+    drawing_refresh_block(ctx, context, commands);
 
     drawing_print_note(ctx, engineering);
 }
 
-std::function<void(UiContext&)> properties_panel_closure(DrawingContext state, DrawingViewCommands& commands) {
-    return [state, &commands](UiContext& ctx) { drawing_properties_panel(ctx, state, commands); };
+std::function<void(UiContext&)> properties_panel_closure(DrawingContext context, DrawingViewCommands& commands) {
+    return [context, &commands](UiContext& ctx) { drawing_properties_panel(ctx, context, commands); };
 }
 
 }  // namespace cad::ui

@@ -17,12 +17,12 @@ struct AppState;
 class UiContext;
 
 // `commands` reach the live and saved source for the section re-cut and the refreshes.
-void drawing_properties_panel(UiContext& ctx, DrawingContext state,
+void drawing_properties_panel(UiContext& ctx, DrawingContext context,
                               DrawingViewCommands& commands = live_drawing_view_commands());
 
 // The panel as the body of the properties scroll area: runs `drawing_properties_panel` on the
 // captured state and commands, which must outlive the closure (one frame).
-std::function<void(UiContext&)> properties_panel_closure(DrawingContext state,
+std::function<void(UiContext&)> properties_panel_closure(DrawingContext context,
                                                          DrawingViewCommands& commands = live_drawing_view_commands());
 
 }  // namespace cad::ui

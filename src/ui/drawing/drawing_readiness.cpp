@@ -37,45 +37,45 @@ bool model_has_drawable_body(const ComponentModel& model) {
 
 }  // namespace
 
-bool assembly_has_visible_parts(const DocumentSession& state) {
-    if (assembly_tab_state(state).assembly_changed) return false;
-    if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state)) return false;
-    const AssemblyDoc& assembly = state.assembly();
+bool assembly_has_visible_parts(const DocumentSession& session) {
+    if (assembly_tab_state(session).assembly_changed) return false;
+    if (session.editor_mode == EditorMode::Assembly && component_move_in_progress(session)) return false;
+    const AssemblyDoc& assembly = session.assembly();
     if (assembly.components.empty()) return false;
-    const std::optional<std::set<ComponentId>>& isolated = assembly_tab_state(state).isolated_components;
+    const std::optional<std::set<ComponentId>>& isolated = assembly_tab_state(session).isolated_components;
     bool drawable = false;
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
         if (isolated && !isolated->contains(component.id)) continue;
         const auto model =
-            assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
+            assembly_tab_state(session).component_model_cache.find(component_model_key(session.file_path, component));
         // A shown component still loading: the drawing would miss it.
-        if (model == assembly_tab_state(state).component_model_cache.end()) return false;
+        if (model == assembly_tab_state(session).component_model_cache.end()) return false;
         drawable = drawable || model_has_drawable_body(model->second);
     }
     return drawable;
 }
 
-bool cmd_prepare_drawing(ConstDrawingContext state) {
-    const bool part = state.session.editor_mode == EditorMode::Part;
-    if (!part && state.session.editor_mode != EditorMode::Assembly) return false;
-    if (assembly_tab_state(state.session).in_context_edit || feature_page_or_edit_open(state)) return false;
-    return part ? model_ready_for_drawing(state) : assembly_has_visible_parts(state.session);
+bool cmd_prepare_drawing(ConstDrawingContext context) {
+    const bool part = context.session.editor_mode == EditorMode::Part;
+    if (!part && context.session.editor_mode != EditorMode::Assembly) return false;
+    if (assembly_tab_state(context.session).in_context_edit || feature_page_or_edit_open(context)) return false;
+    return part ? model_ready_for_drawing(context) : assembly_has_visible_parts(context.session);
 }
 
-bool check_drawing_export(ConstDrawingContext state) {
-    switch (state.session.editor_mode) {
-        case EditorMode::Part: return model_ready_for_drawing(state);
-        case EditorMode::Assembly: return assembly_has_visible_parts(state.session);
-        case EditorMode::Drawing: return open_sheet_with_views(state.session);
+bool check_drawing_export(ConstDrawingContext context) {
+    switch (context.session.editor_mode) {
+        case EditorMode::Part: return model_ready_for_drawing(context);
+        case EditorMode::Assembly: return assembly_has_visible_parts(context.session);
+        case EditorMode::Drawing: return open_sheet_with_views(context.session);
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return false;
     }
     return false;
 }
 
-std::string drawing_readiness_refusal(const DocumentSession& state) {
-    if (state.editor_mode == EditorMode::Drawing) return "No drawing sheet to export";
+std::string drawing_readiness_refusal(const DocumentSession& session) {
+    if (session.editor_mode == EditorMode::Drawing) return "No drawing sheet to export";
     return "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing";
 }
 

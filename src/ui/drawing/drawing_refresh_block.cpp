@@ -34,8 +34,8 @@ std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
     return std::nullopt;
 }
 
-std::optional<std::string> drawing_refresh_unavailable_reason(const DocumentSession& state) {
-    return drawing_refresh_unavailable_reason(state.editor_mode, drawing_mode_state(state).working.source);
+std::optional<std::string> drawing_refresh_unavailable_reason(const DocumentSession& session) {
+    return drawing_refresh_unavailable_reason(session.editor_mode, drawing_mode_state(session).working.source);
 }
 
 std::string new_sheet_refresh_report(const std::expected<void, std::string>& outcome) {
@@ -66,14 +66,14 @@ std::string refresh_status(RefreshReport report, const SourceRefreshAnswer& answ
 
 }  // namespace
 
-void drawing_refresh_block(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
+void drawing_refresh_block(UiContext& ctx, DrawingContext context, DrawingViewCommands& commands) {
     ImGui::Dummy(ImVec2(0, 6));
     label(ctx, "Refresh from saved source");
-    const std::optional<DrawingSource>& source = drawing_mode_state(state.session).working.source;
+    const std::optional<DrawingSource>& source = drawing_mode_state(context.session).working.source;
     const bool assembly = source && std::holds_alternative<drawing_source::Assembly>(*source);
     // An assembly source never asks for the part rule's reason.
     const std::optional<std::string> reason =
-        assembly ? std::nullopt : drawing_refresh_unavailable_reason(state.session);
+        assembly ? std::nullopt : drawing_refresh_unavailable_reason(context.session);
 
     const Response to_new =
         button_with_hover(ctx, assembly ? "Refresh assembly to new sheet" : "Refresh part to new sheet", !reason,
@@ -81,9 +81,9 @@ void drawing_refresh_block(UiContext& ctx, DrawingContext state, DrawingViewComm
     if (to_new.clicked) {
         const ProjectionWrapScope wording(
             [](ProjectionAnswer answer) -> ProjectionAnswer { return reported(new_sheet_refresh_report, answer); });
-        state.status_text =
-            refresh_status(new_sheet_refresh_report, assembly ? commands.refresh_assembly_to_new_sheet(state)
-                                                              : commands.refresh_part_to_new_sheet(state));
+        context.status_text =
+            refresh_status(new_sheet_refresh_report, assembly ? commands.refresh_assembly_to_new_sheet(context)
+                                                              : commands.refresh_part_to_new_sheet(context));
     }
     if (reason) wrapped_line(ctx, *reason);
 
@@ -97,7 +97,7 @@ void drawing_refresh_block(UiContext& ctx, DrawingContext state, DrawingViewComm
     if (button_with_hover(ctx, "Refresh part on this sheet", !reason, kRefreshOnThisSheetHover).clicked) {
         const ProjectionWrapScope wording(
             [](ProjectionAnswer answer) -> ProjectionAnswer { return reported(same_sheet_refresh_report, answer); });
-        state.status_text = refresh_status(same_sheet_refresh_report, commands.refresh_drawing_sheet(state));
+        context.status_text = refresh_status(same_sheet_refresh_report, commands.refresh_drawing_sheet(context));
     }
 }
 

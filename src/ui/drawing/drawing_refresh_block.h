@@ -30,7 +30,7 @@ class UiContext;
 std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
                                                               const std::optional<DrawingSource>& source);
 // The same for the active tab's working copy.
-std::optional<std::string> drawing_refresh_unavailable_reason(const DocumentSession& state);
+std::optional<std::string> drawing_refresh_unavailable_reason(const DocumentSession& session);
 
 inline constexpr std::string_view kRefreshToNewSheetHover =
     "Adds four standard views on a new sheet. The original sheet is kept; dimensions, notes, sections and details "
@@ -52,6 +52,6 @@ std::string same_sheet_refresh_report(const std::expected<void, std::string>& ou
 // The "Refresh from saved source" caption and its buttons: for a part (or no) source the refresh
 // to a new sheet and on this sheet, both greyed with the reason below the first while there is
 // one; for an assembly source the refresh to a new sheet and the "Direct native parts only." note.
-void drawing_refresh_block(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands);
+void drawing_refresh_block(UiContext& ctx, DrawingContext context, DrawingViewCommands& commands);
 
 }  // namespace cad::ui

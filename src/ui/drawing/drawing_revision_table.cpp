@@ -96,9 +96,9 @@ void revision_table_editor(UiContext& ctx, std::vector<RevisionRow>& rows, Revis
     if (revision_add_line(ctx, buffer)) append_revision_row(rows, buffer);
 }
 
-void revision_table_section(UiContext& ctx, DocumentSession& state) {
+void revision_table_section(UiContext& ctx, DocumentSession& session) {
     if (!section_header(ctx, "Revision table", false)) return;
-    DrawingModeState& mode = drawing_mode_state(state);
+    DrawingModeState& mode = drawing_mode_state(session);
     revision_table_editor(ctx, mode.working.revision_table, mode.new_revision);
 }
 

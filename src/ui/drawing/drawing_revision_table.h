@@ -20,7 +20,7 @@ struct AppState;
 struct DocumentSession;
 
 // The section (closed at first) over the working copy's rows and the new-revision buffer.
-void revision_table_section(UiContext& ctx, DocumentSession& state);
+void revision_table_section(UiContext& ctx, DocumentSession& session);
 
 // The section's body: the note on the order, one line per row, then the new-row line.
 void revision_table_editor(UiContext& ctx, std::vector<RevisionRow>& rows, RevisionRowBuffers& buffer);

@@ -66,12 +66,12 @@ std::vector<SectionStep> tool_steps(const DrawingModeState& dm) {
     return steps;
 }
 
-bool assembly_source_unsafe(ConstDrawingContext state) {
-    for (const ComponentInstance& component : state.session.assembly().components) {
-        if (!component_is_drawn(state.session, component)) continue;
-        const auto model = assembly_tab_state(state.session)
-                               .component_model_cache.find(component_model_key(state.session.file_path, component));
-        if (model == assembly_tab_state(state.session).component_model_cache.end()) return true;
+bool assembly_source_unsafe(ConstDrawingContext context) {
+    for (const ComponentInstance& component : context.session.assembly().components) {
+        if (!component_is_drawn(context.session, component)) continue;
+        const auto model = assembly_tab_state(context.session)
+                               .component_model_cache.find(component_model_key(context.session.file_path, component));
+        if (model == assembly_tab_state(context.session).component_model_cache.end()) return true;
         // A sub-assembly keeps no history of its own: only whether everything below it was placed
         // exactly tells that its geometry is tracked.
         if (model->second.is_assembly) {
@@ -84,13 +84,13 @@ bool assembly_source_unsafe(ConstDrawingContext state) {
 }
 
 // The shapes a section is cut from: the assembly's placed components or the part's bodies.
-std::expected<std::vector<PlacedShape>, std::string> section_shapes(ConstDrawingContext state) {
-    return drawing_source_shape_list(state);
+std::expected<std::vector<PlacedShape>, std::string> section_shapes(ConstDrawingContext context) {
+    return drawing_source_shape_list(context);
 }
 
-std::expected<std::string, std::string> place_section_across_line(DrawingContext state, const SectionViewSpec& section,
-                                                                  ViewId line_view, const std::string& name,
-                                                                  PlacementTarget target,
+std::expected<std::string, std::string> place_section_across_line(DrawingContext context,
+                                                                  const SectionViewSpec& section, ViewId line_view,
+                                                                  const std::string& name, PlacementTarget target,
                                                                   regenerated_view::Section cut);
 
 // Where a section across a drawn line goes: a point beside the line, which also tells the side
@@ -101,14 +101,14 @@ struct LinePlacement {
 };
 
 // Steps 2 to 13 of a section placed beside a complete cutting line: the status, or the refusal.
-std::expected<std::string, std::string> section_across_line(DrawingContext state,
+std::expected<std::string, std::string> section_across_line(DrawingContext context,
                                                             const section_line_answer::Complete& line,
                                                             LinePlacement where) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
-    if (auto reason = check_drawing_section_source(state))
+    DrawingModeState& dm = drawing_mode_state(context.session);
+    if (auto reason = check_drawing_section_source(context))
         return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
-    if (!drawing_views_current_projection(state.session)) return refuse(kOlderProjectionRefusal);
-    if (section_source_unsafe(state)) return refuse(kUnsafeNewSection);
+    if (!drawing_views_current_projection(context.session)) return refuse(kOlderProjectionRefusal);
+    if (section_source_unsafe(context)) return refuse(kUnsafeNewSection);
     const std::string name(trim_unicode_whitespace(dm.section_label));
     if (!usable_section_name(name) || !positive_spacing(dm.hatch_spacing))
         return refuse("Section name and positive hatch spacing must be valid");
@@ -122,7 +122,7 @@ std::expected<std::string, std::string> section_across_line(DrawingContext state
     const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
     auto cut = cutting_line_tool(page, line.view, line.start, line.end, click);
     if (!cut) return std::unexpected(std::move(cut.error()));
-    auto shapes = section_shapes(state);
+    auto shapes = section_shapes(context);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
 
     SectionViewSpec section;
@@ -141,15 +141,15 @@ std::expected<std::string, std::string> section_across_line(DrawingContext state
             return place_section_across_line(app, section, view, name, target, std::move(*made));
         };
     };
-    return run_drawing_projection(state, fmt::format("Projecting {}\u2026", name), work);
+    return run_drawing_projection(context, fmt::format("Projecting {}\u2026", name), work);
 }
 
 // The section cut across the line put beside it on the active sheet, one undo step.
-std::expected<std::string, std::string> place_section_across_line(DrawingContext state, const SectionViewSpec& section,
-                                                                  ViewId line_view, const std::string& name,
-                                                                  PlacementTarget target,
+std::expected<std::string, std::string> place_section_across_line(DrawingContext context,
+                                                                  const SectionViewSpec& section, ViewId line_view,
+                                                                  const std::string& name, PlacementTarget target,
                                                                   regenerated_view::Section cut) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+    DrawingModeState& dm = drawing_mode_state(context.session);
     DrawingDocument before = collect_drawing_sheets(dm);
     const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
     regenerated_view::Section* projected = &cut;
@@ -184,36 +184,36 @@ std::expected<std::string, std::string> place_section_across_line(DrawingContext
 
 // The box of the shapes a section would cut, each where the drawing places it; none when a shape
 // has no box.
-std::optional<std::pair<Vec3, Vec3>> section_source_box(DrawingContext state) {
-    auto shapes = section_shapes(state);
+std::optional<std::pair<Vec3, Vec3>> section_source_box(DrawingContext context) {
+    auto shapes = section_shapes(context);
     if (!shapes) return std::nullopt;
-    return placed_shapes_box(state.kernel(), *shapes);
+    return placed_shapes_box(context.kernel(), *shapes);
 }
 
 // The section across a complete line, placed; a refusal that does not ask for another click
 // beside the line drops the line.
-std::string place_across_line(DrawingContext state, const section_line_answer::Complete& line, LinePlacement where) {
-    auto placed = section_across_line(state, line, where);
+std::string place_across_line(DrawingContext context, const section_line_answer::Complete& line, LinePlacement where) {
+    auto placed = section_across_line(context, line, where);
     if (placed) return std::move(*placed);
     if (placed.error().find("click beside") == std::string::npos)
-        drawing_mode_state(state.session).section_line_state = section_line::None{};
+        drawing_mode_state(context.session).section_line_state = section_line::None{};
     return std::move(placed.error());
 }
 
 }  // namespace
 
-bool section_source_unsafe(ConstDrawingContext state) {
-    if (live_assembly_source(drawing_mode_state(state.session))) return assembly_source_unsafe(state);
-    for (const BodyEntry& body : state.session.rebuild_result().bodies)
-        if (is_body_visible(state.session.part, body.body) && body_built_by_sweep(state.session, body)) return true;
+bool section_source_unsafe(ConstDrawingContext context) {
+    if (live_assembly_source(drawing_mode_state(context.session))) return assembly_source_unsafe(context);
+    for (const BodyEntry& body : context.session.rebuild_result().bodies)
+        if (is_body_visible(context.session.part, body.body) && body_built_by_sweep(context.session, body)) return true;
     return false;
 }
 
-std::optional<std::string> new_section_blocker(ConstDrawingContext state) {
-    const DrawingModeState& dm = drawing_mode_state(state.session);
-    if (auto reason = check_drawing_section_source(state))
+std::optional<std::string> new_section_blocker(ConstDrawingContext context) {
+    const DrawingModeState& dm = drawing_mode_state(context.session);
+    if (auto reason = check_drawing_section_source(context))
         return fmt::format("A new section needs a live source model. {}", *reason);
-    if (section_source_unsafe(state)) return std::string(kUnsafeNewSection);
+    if (section_source_unsafe(context)) return std::string(kUnsafeNewSection);
     const std::string name(trim_unicode_whitespace(dm.section_label));
     if (!std::isfinite(dm.section_offset) || !positive_spacing(dm.hatch_spacing) || !usable_section_name(name))
         return std::string("Section name, offset, placement and positive hatch spacing must be valid");
@@ -230,10 +230,10 @@ std::optional<std::string> new_section_blocker(ConstDrawingContext state) {
     return std::nullopt;
 }
 
-std::expected<std::string, std::string> create_section_view(DrawingContext state, PlacementTarget target) {
-    if (auto blocker = new_section_blocker(state)) return std::unexpected(std::move(*blocker));
-    const DrawingModeState& dm = drawing_mode_state(state.session);
-    auto shapes = section_shapes(state);
+std::expected<std::string, std::string> create_section_view(DrawingContext context, PlacementTarget target) {
+    if (auto blocker = new_section_blocker(context)) return std::unexpected(std::move(*blocker));
+    const DrawingModeState& dm = drawing_mode_state(context.session);
+    auto shapes = section_shapes(context);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     NewSectionRequest request;
     request.shapes = *shapes;
@@ -255,15 +255,15 @@ std::expected<std::string, std::string> create_section_view(DrawingContext state
             return placed;
         });
     };
-    return run_drawing_projection(state, fmt::format("Projecting {}\u2026", request.name), work);
+    return run_drawing_projection(context, fmt::format("Projecting {}\u2026", request.name), work);
 }
 
-std::expected<std::string, std::string> update_section_view(DrawingContext state, SectionEditFields& fields) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+std::expected<std::string, std::string> update_section_view(DrawingContext context, SectionEditFields& fields) {
+    DrawingModeState& dm = drawing_mode_state(context.session);
     if (!dm.section_edit_target || fields.view != *dm.section_edit_target)
         return refuse("Choose a section view to edit");
     const ViewId id = *dm.section_edit_target;
-    if (check_drawing_section_source(state))
+    if (check_drawing_section_source(context))
         return refuse("Section editing needs this drawing's unchanged, rebuilt source model");
     const auto view = std::ranges::find(dm.working.views, id, &DrawingView::id);
     if (view == dm.working.views.end() || !view->section) return refuse("The selected section view is not editable");
@@ -272,10 +272,10 @@ std::expected<std::string, std::string> update_section_view(DrawingContext state
     if (name_taken(dm, name, id)) return refuse("Choose a unique section name");
     if (!std::isfinite(fields.offset) || !positive_spacing(fields.hatch_spacing))
         return refuse("Section offset and positive hatch spacing must be finite");
-    if (section_source_unsafe(state)) return refuse(kUnsafeEditedSection);
+    if (section_source_unsafe(context)) return refuse(kUnsafeEditedSection);
     const Plane plane = section_plane_from_fields(fields.plane, fields.offset, fields.flip);
     if (auto frame = section_plane_frame(plane); !frame) return std::unexpected(std::move(frame.error()));
-    auto shapes = section_shapes(state);
+    auto shapes = section_shapes(context);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
 
     auto edited = edited_section_spec(dm.working, EditedSectionRequest{{}, id, name, plane, fields.hatch_spacing});
@@ -292,38 +292,38 @@ std::expected<std::string, std::string> update_section_view(DrawingContext state
             return fmt::format("Updated {} section view", name);
         };
     };
-    auto answer = run_drawing_projection(state, fmt::format("Updating {} section view\u2026", name), work);
+    auto answer = run_drawing_projection(context, fmt::format("Updating {} section view\u2026", name), work);
     // Cut at once, the fields take the view as it now is; cut off the frame, the panel reloads them
     // from the view once it changes.
-    if (answer && !pending_drawing_projection(state.session.id)) {
+    if (answer && !pending_drawing_projection(context.session.id)) {
         const auto updated = std::ranges::find(dm.working.views, id, &DrawingView::id);
         if (updated != dm.working.views.end()) fields = section_edit_from_view(id, updated->name, updated->section);
     }
     return answer;
 }
 
-std::string place_drawing_view(DrawingContext state, double x, double y) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+std::string place_drawing_view(DrawingContext context, double x, double y) {
+    DrawingModeState& dm = drawing_mode_state(context.session);
     const SectionLineAnswer answer = section_line_snap(dm, x, y);
     if (std::holds_alternative<section_line_answer::NoView>(answer)) {
-        auto made = create_section_view(state, PlacementTarget{0, x, y});
+        auto made = create_section_view(context, PlacementTarget{0, x, y});
         return made ? std::move(*made) : std::move(made.error());
     }
     if (const auto* message = std::get_if<section_line_answer::Message>(&answer)) {
         if (auto* complete = std::get_if<section_line::Complete>(&dm.section_line_state);
             complete && !complete->model_box)
-            complete->model_box = section_source_box(state);
+            complete->model_box = section_source_box(context);
         return message->text;
     }
-    return place_across_line(state, std::get<section_line_answer::Complete>(answer), LinePlacement{{x, y}, {}});
+    return place_across_line(context, std::get<section_line_answer::Complete>(answer), LinePlacement{{x, y}, {}});
 }
 
-std::string place_section_right_of_content(DrawingContext state, double x) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+std::string place_section_right_of_content(DrawingContext context, double x) {
+    DrawingModeState& dm = drawing_mode_state(context.session);
     if (const auto* line = std::get_if<section_line::Complete>(&dm.section_line_state))
-        return place_across_line(state, section_line_answer::Complete{line->view, line->start, line->end},
+        return place_across_line(context, section_line_answer::Complete{line->view, line->start, line->end},
                                  LinePlacement{right_side_of_line(line->start, line->end), x});
-    auto made = create_section_view(state, PlacementTarget{1, x, 0});
+    auto made = create_section_view(context, PlacementTarget{1, x, 0});
     return made ? std::move(*made) : std::move(made.error());
 }
 

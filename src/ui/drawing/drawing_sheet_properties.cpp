@@ -123,11 +123,11 @@ std::string_view print_note_hover(bool engineering) {
            "refresh from the saved source.";
 }
 
-void drawing_sheet_properties(UiContext& ctx, DocumentSession& state, bool engineering) {
-    DrawingSheetPage& page = drawing_mode_state(state).working;
+void drawing_sheet_properties(UiContext& ctx, DocumentSession& session, bool engineering) {
+    DrawingSheetPage& page = drawing_mode_state(session).working;
     label(ctx, "Sheet properties", kHeadingStyle);
 
-    if (section_header(ctx, "Title block", false)) title_block_editor(ctx, state, engineering);
+    if (section_header(ctx, "Title block", false)) title_block_editor(ctx, session, engineering);
 
     sheet_choice_row(ctx, "Sheet presentation", "drawing_format_style", page.format_style,
                      std::array{SheetFormatStyle::Legacy, SheetFormatStyle::Engineering}, format_style_label);

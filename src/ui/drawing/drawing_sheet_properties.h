@@ -76,7 +76,7 @@ void sheet_choice_row(UiContext& ctx, std::string_view caption, std::string_view
 
 // The title row, the title block, presentation, projection, paper and scale choosers, drawn with
 // the engineering flag read when the panel's frame began.
-void drawing_sheet_properties(UiContext& ctx, DocumentSession& state, bool engineering);
+void drawing_sheet_properties(UiContext& ctx, DocumentSession& session, bool engineering);
 // The foot of the panel: the wrapped printing note with its hover text between two 6-point spaces.
 void drawing_print_note(UiContext& ctx, bool engineering);
 

@@ -55,16 +55,16 @@ bool is_assembly(const DrawingSource& source) { return std::holds_alternative<dr
 
 std::string_view kind_word(const DrawingSource& source) { return is_assembly(source) ? "assembly" : "part"; }
 
-bool live_source_ready(ConstDrawingContext state) {
-    return live_assembly_source(drawing_mode_state(state.session)) ? assembly_has_visible_parts(state.session)
-                                                                   : model_ready_for_drawing(state);
+bool live_source_ready(ConstDrawingContext context) {
+    return live_assembly_source(drawing_mode_state(context.session)) ? assembly_has_visible_parts(context.session)
+                                                                     : model_ready_for_drawing(context);
 }
 
 // The sheet's recorded source is the model this tab has loaded.
-bool sheet_source_is_loaded_model(ConstDrawingContext state) {
-    const DrawingModeState& mode = drawing_mode_state(state.session);
-    if (!mode.working.source || !state.session.file_path) return true;
-    return source_is_model_file(*mode.working.source, mode.drawing_file_path, *state.session.file_path);
+bool sheet_source_is_loaded_model(ConstDrawingContext context) {
+    const DrawingModeState& mode = drawing_mode_state(context.session);
+    if (!mode.working.source || !context.session.file_path) return true;
+    return source_is_model_file(*mode.working.source, mode.drawing_file_path, *context.session.file_path);
 }
 
 // ---- Load source model --------------------------------------------------------------------------
@@ -92,20 +92,20 @@ bool record_matches(const std::expected<DrawingSource, CadError>& fresh, const D
 
 // The tab other than the live one whose document is the file at `path`: a drawing tab by its
 // drawing's file, any other by its model's.
-std::optional<std::size_t> other_tab_showing(const AppState& state, const std::filesystem::path& path) {
-    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
-        if (i == state.active_tab) continue;
-        const DocumentSession* session = session_of_tab(state, i);
+std::optional<std::size_t> other_tab_showing(const AppState& app, const std::filesystem::path& path) {
+    for (std::size_t i = 0; i < app.tabs.size(); ++i) {
+        if (i == app.active_tab) continue;
+        const DocumentSession* session = session_of_tab(app, i);
         if (!session) continue;
         if (auto primary = tab_primary_path(*session); primary && same_component_path(*primary, path)) return i;
     }
     return std::nullopt;
 }
 
-std::expected<std::string, std::string> move_into_model_tab(AppState& state, std::size_t index,
+std::expected<std::string, std::string> move_into_model_tab(AppState& app, std::size_t index,
                                                             const DrawingSource& source,
                                                             const std::filesystem::path& path) {
-    const DocumentSession& model_tab = *session_of_tab(state, index);
+    const DocumentSession& model_tab = *session_of_tab(app, index);
     const std::string_view kind = kind_word(source);
     if (model_tab.editor_mode == EditorMode::Drawing || drawing_tab_state(model_tab).stashed ||
         assembly_tab_state(model_tab).in_context_edit) {
@@ -121,18 +121,18 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
             fmt::format("Source {} {} is open in another tab with changes since this sheet was made; not loaded. {}",
                         kind, path.string(), kSnapshotStays));
     }
-    const std::size_t drawing_tab = state.active_tab;
-    if (!switch_to_tab(state, index)) {
+    const std::size_t drawing_tab = app.active_tab;
+    if (!switch_to_tab(app, index)) {
         return std::unexpected(std::string("Load source model failed: the drawing could not move to its model's tab"));
     }
-    if (!activate_document_tab(state, drawing_tab)) {
-        switch_to_tab(state, drawing_tab);
+    if (!activate_document_tab(app, drawing_tab)) {
+        switch_to_tab(app, drawing_tab);
         return std::unexpected(std::string("Load source model failed: the drawing could not move to its model's tab"));
     }
     const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
-    drawing_mode_state(state.active_session()).source_mode = live;
-    drawing_mode_state(state.active_session()).live_source_link =
-        LiveSourceLink{state.active_session().id, model_revision(state.active_session(), live)};
+    drawing_mode_state(app.active_session()).source_mode = live;
+    drawing_mode_state(app.active_session()).live_source_link =
+        LiveSourceLink{app.active_session().id, model_revision(app.active_session(), live)};
     return fmt::format(
         "Moved this drawing to the tab of its source {} {}; Section View and Projected View are available", kind,
         path.string());
@@ -140,29 +140,29 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
 
 // Opens the model at `path` into this tab beneath the drawing, which is kept aside meanwhile and
 // shown again afterwards whatever the open did.
-std::expected<std::string, std::string> load_in_place(AppState& state, const DrawingSource& source,
+std::expected<std::string, std::string> load_in_place(AppState& app, const DrawingSource& source,
                                                       const std::filesystem::path& path) {
     const bool assembly = is_assembly(source);
     const std::string_view kind = kind_word(source);
-    DrawingModeState kept = std::exchange(drawing_mode_state(state.active_session()), default_drawing_mode_state());
+    DrawingModeState kept = std::exchange(drawing_mode_state(app.active_session()), default_drawing_mode_state());
     // Opening a model marks the whole tab saved; the drawing's restored-from-backup mark is the
     // drawing's own and must survive it.
     std::optional<RestoredFromBackup> drawing_restored;
-    if (state.active_session().restored_from_backup &&
-        state.active_session().restored_from_backup->kind == DocumentKind::Drawing)
-        drawing_restored = state.active_session().restored_from_backup;
+    if (app.active_session().restored_from_backup &&
+        app.active_session().restored_from_backup->kind == DocumentKind::Drawing)
+        drawing_restored = app.active_session().restored_from_backup;
 
-    file_services().open_document_file(state, path, false);
-    std::string message = std::exchange(state.status_text, std::string());
+    file_services().open_document_file(app, path, false);
+    std::string message = std::exchange(app.status_text, std::string());
     const EditorMode wanted = assembly ? EditorMode::Assembly : EditorMode::Part;
-    const bool opened = state.active_session().editor_mode == wanted && state.active_session().file_path &&
-                        same_component_path(*state.active_session().file_path, path);
-    const bool matches = opened && record_matches(model_source_record(state.active_session(), assembly, path), source);
+    const bool opened = app.active_session().editor_mode == wanted && app.active_session().file_path &&
+                        same_component_path(*app.active_session().file_path, path);
+    const bool matches = opened && record_matches(model_source_record(app.active_session(), assembly, path), source);
 
-    drawing_mode_state(state.active_session()) = std::move(kept);
-    state.active_session().editor_mode = EditorMode::Drawing;
-    if (drawing_restored && !state.active_session().restored_from_backup)
-        state.active_session().restored_from_backup = std::move(drawing_restored);
+    drawing_mode_state(app.active_session()) = std::move(kept);
+    app.active_session().editor_mode = EditorMode::Drawing;
+    if (drawing_restored && !app.active_session().restored_from_backup)
+        app.active_session().restored_from_backup = std::move(drawing_restored);
 
     if (!opened) return std::unexpected(fmt::format("Load source model failed: {}", message));
     if (!matches) {
@@ -170,72 +170,72 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
             fmt::format("Source {} changed while loading; not used for new views. {}", kind, kSnapshotStays));
     }
     const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
-    drawing_mode_state(state.active_session()).source_mode = live;
-    drawing_mode_state(state.active_session()).live_source_link =
-        LiveSourceLink{state.active_session().id, model_revision(state.active_session(), live)};
+    drawing_mode_state(app.active_session()).source_mode = live;
+    drawing_mode_state(app.active_session()).live_source_link =
+        LiveSourceLink{app.active_session().id, model_revision(app.active_session(), live)};
     return fmt::format("Loaded source {} {}; Section View and Projected View are available once it has rebuilt", kind,
                        path.string());
 }
 
-bool model_has_unsaved_changes(ConstDrawingContext state) {
-    return state.session.part_history().current_revision != state.session.part_saved_revision ||
-           state.session.assembly_history().current_revision != state.session.assembly_saved_revision;
+bool model_has_unsaved_changes(ConstDrawingContext context) {
+    return context.session.part_history().current_revision != context.session.part_saved_revision ||
+           context.session.assembly_history().current_revision != context.session.assembly_saved_revision;
 }
 
 }  // namespace
 
 // ---- the checks ---------------------------------------------------------------------------------
 
-std::optional<std::string_view> drawing_section_source_refusal_text(ConstDrawingContext state) {
-    if (state.session.editor_mode != EditorMode::Drawing) return kOpenDrawingFirst;
-    const DrawingModeState& mode = drawing_mode_state(state.session);
+std::optional<std::string_view> drawing_section_source_refusal_text(ConstDrawingContext context) {
+    if (context.session.editor_mode != EditorMode::Drawing) return kOpenDrawingFirst;
+    const DrawingModeState& mode = drawing_mode_state(context.session);
     if (mode.working.source_stale) return kStaleSheet;
     if (!mode.source_mode) return mode.working.source ? kSnapshotSource : kNoRecordedSource;
-    const bool ready = live_source_ready(state);
-    if (!sheet_source_is_loaded_model(state))
+    const bool ready = live_source_ready(context);
+    if (!sheet_source_is_loaded_model(context))
         return is_assembly(*mode.working.source) ? kOtherAssemblyLoaded : kOtherPartLoaded;
     if (!ready) return kSourceNotReady;
     return std::nullopt;
 }
 
-std::optional<std::string> check_drawing_section_source(ConstDrawingContext state) {
-    if (auto refusal = drawing_section_source_refusal_text(state)) return std::string(*refusal);
+std::optional<std::string> check_drawing_section_source(ConstDrawingContext context) {
+    if (auto refusal = drawing_section_source_refusal_text(context)) return std::string(*refusal);
     return std::nullopt;
 }
 
-bool drawing_views_current_projection(const DocumentSession& state) {
-    const std::optional<StandardViews>& standard = drawing_mode_state(state).working.standard_views;
+bool drawing_views_current_projection(const DocumentSession& session) {
+    const std::optional<StandardViews>& standard = drawing_mode_state(session).working.standard_views;
     return !standard || standard->frames == ViewFrames::Eye;
 }
 
-std::optional<std::string> check_drawing_view_source(ConstDrawingContext state) {
-    if (auto refusal = check_drawing_section_source(state)) return refusal;
-    if (!drawing_views_current_projection(state.session)) return std::string(kOlderProjectionRefusal);
+std::optional<std::string> check_drawing_view_source(ConstDrawingContext context) {
+    if (auto refusal = check_drawing_section_source(context)) return refusal;
+    if (!drawing_views_current_projection(context.session)) return std::string(kOlderProjectionRefusal);
     return std::nullopt;
 }
 
-bool part_rebuilt_cleanly(ConstDrawingContext state) {
-    if (state.session.rebuild_pending || state.session.rebuild_generations.outstanding()) return false;
-    const Document& part = state.session.part;
+bool part_rebuilt_cleanly(ConstDrawingContext context) {
+    if (context.session.rebuild_pending || context.session.rebuild_generations.outstanding()) return false;
+    const Document& part = context.session.part;
     for (std::size_t i = 0; i < part.features.size(); ++i) {
         const FeatureNode& node = part.features[i];
         if (node.suppressed || (part.rollback_index && i >= *part.rollback_index)) continue;
         if (std::holds_alternative<feature_status::Error>(node.status)) return false;
     }
-    if (!state.session.rebuild_errors.empty() || !state.session.rebuild_messages.empty()) return false;
-    return !part_live_tab(state.session.wings).command() && !part_live_tab(state.session.wings).draft() &&
-           !part_live_tab(state.session.wings).record_edit();
+    if (!context.session.rebuild_errors.empty() || !context.session.rebuild_messages.empty()) return false;
+    return !part_live_tab(context.session.wings).command() && !part_live_tab(context.session.wings).draft() &&
+           !part_live_tab(context.session.wings).record_edit();
 }
 
-bool flat_pattern_view_ready(ConstDrawingContext state) {
-    return state.session.editor_mode == EditorMode::Drawing && live_part_source(drawing_mode_state(state.session)) &&
-           !state.session.part.sheet_bodies.empty() && !state.session.rebuild_result().shapes.empty() &&
-           part_rebuilt_cleanly(state);
+bool flat_pattern_view_ready(ConstDrawingContext context) {
+    return context.session.editor_mode == EditorMode::Drawing &&
+           live_part_source(drawing_mode_state(context.session)) && !context.session.part.sheet_bodies.empty() &&
+           !context.session.rebuild_result().shapes.empty() && part_rebuilt_cleanly(context);
 }
 
-std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state) {
-    if (auto reason = drawing_refresh_unavailable_reason(state)) return reason;
-    const DrawingSheetPage& page = drawing_mode_state(state).working;
+std::optional<std::string> sheet_refresh_blocker(const DocumentSession& session) {
+    if (auto reason = drawing_refresh_unavailable_reason(session)) return reason;
+    const DrawingSheetPage& page = drawing_mode_state(session).working;
     if (std::ranges::any_of(page.views, &DrawingView::exploded))
         return std::string("An exploded view cannot be refreshed from a part; refresh the part to a new sheet.");
     const bool assembly_bom = page.bom && page.bom->source == BomSource::Assembly;
@@ -248,12 +248,12 @@ std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state) {
     return std::nullopt;
 }
 
-bool live_part_rebuilding(const DocumentSession& state) {
-    return state.rebuild_pending || state.rebuild_generations.outstanding();
+bool live_part_rebuilding(const DocumentSession& session) {
+    return session.rebuild_pending || session.rebuild_generations.outstanding();
 }
 
-std::string live_part_not_ready_text(ConstDrawingContext state) {
-    const DocumentSession& s = state.session;
+std::string live_part_not_ready_text(ConstDrawingContext context) {
+    const DocumentSession& s = context.session;
     // One cause, the one that holds: a part that rebuilt cleanly is not said to be rebuilding.
     if (live_part_rebuilding(s)) return "The part is still rebuilding; update its views once it rebuilds cleanly.";
     const Document& part = s.part;
@@ -270,39 +270,39 @@ std::string live_part_not_ready_text(ConstDrawingContext state) {
     if (!failing && !s.rebuild_messages.empty()) failing = "Equations";
     if (failing)
         return fmt::format("The part has rebuild errors ({}); update its views once it rebuilds cleanly.", *failing);
-    if (part_live_tab(state.session.wings).command() || part_live_tab(state.session.wings).draft() ||
-        part_live_tab(state.session.wings).record_edit())
+    if (part_live_tab(context.session.wings).command() || part_live_tab(context.session.wings).draft() ||
+        part_live_tab(context.session.wings).record_edit())
         return "The part has a feature page open; accept or cancel it, then update its views.";
     return "The part shows no body to draw; show one in the part, then update its views.";
 }
 
-std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext state) {
-    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(drawing_mode_state(state.session)))
+std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext context) {
+    if (context.session.editor_mode != EditorMode::Drawing ||
+        !drawing_sheet_has_views(drawing_mode_state(context.session)))
         return std::string(kOpenDrawingFirst);
-    const DrawingModeState& mode = drawing_mode_state(state.session);
+    const DrawingModeState& mode = drawing_mode_state(context.session);
     if (live_assembly_source(mode)) {
-        if (assembly_has_visible_parts(state.session)) return std::nullopt;
+        if (assembly_has_visible_parts(context.session)) return std::nullopt;
         return std::string(
             "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly.");
     }
     if (mode.source_mode) {
-        if (model_ready_for_drawing(state)) return std::nullopt;
-        return live_part_not_ready_text(state);
+        if (model_ready_for_drawing(context)) return std::nullopt;
+        return live_part_not_ready_text(context);
     }
     if (!mode.working.source) return std::string("This drawing has no recorded source model to update from.");
     if (is_assembly(*mode.working.source)) {
         return std::string(
             "Open the assembly and its drawing from it, or refresh the assembly to a new sheet (Properties).");
     }
-    return sheet_refresh_blocker(state.session);
+    return sheet_refresh_blocker(context.session);
 }
 
 // ---- Load source model ----------------------------------------------------------------------------
 
-std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& state) {
-    if (state.active_session().editor_mode != EditorMode::Drawing)
-        return std::unexpected(std::string(kOpenDrawingFirst));
-    const DrawingModeState& mode = drawing_mode_state(state.active_session());
+std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& app) {
+    if (app.active_session().editor_mode != EditorMode::Drawing) return std::unexpected(std::string(kOpenDrawingFirst));
+    const DrawingModeState& mode = drawing_mode_state(app.active_session());
     if (mode.source_mode) return std::unexpected(std::string("This drawing already uses its live source model."));
     if (!mode.working.source) return std::unexpected(std::string(kNoRecordedSheetSource));
     if (!mode.drawing_file_path)
@@ -334,12 +334,12 @@ std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& 
         return std::unexpected(fmt::format("Source {} {} changed since this sheet was made; not loaded. {}", kind,
                                            path.string(), kSnapshotStays));
     }
-    if (auto index = other_tab_showing(state, path)) return move_into_model_tab(state, *index, source, path);
-    if (model_has_unsaved_changes(ConstDrawingContext{state})) {
+    if (auto index = other_tab_showing(app, path)) return move_into_model_tab(app, *index, source, path);
+    if (model_has_unsaved_changes(ConstDrawingContext{app})) {
         return std::unexpected(std::string(
             "The model session has unsaved changes; save or discard them before loading this drawing's source."));
     }
-    return load_in_place(state, source, path);
+    return load_in_place(app, source, path);
 }
 
 std::optional<std::string> LiveDrawingViewCommands::drawing_source_not_ready_message(ConstDrawingContext app) {

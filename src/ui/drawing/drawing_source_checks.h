@@ -38,42 +38,42 @@ inline constexpr std::string_view kOlderProjectionRefusal =
 // refusals, first one wins: "Open a drawing first." outside drawing mode; the stale sheet; the
 // snapshot (with and without a recorded source); the sheet's source not being the tab's model;
 // the model still rebuilding or in error.
-std::optional<std::string> check_drawing_section_source(ConstDrawingContext state);
+std::optional<std::string> check_drawing_section_source(ConstDrawingContext context);
 // The same refusals as texts that live for the program, for the per-frame availability rules.
-std::optional<std::string_view> drawing_section_source_refusal_text(ConstDrawingContext state);
+std::optional<std::string_view> drawing_section_source_refusal_text(ConstDrawingContext context);
 // The section check, then the refusal of a sheet projected in the older mirrored form (new
 // projected and auxiliary views).
-std::optional<std::string> check_drawing_view_source(ConstDrawingContext state);
+std::optional<std::string> check_drawing_view_source(ConstDrawingContext context);
 // The active sheet's views were projected in the current (eye-framed) form: a sheet without
 // standard-view metadata, or with eye frames.
-bool drawing_views_current_projection(const DocumentSession& state);
+bool drawing_views_current_projection(const DocumentSession& session);
 
 // Steps 1 to 4 of the part's drawing readiness: no rebuild wanted or in flight, no active
 // feature failed (suppressed and rolled-back features do not count), no feature errors or
 // messages from the last rebuild, and no feature being created or edited.
-bool part_rebuilt_cleanly(ConstDrawingContext state);
+bool part_rebuilt_cleanly(ConstDrawingContext context);
 
 // A flat-pattern view may be placed: drawing mode on a live part that has a sheet-metal body and
 // result shapes from its last rebuild, which was clean (part_rebuilt_cleanly).
-bool flat_pattern_view_ready(ConstDrawingContext state);
+bool flat_pattern_view_ready(ConstDrawingContext context);
 
 // Why the active sheet cannot be refreshed in place from its saved part: the reason of
 // drawing_refresh_unavailable_reason, then an exploded view on the sheet, then a BOM built from
 // an assembly or a balloon among the annotations. None when it can.
-std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state);
+std::optional<std::string> sheet_refresh_blocker(const DocumentSession& session);
 
 // A live part's rebuild is asked for or running.
-bool live_part_rebuilding(const DocumentSession& state);
+bool live_part_rebuilding(const DocumentSession& session);
 // Why a live part gives no views now, by its cause: still rebuilding, rebuild errors (naming the
 // first failing feature), a feature page open, or no body shown.
-std::string live_part_not_ready_text(ConstDrawingContext state);
+std::string live_part_not_ready_text(ConstDrawingContext context);
 
 // Why the views cannot be updated from the source now; none when they may.
-std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext state);
+std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext context);
 
 // The command Load source model: the success report, or the refusal. A snapshot drawing whose
 // saved source is unchanged becomes live, either by moving into the tab that already has that
 // model open, or by loading the model into this tab beneath the drawing.
-std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& state);
+std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& app);
 
 }  // namespace cad::ui

@@ -27,28 +27,28 @@ struct AppState;
 // is the status when the drawing is current for the live model, otherwise the views are brought
 // up to date and the status says so ("{message}; Views updated to match the model", or
 // "{message}; its views are out of date: {why}").
-void enter_drawing_mode(AppState& state, std::string message);
+void enter_drawing_mode(AppState& app, std::string message);
 
 // Update views: the active sheet re-projected from the live part or assembly, or for a snapshot
 // from its saved part. The status text, or the failure the caller wraps.
-std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state);
+std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& app);
 
 // Refresh part on this sheet: the saved part loaded and rebuilt on the side, the active sheet's
 // views re-projected from it with their dimensions kept; the drawing becomes a snapshot. With a
 // window to wake the part is rebuilt and projected off the frame ("Updating the views of
 // Sheet1…"), its outcome worded through the caller's ProjectionWrapScope once the frame takes it.
-SourceRefreshAnswer refresh_drawing_sheet(DrawingContext state);
+SourceRefreshAnswer refresh_drawing_sheet(DrawingContext context);
 
 // Refresh part to new sheet: fresh standard views of the saved part on an appended sheet with the
 // current sheet's title block, shading and flat-pattern view; the drawing becomes a snapshot.
 // Off the frame in the same way ("Projecting the saved part to a new sheet…").
-SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext state);
+SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext context);
 
 // Refresh assembly to new sheet: the saved assembly and every sub-assembly below it rebuilt in
 // private states and proved clean, its standard drawing appended as a new sheet with the current
 // sheet's title block and format; the drawing becomes a snapshot. Off the frame in the same way
 // ("Projecting the saved assembly to a new sheet…").
-SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext state);
+SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext context);
 
 // The sub-assembly files already proved by one assembly refresh (absolute paths).
 using ProvedSources = std::unordered_set<std::string>;

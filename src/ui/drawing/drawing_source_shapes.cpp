@@ -24,11 +24,11 @@ namespace cad::ui {
 namespace {
 
 // The loaded model of a drawn component, or why the drawing cannot be made without it.
-std::expected<const ComponentModel*, std::string> component_model(ConstDrawingContext state,
+std::expected<const ComponentModel*, std::string> component_model(ConstDrawingContext context,
                                                                   const ComponentInstance& component) {
-    const ComponentModelKey key = component_model_key(state.session.file_path, component);
-    const auto found = assembly_tab_state(state.session).component_model_cache.find(key);
-    if (found == assembly_tab_state(state.session).component_model_cache.end())
+    const ComponentModelKey key = component_model_key(context.session.file_path, component);
+    const auto found = assembly_tab_state(context.session).component_model_cache.find(key);
+    if (found == assembly_tab_state(context.session).component_model_cache.end())
         return std::unexpected(fmt::format("Drawing requires a rebuilt component: {}", lossy_path_text(key.path)));
     return &found->second;
 }
@@ -52,61 +52,61 @@ bool has_own_components(const ComponentModel& model) { return model.assembly && 
 
 }  // namespace
 
-bool component_is_drawn(const DocumentSession& state, const ComponentInstance& component) {
-    if (component.suppressed || !component_is_visible(state.assembly(), component.id)) return false;
-    const std::optional<std::set<ComponentId>>& isolated = assembly_tab_state(state).isolated_components;
+bool component_is_drawn(const DocumentSession& session, const ComponentInstance& component) {
+    if (component.suppressed || !component_is_visible(session.assembly(), component.id)) return false;
+    const std::optional<std::set<ComponentId>>& isolated = assembly_tab_state(session).isolated_components;
     return !isolated || isolated->contains(component.id);
 }
 
-std::vector<PlacedShape> visible_part_shapes(const DocumentSession& state) {
+std::vector<PlacedShape> visible_part_shapes(const DocumentSession& session) {
     std::vector<PlacedShape> shapes;
-    for (const BodyEntry& body : state.rebuild_result().bodies) {
-        if (is_body_visible(state.part, body.body)) shapes.push_back({body.shape, Matrix4::identity()});
+    for (const BodyEntry& body : session.rebuild_result().bodies) {
+        if (is_body_visible(session.part, body.body)) shapes.push_back({body.shape, Matrix4::identity()});
     }
     return shapes;
 }
 
-std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(ConstDrawingContext state) {
+std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(ConstDrawingContext context) {
     std::vector<PlacedShape> out;
-    for (const ComponentInstance& component : state.session.assembly().components) {
-        if (!component_is_drawn(state.session, component)) continue;
-        auto model = component_model(state, component);
+    for (const ComponentInstance& component : context.session.assembly().components) {
+        if (!component_is_drawn(context.session, component)) continue;
+        auto model = component_model(context, component);
         if (!model) return std::unexpected(std::move(model.error()));
         const ComponentModel& loaded = **model;
         if (loaded.is_assembly && loaded.shapes.placed_shapes.empty() && has_own_components(loaded)) {
             return std::unexpected(
                 fmt::format("Nested drawing source has no exact geometry: {}",
-                            lossy_path_text(component_model_key(state.session.file_path, component).path)));
+                            lossy_path_text(component_model_key(context.session.file_path, component).path)));
         }
-        const std::vector<Matrix4> placements = component_world_transforms(state.session.assembly(), component.id);
+        const std::vector<Matrix4> placements = component_world_transforms(context.session.assembly(), component.id);
         for (const PlacedShape& item : model_shapes(loaded)) place_nested_bodies(placements, item, out);
     }
     return out;
 }
 
-std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(ConstDrawingContext state) {
-    if (live_assembly_source(drawing_mode_state(state.session))) return collect_drawing_source_shapes(state);
-    return visible_part_shapes(state.session);
+std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(ConstDrawingContext context) {
+    if (live_assembly_source(drawing_mode_state(context.session))) return collect_drawing_source_shapes(context);
+    return visible_part_shapes(context.session);
 }
 
-std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(ConstDrawingContext state) {
+std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(ConstDrawingContext context) {
     std::vector<DrawingComponentShapes> components;
-    for (const ComponentInstance& component : state.session.assembly().components) {
-        if (!component_is_drawn(state.session, component)) continue;
-        auto model = component_model(state, component);
+    for (const ComponentInstance& component : context.session.assembly().components) {
+        if (!component_is_drawn(context.session, component)) continue;
+        auto model = component_model(context, component);
         if (!model) return std::unexpected(std::move(model.error()));
         const std::vector<PlacedShape> items = model_shapes(**model);
         DrawingComponentShapes& record = components.emplace_back(DrawingComponentShapes{component.id, {}});
-        for (const Matrix4& placement : component_world_transforms(state.session.assembly(), component.id))
+        for (const Matrix4& placement : component_world_transforms(context.session.assembly(), component.id))
             for (const PlacedShape& item : items)
                 record.placed.push_back({item.shape, multiply_transforms(placement, item.transform)});
     }
     return components;
 }
 
-std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(ConstDrawingContext state) {
-    if (!live_assembly_source(drawing_mode_state(state.session))) return std::nullopt;
-    auto inputs = drawing_component_shapes(state);
+std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(ConstDrawingContext context) {
+    if (!live_assembly_source(drawing_mode_state(context.session))) return std::nullopt;
+    auto inputs = drawing_component_shapes(context);
     if (!inputs) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", inputs.error());
         return std::nullopt;
@@ -114,15 +114,15 @@ std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(
     return std::move(*inputs);
 }
 
-void hand_placed_view_edges(DrawingContext state, ViewId id, const ViewComponentLines* lines) {
-    if (lines && match_view_component_lines(drawing_mode_state(state.session).working, id, *lines)) return;
+void hand_placed_view_edges(DrawingContext context, ViewId id, const ViewComponentLines* lines) {
+    if (lines && match_view_component_lines(drawing_mode_state(context.session).working, id, *lines)) return;
     const ViewId views[] = {id};
-    project_assembly_view_edges(state, views);
+    project_assembly_view_edges(context, views);
 }
 
-void project_assembly_view_edges(DrawingContext state, std::span<const ViewId> views) {
-    assign_components_or_warn(state.kernel(), drawing_mode_state(state.session).working, views,
-                              drawing_component_shapes(state));
+void project_assembly_view_edges(DrawingContext context, std::span<const ViewId> views) {
+    assign_components_or_warn(context.kernel(), drawing_mode_state(context.session).working, views,
+                              drawing_component_shapes(context));
 }
 
 }  // namespace cad::ui

@@ -18,6 +18,6 @@ struct AppState;
 // mode; when that model is blank (a drawing opened from its file comes beside an empty part) the
 // tab is closed, otherwise the status line says "Its drawing moved to the tab where this model is
 // being edited".
-bool activate_document_tab(AppState& state, std::size_t index);
+bool activate_document_tab(AppState& app, std::size_t index);
 
 }  // namespace cad::ui

@@ -72,8 +72,8 @@ void title_block_link_toggle(UiContext& ctx, std::string& field, std::string res
     if (small_button(ctx, fmt::format("Override {}", caption)).clicked) field = std::move(resolved);
 }
 
-void title_block_editor(UiContext& ctx, DocumentSession& state, bool engineering) {
-    DrawingSheetPage& page = drawing_mode_state(state).working;
+void title_block_editor(UiContext& ctx, DocumentSession& session, bool engineering) {
+    DrawingSheetPage& page = drawing_mode_state(session).working;
     // A copy for the frame: an override below must not change what later rows resolve against.
     const std::optional<std::map<std::string, std::string>> snapshot = page.source_properties;
     for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) {

@@ -70,7 +70,7 @@ bool is_linked_title_text(std::string_view text);
 // The eleven rows of the title block (on a Legacy sheet the unprinted ones marked, then the note): captions, and with
 // a snapshot the link and override buttons and the footer; without one every text is a plain text box, "$PRP:" texts
 // included.
-void title_block_editor(UiContext& ctx, DocumentSession& state, bool engineering);
+void title_block_editor(UiContext& ctx, DocumentSession& session, bool engineering);
 
 // A linked text's row: the resolved value (or "(not set in the model)" when it is empty), then
 // "Linked" and "Override {caption}", which puts the resolved value into the field.

@@ -237,8 +237,8 @@ std::optional<RepairRequest> unresolved_annotation_row(UiContext& ctx, const Unr
     return out;
 }
 
-void drawing_tree(UiContext& ctx, AppState& state) {
-    DrawingModeState& mode = drawing_mode_state(state.active_session());
+void drawing_tree(UiContext& ctx, AppState& app) {
+    DrawingModeState& mode = drawing_mode_state(app.active_session());
     const bool dark = ctx.dark_mode();
     label(ctx, "Drawing", kHeadingStyle);
 
@@ -246,12 +246,12 @@ void drawing_tree(UiContext& ctx, AppState& state) {
     SheetRowRequests sheets;
     for (std::size_t i = 0; i < mode.document.sheets.size(); ++i) drawing_item_rename_bar(ctx, mode, i, sheets);
     if (sheets.commit_rename) {
-        if (auto renamed = commit_sheet_rename(mode); renamed) state.status_text = "Sheet renamed";
-        else state.status_text = renamed.error();
+        if (auto renamed = commit_sheet_rename(mode); renamed) app.status_text = "Sheet renamed";
+        else app.status_text = renamed.error();
     }
     if (sheets.remove) {
         const DeleteTarget target{DeleteTargetKind::DrawingSheet, {}, *sheets.remove};
-        command_services().propose_delete(state, std::span(&target, 1));
+        command_services().propose_delete(app, std::span(&target, 1));
     }
     if (sheets.select) select_drawing_sheet(mode, *sheets.select);
 
@@ -282,7 +282,7 @@ void drawing_tree(UiContext& ctx, AppState& state) {
     if (clicked) click_tree_view(mode, *clicked);
     if (delete_view) {
         const DeleteTarget target{DeleteTargetKind::DrawingView, {}, *delete_view};
-        command_services().propose_delete(state, std::span(&target, 1));
+        command_services().propose_delete(app, std::span(&target, 1));
     }
 
     // ---- counts
@@ -300,19 +300,19 @@ void drawing_tree(UiContext& ctx, AppState& state) {
         if (const auto prompt = reattach_prompt(mode)) {
             if (reattach_pending_bar(ctx, *prompt, colour)) {
                 cancel_drawing_reattach(mode);
-                state.status_text = "Reattach canceled";
+                app.status_text = "Reattach canceled";
             }
         }
         std::optional<RepairRequest> dimension_request;
         for (const UnresolvedTreeRow& row : dimension_rows)
             if (auto r = unresolved_dimension_row(ctx, row, colour)) dimension_request = r;
-        if (dimension_request) state.status_text = run_dimension_repair(mode, *dimension_request);
+        if (dimension_request) app.status_text = run_dimension_repair(mode, *dimension_request);
         // A dimension deletion does not move annotation indices, so the rows worked out above
         // still name their annotations.
         std::optional<RepairRequest> annotation_request;
         for (const UnresolvedTreeRow& row : annotation_rows)
             if (auto r = unresolved_annotation_row(ctx, row, colour)) annotation_request = r;
-        if (annotation_request) state.status_text = run_annotation_repair(mode, *annotation_request);
+        if (annotation_request) app.status_text = run_annotation_repair(mode, *annotation_request);
     }
 
     // ---- source note, wrapped at the panel's edge: a sentence, read whole in a narrow tree

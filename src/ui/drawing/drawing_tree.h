@@ -94,6 +94,6 @@ std::optional<RepairRequest> unresolved_dimension_row(UiContext& ctx, const Unre
 std::optional<RepairRequest> unresolved_annotation_row(UiContext& ctx, const UnresolvedTreeRow& row, Color32 colour);
 
 // The whole tree, drawn in the current toolkit window of the left panel.
-void drawing_tree(UiContext& ctx, AppState& state);
+void drawing_tree(UiContext& ctx, AppState& app);
 
 }  // namespace cad::ui

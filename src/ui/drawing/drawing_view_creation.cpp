@@ -39,20 +39,20 @@ namespace o = model_view_orientation;
 
 using Answer = std::expected<std::string, std::string>;
 
-bool assembly_source(ConstDrawingContext state) { return live_assembly_source(drawing_mode_state(state.session)); }
+bool assembly_source(ConstDrawingContext context) { return live_assembly_source(drawing_mode_state(context.session)); }
 
 // The live-source refusal worded for the command that meets it.
-std::optional<std::string> live_source_refusal(ConstDrawingContext state, std::string_view command) {
-    const std::optional<std::string> reason = check_drawing_section_source(state);
+std::optional<std::string> live_source_refusal(ConstDrawingContext context, std::string_view command) {
+    const std::optional<std::string> reason = check_drawing_section_source(context);
     if (!reason) return std::nullopt;
     return fmt::format("{} {}", command, *reason);
 }
 
 // The live-source check and then the check that the sheet's views were projected the way new
 // views are (the second refusal is shown as it is).
-std::optional<std::string> beside_parent_refusal(ConstDrawingContext state, std::string_view command) {
-    if (auto refusal = live_source_refusal(state, command)) return refusal;
-    return check_drawing_view_source(state);
+std::optional<std::string> beside_parent_refusal(ConstDrawingContext context, std::string_view command) {
+    if (auto refusal = live_source_refusal(context, command)) return refusal;
+    return check_drawing_view_source(context);
 }
 
 std::optional<StandardViewBasis> parent_basis(const DrawingSheetPage& page, ViewId parent) {
@@ -61,7 +61,7 @@ std::optional<StandardViewBasis> parent_basis(const DrawingSheetPage& page, View
 
 Vec3 unit(const Vec3& v) { return v * (1.0 / norm(v)); }
 
-Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projection, double x, double y, double factor,
+Answer place_model_view(DrawingContext context, std::vector<HlrPolyline> projection, double x, double y, double factor,
                         const ModelViewSpec& definition, const ViewComponentLines* components);
 
 // "Projecting {view}…": the status line while a new view is projected.
@@ -89,26 +89,26 @@ DrawingProjectionFinish beside_parent_finish(GeometryKernel& kernel, std::span<c
 
 }  // namespace
 
-std::expected<ViewAxes, std::string> model_view_axes(ConstDrawingContext state,
+std::expected<ViewAxes, std::string> model_view_axes(ConstDrawingContext context,
                                                      const ModelViewOrientation& orientation) {
-    const Camera& camera = state.session.camera;
+    const Camera& camera = context.session.camera;
     NamedView current;
     current.eye = camera_eye(camera);
     current.target = camera.target;
     current.up = camera_basis(camera).up;
     const auto& named_views =
-        assembly_source(state) ? state.session.assembly().named_views : state.session.part.named_views;
+        assembly_source(context) ? context.session.assembly().named_views : context.session.part.named_views;
     return cad::model_view_axes(orientation, current, named_views);
 }
 
-Answer create_model_view(DrawingContext state, double x, double y) {
-    if (auto refusal = live_source_refusal(state, "A Model View needs a live source model."))
+Answer create_model_view(DrawingContext context, double x, double y) {
+    if (auto refusal = live_source_refusal(context, "A Model View needs a live source model."))
         return std::unexpected(std::move(*refusal));
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::unexpected(std::string("Model View: click a finite point on the sheet"));
-    DrawingModeState& mode = drawing_mode_state(state.session);
+    DrawingModeState& mode = drawing_mode_state(context.session);
     const ModelViewOrientation orientation = mode.model_view_orientation;
-    const auto axes = model_view_axes(state, orientation);
+    const auto axes = model_view_axes(context, orientation);
     if (!axes) return std::unexpected(axes.error());
 
     // A custom scale is the view's own on paper; the view stores it relative to the sheet's.
@@ -120,11 +120,11 @@ Answer create_model_view(DrawingContext state, double x, double y) {
         factor = *custom / sheet;
     }
 
-    auto source = drawing_source_shape_list(state);
+    auto source = drawing_source_shape_list(context);
     if (!source) return std::unexpected(std::move(source.error()));
     const ModelViewSpec definition{orientation, axes->right, axes->sight, mode.model_view_scale};
     const std::string label = unique_view_name(mode.working.views, definition);
-    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state), axes = *axes, x, y,
+    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(context), axes = *axes, x, y,
                  factor, definition](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         // Kept for the components, which project the same copies one component at a time.
         PlacedCopies created(*kernel);
@@ -142,15 +142,15 @@ Answer create_model_view(DrawingContext state, double x, double y) {
             return place_model_view(app, std::move(*edges), x, y, factor, definition, *lines ? &**lines : nullptr);
         };
     };
-    return run_drawing_projection(state, projecting_text(label), work);
+    return run_drawing_projection(context, projecting_text(label), work);
 }
 
 namespace {
 
 // The model view's projection put on the active sheet, one undo step, and the tool that follows.
-Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projection, double x, double y, double factor,
+Answer place_model_view(DrawingContext context, std::vector<HlrPolyline> projection, double x, double y, double factor,
                         const ModelViewSpec& definition, const ViewComponentLines* components) {
-    DrawingModeState& mode = drawing_mode_state(state.session);
+    DrawingModeState& mode = drawing_mode_state(context.session);
     std::string label = unique_view_name(mode.working.views, definition);
     std::optional<ViewId> placed_id;
     const ModelViewPlacementRequest request{label, std::move(projection), factor, definition, &placed_id};
@@ -161,7 +161,7 @@ Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projectio
     if (!placed_id) return std::unexpected(std::string("Model View placement failed"));
     std::string status = placement_fit_message(placed->document, placed->fits_paper, "Placed " + label);
     load_drawing_sheets(mode, std::move(placed->document));
-    if (assembly_source(state)) hand_placed_view_edges(state, *placed_id, components);
+    if (assembly_source(context)) hand_placed_view_edges(context, *placed_id, components);
     record_sheets_undo(mode, std::move(before));
 
     if (mode.auto_start_projected) {
@@ -176,10 +176,10 @@ Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projectio
 
 }  // namespace
 
-Answer create_projected_view(DrawingContext state, ViewId parent_id, double x, double y) {
-    if (auto refusal = beside_parent_refusal(state, "A new projected view needs a live source model."))
+Answer create_projected_view(DrawingContext context, ViewId parent_id, double x, double y) {
+    if (auto refusal = beside_parent_refusal(context, "A new projected view needs a live source model."))
         return std::unexpected(std::move(*refusal));
-    const DrawingSheetPage& page = drawing_mode_state(state.session).working;
+    const DrawingSheetPage& page = drawing_mode_state(context.session).working;
     const DrawingView* found = find_view(page.views, parent_id);
     if (!found) return std::unexpected(std::string("Projected view: choose a parent view"));
     const DrawingView parent = *found;
@@ -193,10 +193,10 @@ Answer create_projected_view(DrawingContext state, ViewId parent_id, double x, d
     const ProjectionSide side = click_side_of_view(*bounds, Point2{x, y});
     const ProjectionStep step = project_model_view_basis(basis->right, basis->sight, side, page.projection_convention);
 
-    auto source = drawing_source_shape_list(state);
+    auto source = drawing_source_shape_list(context);
     if (!source) return std::unexpected(std::move(source.error()));
     const ProjectedProjectionRequest request{{}, {step.right, step.sight}, parent_id, parent.name, parent.scale, side};
-    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state),
+    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(context),
                  request](const std::shared_ptr<GeometryKernel>& kernel) {
         return beside_parent_finish(
             *kernel, shapes, components, request.axes, kProjectedKind,
@@ -204,13 +204,13 @@ Answer create_projected_view(DrawingContext state, ViewId parent_id, double x, d
                 return place_projected_view(app, request, std::move(edges), lines);
             });
     };
-    return run_drawing_projection(state, projecting_text(projected_view_label(parent.name, side)), work);
+    return run_drawing_projection(context, projecting_text(projected_view_label(parent.name, side)), work);
 }
 
-Answer create_auxiliary_view(DrawingContext state, double x, double y) {
-    DrawingModeState& mode = drawing_mode_state(state.session);
+Answer create_auxiliary_view(DrawingContext context, double x, double y) {
+    DrawingModeState& mode = drawing_mode_state(context.session);
     if (!mode.auxiliary_edge) return std::unexpected(std::string("Auxiliary View: click a straight edge first"));
-    if (auto refusal = beside_parent_refusal(state, "A new auxiliary view needs a live source model."))
+    if (auto refusal = beside_parent_refusal(context, "A new auxiliary view needs a live source model."))
         return std::unexpected(std::move(*refusal));
     const ViewEdgeRef pick = *mode.auxiliary_edge;
     const DrawingView* found = find_view(mode.working.views, pick.view);
@@ -245,11 +245,11 @@ Answer create_auxiliary_view(DrawingContext state, double x, double y) {
     const std::optional<ViewAxes> axes = auxiliary_view_basis(*basis, edge_direction, *outward);
     if (!axes) return std::unexpected(along);
 
-    auto source = drawing_source_shape_list(state);
+    auto source = drawing_source_shape_list(context);
     if (!source) return std::unexpected(std::move(source.error()));
     const AuxiliaryProjectionRequest request{{},           *axes,     pick.view,      parent.name,
                                              parent.scale, pick.edge, edge_direction, side};
-    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(state),
+    auto work = [shapes = std::move(*source), components = placed_view_component_inputs(context),
                  request](const std::shared_ptr<GeometryKernel>& kernel) {
         return beside_parent_finish(
             *kernel, shapes, components, request.axes, kAuxiliaryKind,
@@ -259,7 +259,7 @@ Answer create_auxiliary_view(DrawingContext state, double x, double y) {
                 return placed;
             });
     };
-    return run_drawing_projection(state, projecting_text(next_auxiliary_view_label(mode.working.views)), work);
+    return run_drawing_projection(context, projecting_text(next_auxiliary_view_label(mode.working.views)), work);
 }
 
 ViewPlacementAnswer LiveDrawingViewCommands::create_projected_view(DrawingContext app, ViewId parent, double x,

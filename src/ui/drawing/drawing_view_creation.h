@@ -24,22 +24,23 @@ struct AppState;
 // the drawing came from the assembly). "Model View: the model's current view has no usable
 // orientation", "Model View: the model has no named view '{}'", "Model View: the named view '{}'
 // has no usable orientation".
-std::expected<ViewAxes, std::string> model_view_axes(ConstDrawingContext state,
+std::expected<ViewAxes, std::string> model_view_axes(ConstDrawingContext context,
                                                      const ModelViewOrientation& orientation);
 
 // A model view of the Model View tool's orientation and scale centred on (x, y), one undo step;
 // with "Auto-start projected view" on, the Projected View tool then starts from it.
 // "Placed {label}" (and the paper warning, and the tool's prompt), or the refusal.
-std::expected<std::string, std::string> create_model_view(DrawingContext state, double x, double y);
+std::expected<std::string, std::string> create_model_view(DrawingContext context, double x, double y);
 
 // A view projected from `parent` towards the side of it that (x, y) lies on; the Projected View
 // tool stays active. "Placed projected view from {}; click another side to place more, Esc to
 // finish", or the refusal.
-std::expected<std::string, std::string> create_projected_view(DrawingContext state, ViewId parent, double x, double y);
+std::expected<std::string, std::string> create_projected_view(DrawingContext context, ViewId parent, double x,
+                                                              double y);
 
 // An auxiliary view across the Auxiliary View tool's picked edge, on the side of (x, y); the tool
 // state is cleared after it. "Placed auxiliary view from {}", or the refusal (a pick whose view
 // went is dropped).
-std::expected<std::string, std::string> create_auxiliary_view(DrawingContext state, double x, double y);
+std::expected<std::string, std::string> create_auxiliary_view(DrawingContext context, double x, double y);
 
 }  // namespace cad::ui

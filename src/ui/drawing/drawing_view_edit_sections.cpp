@@ -42,8 +42,8 @@ const ViewEditCandidate* candidate_for(const std::vector<ViewEditCandidate>& can
     return it == candidates.end() ? nullptr : &*it;
 }
 
-void report(DrawingContext state, const std::expected<std::string, std::string>& answer) {
-    state.status_text = answer ? *answer : answer.error();
+void report(DrawingContext context, const std::expected<std::string, std::string>& answer) {
+    context.status_text = answer ? *answer : answer.error();
 }
 
 void wrapped_line(UiContext& ctx, std::string_view text) { wrapped_label(ctx, text); }
@@ -115,8 +115,8 @@ void in_place_edit_section(UiContext& ctx, DrawingModeState& dm, ViewEditFields&
         });
 }
 
-void detail_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+void detail_section(UiContext& ctx, DrawingContext context, ViewEditFields& fields) {
+    DrawingModeState& dm = drawing_mode_state(context.session);
     in_place_edit_section(
         ctx, dm, fields,
         {"detail_view_edit", "Detail view", "detail_view_edit_target", "Edit detail", 140.0f, "Choose detail view"},
@@ -125,12 +125,12 @@ void detail_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields
             detail_view_options(ctx, f.scale, f.radius, editable);
             const bool changed = view && detail_edit_changed(*view, f);
             if (button(ctx, "Apply detail edit", editable && changed).clicked)
-                report(state, apply_detail_edit(dm, fields));
+                report(context, apply_detail_edit(dm, fields));
         });
 }
 
-void section_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields, DrawingViewCommands& commands) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+void section_section(UiContext& ctx, DrawingContext context, ViewEditFields& fields, DrawingViewCommands& commands) {
+    DrawingModeState& dm = drawing_mode_state(context.session);
     in_place_edit_section(ctx, dm, fields,
                           {"section_view_edit", "Section view", "section_view_edit_target", "Edit section", 160.0f,
                            "Choose section view"},
@@ -146,12 +146,12 @@ void section_section(UiContext& ctx, DrawingContext state, ViewEditFields& field
                               }
                               const bool changed = view && section_edit_changed(*view, f);
                               if (button(ctx, "Apply section edit", editable && changed).clicked)
-                                  state.status_text = commands.refresh_section_views(state, f);
+                                  context.status_text = commands.refresh_section_views(context, f);
                           });
 }
 
-void broken_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+void broken_section(UiContext& ctx, DrawingContext context, ViewEditFields& fields) {
+    DrawingModeState& dm = drawing_mode_state(context.session);
     in_place_edit_section(
         ctx, dm, fields,
         {"broken_view_edit", "Broken view", "broken_view_edit_target", "Edit break", 140.0f, "Choose broken view"},
@@ -161,14 +161,14 @@ void broken_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields
             const bool changed = view && break_edit_changed(*view, f);
             // The two buttons share one row.
             if (button(ctx, "Apply break edit", editable && changed).clicked)
-                report(state, apply_break_edit(dm, fields));
+                report(context, apply_break_edit(dm, fields));
             ImGui::SameLine();
-            if (button(ctx, "Remove break", editable).clicked) report(state, remove_break_edit(dm));
+            if (button(ctx, "Remove break", editable).clicked) report(context, remove_break_edit(dm));
         });
 }
 
-void projected_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
-    DrawingModeState& dm = drawing_mode_state(state.session);
+void projected_section(UiContext& ctx, DrawingContext context, ViewEditFields& fields) {
+    DrawingModeState& dm = drawing_mode_state(context.session);
     sync_projected_move(dm, fields);
     view_edit_section(
         ctx,
@@ -193,25 +193,25 @@ void projected_section(UiContext& ctx, DrawingContext state, ViewEditFields& fie
                     .changed &&
                 dm.projected_move_target)
                 fields.projected.distance = distance;
-            if (button(ctx, "Apply move", parent_exists).clicked) report(state, apply_projected_move(dm, fields));
+            if (button(ctx, "Apply move", parent_exists).clicked) report(context, apply_projected_move(dm, fields));
         });
 }
 
 }  // namespace
 
-ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state) {
+ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& session) {
     KeptViewEditFields& kept = ctx.storage().get_or_insert<KeptViewEditFields>(kKeptFieldsKey);
-    const std::uint64_t sheet = drawing_mode_state(state).document.active_sheet;
-    if (kept.session != state.id || kept.sheet != sheet) kept = {state.id, sheet, {}};
+    const std::uint64_t sheet = drawing_mode_state(session).document.active_sheet;
+    if (kept.session != session.id || kept.sheet != sheet) kept = {session.id, sheet, {}};
     return kept.fields;
 }
 
-void drawing_view_edit_sections(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
-    ViewEditFields& fields = view_edit_fields(ctx, state.session);
-    detail_section(ctx, state, fields);
-    section_section(ctx, state, fields, commands);
-    broken_section(ctx, state, fields);
-    projected_section(ctx, state, fields);
+void drawing_view_edit_sections(UiContext& ctx, DrawingContext context, DrawingViewCommands& commands) {
+    ViewEditFields& fields = view_edit_fields(ctx, context.session);
+    detail_section(ctx, context, fields);
+    section_section(ctx, context, fields, commands);
+    broken_section(ctx, context, fields);
+    projected_section(ctx, context, fields);
 }
 
 }  // namespace cad::ui

@@ -28,10 +28,10 @@ class UiContext;
 
 // The edit fields of the sections for the active tab's drawing sheet, started afresh when they
 // were kept for another tab or sheet.
-ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state);
+ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& session);
 
 // The four sections, each drawn only when the working copy holds a view of its kind. Applying a
 // section edit goes through the commands' `refresh_section_views`.
-void drawing_view_edit_sections(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands);
+void drawing_view_edit_sections(UiContext& ctx, DrawingContext context, DrawingViewCommands& commands);
 
 }  // namespace cad::ui

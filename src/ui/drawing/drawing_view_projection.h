@@ -29,11 +29,11 @@ struct AppState;
 // The frame's part: the view placed on the active sheet as add_auxiliary_beside_parent and
 // add_projected_beside_parent say; an assembly's edges are handed over from `components` when
 // they were projected with the view (hand_placed_view_edges).
-std::expected<std::string, std::string> place_auxiliary_view(DrawingContext state,
+std::expected<std::string, std::string> place_auxiliary_view(DrawingContext context,
                                                              const AuxiliaryProjectionRequest& request,
                                                              std::vector<HlrPolyline> edges,
                                                              const ViewComponentLines* components = nullptr);
-std::expected<std::string, std::string> place_projected_view(DrawingContext state,
+std::expected<std::string, std::string> place_projected_view(DrawingContext context,
                                                              const ProjectedProjectionRequest& request,
                                                              std::vector<HlrPolyline> edges,
                                                              const ViewComponentLines* components = nullptr);

@@ -31,21 +31,21 @@ double flat_pattern_view_scale(const DrawingModeState& drawing) {
 
 }  // namespace
 
-std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(ConstDrawingContext state) {
-    if (!flat_pattern_view_ready(state))
+std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(ConstDrawingContext context) {
+    if (!flat_pattern_view_ready(context))
         return std::unexpected(CadError::other(std::string(kFlatPatternDrawingNotReady)));
-    return unfold_last_rebuild(state.session);
+    return unfold_last_rebuild(context.session);
 }
 
-std::expected<std::string, std::string> place_flat_pattern_drawing(DrawingContext state, double x, double y) {
+std::expected<std::string, std::string> place_flat_pattern_drawing(DrawingContext context, double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::unexpected(std::string("Flat Pattern placement must be finite"));
-    if (!flat_pattern_view_ready(state))
+    if (!flat_pattern_view_ready(context))
         return std::unexpected(std::string("Flat Pattern views require a live, rebuilt sheet-metal part"));
-    auto pattern = build_flat_pattern_for_drawing(state);
+    auto pattern = build_flat_pattern_for_drawing(context);
     if (!pattern) return std::unexpected(pattern.error().to_string());
 
-    DrawingModeState& drawing = drawing_mode_state(state.session);
+    DrawingModeState& drawing = drawing_mode_state(context.session);
     const double scale = flat_pattern_view_scale(drawing);
     PageViewProjectors projectors;
     auto placed = project_flat_pattern_layers(drawing.working.format_style, collect_drawing_sheets(drawing), x, y,

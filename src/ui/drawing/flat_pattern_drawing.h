@@ -25,13 +25,13 @@ inline constexpr std::string_view kFlatPatternDrawingNotReady =
 
 // The live part unfolded for a flat-pattern view, or kFlatPatternDrawingNotReady while it is not
 // ready.
-std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(ConstDrawingContext state);
+std::expected<FlatPattern, CadError> build_flat_pattern_for_drawing(ConstDrawingContext context);
 
 // Places the "Flat Pattern" view with its outline's lower-left corner at (x, y), at the scale of
 // the first other view with a usable scale (1 without one), and answers "Placed Flat Pattern
 // view" (with the paper warning when the sheet no longer fits). Refuses "Flat Pattern placement
 // must be finite", "Flat Pattern views require a live, rebuilt sheet-metal part", the unfold's
 // failure or the placement's, leaving the drawing as it was.
-std::expected<std::string, std::string> place_flat_pattern_drawing(DrawingContext state, double x, double y);
+std::expected<std::string, std::string> place_flat_pattern_drawing(DrawingContext context, double x, double y);
 
 }  // namespace cad::ui

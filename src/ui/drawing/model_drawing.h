@@ -25,30 +25,30 @@ struct AppState;
 struct DocumentSession;
 struct DrawingModeState;  // drawing_mode_state.h
 
-void open_model_drawing(AppState& state);
+void open_model_drawing(AppState& app);
 // The same for the New Drawing and Open Drawing Sheet commands, except that with a window attached
 // (a repaint context) a part's standard drawing made afresh is made beside the frames: the status
 // line says "Making the standard drawing", and finish_model_drawing installs it once made. Asked
 // again while one is on its way: "Making the standard drawing; wait for it to finish".
-void start_model_drawing(AppState& state);
+void start_model_drawing(AppState& app);
 // Takes in the tab's drawing once it is made (with `wait`, waiting for it): installed as
 // open_model_drawing installs it, unless the part was edited or rebuilt, or the tab left the part
 // or set a drawing aside, meanwhile; then it is dropped ("Standard drawing dropped: the part
 // changed while it was made" while the status line still says it is being made). True when a
 // drawing was on its way and is now done with.
-bool finish_model_drawing(AppState& state, bool wait = false);
+bool finish_model_drawing(AppState& app, bool wait = false);
 // Escape and the status bar's Cancel: drops the tab's standard drawing under way ("Standard
 // drawing stopped"). False when none is made.
-bool drop_model_drawing(DrawingContext state);
+bool drop_model_drawing(DrawingContext context);
 // The title properties of the tab's assembly: its own, with "Title" the file's stem (trimmed)
 // when no "Title" has text.
-std::map<std::string, std::string> assembly_title_properties(const DocumentSession& state);
-std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext state);
-void cmd_drawing_hole_callouts(DrawingContext state);
+std::map<std::string, std::string> assembly_title_properties(const DocumentSession& session);
+std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext context);
+void cmd_drawing_hole_callouts(DrawingContext context);
 // Hole Table: the table of the part's holes that a standard view of the active sheet sees end on
 // (page_hole_table), replacing the sheet's earlier one; one undo step. "Placed a hole table of {n}
 // holes tagged on {VIEW}", or "Hole Table: {why}".
-void cmd_drawing_hole_table(DrawingContext state);
+void cmd_drawing_hole_table(DrawingContext context);
 // Takes the sheet's hole table off it; one undo step. False when it has none.
 bool remove_hole_table(DrawingModeState& mode);
 

@@ -44,12 +44,12 @@ namespace cad::ui {
 
 namespace {
 
-bool assembly_source(ConstDrawingContext state) { return live_assembly_source(drawing_mode_state(state.session)); }
+bool assembly_source(ConstDrawingContext context) { return live_assembly_source(drawing_mode_state(context.session)); }
 
 // The views put on the sheet, one undo step.
-std::expected<std::string, std::string> place_three_views(DrawingContext state, ThreeViewSheet made,
+std::expected<std::string, std::string> place_three_views(DrawingContext context, ThreeViewSheet made,
                                                           DrawingDocument before) {
-    DrawingModeState& mode = drawing_mode_state(state.session);
+    DrawingModeState& mode = drawing_mode_state(context.session);
     load_drawing_sheets(mode, std::move(made.document));
     record_sheets_undo(mode, std::move(before));
     const std::string label = format_scale_label(mode.working.pdf_options.scale);
@@ -59,23 +59,23 @@ std::expected<std::string, std::string> place_three_views(DrawingContext state, 
 
 }  // namespace
 
-std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext state) {
-    if (const auto reason = standard_three_view_blocker(state))
+std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext context) {
+    if (const auto reason = standard_three_view_blocker(context))
         return std::unexpected(fmt::format("Standard 3 View: {}", *reason));
     auto in = std::make_shared<ThreeViewInputs>();
-    in->assembly = assembly_source(state);
-    in->any_exploded = any_component_exploded(state.session);
+    in->assembly = assembly_source(context);
+    in->any_exploded = any_component_exploded(context.session);
     if (in->assembly) {
-        auto placed = collect_drawing_source_shapes(state);
+        auto placed = collect_drawing_source_shapes(context);
         if (!placed) return std::unexpected(std::move(placed.error()));
         in->shapes = std::move(*placed);
-        in->components = placed_view_component_inputs(state);
+        in->components = placed_view_component_inputs(context);
     } else {
-        in->shapes = visible_part_shapes(state.session);
-        in->threads = cosmetic_thread_marks(state.session);
+        in->shapes = visible_part_shapes(context.session);
+        in->threads = cosmetic_thread_marks(context.session);
     }
-    in->style = drawing_mode_state(state.session).working.format_style;
-    in->before = collect_drawing_sheets(drawing_mode_state(state.session));
+    in->style = drawing_mode_state(context.session).working.format_style;
+    in->before = collect_drawing_sheets(drawing_mode_state(context.session));
     auto work = [in](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         auto made = lay_out_three_views(*kernel, *in, [style = in->style](const DrawingDocument& drawing) {
             return sheet_exports_at_its_scale(style, drawing);
@@ -86,63 +86,66 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingC
             return place_three_views(app, std::move(*sheet), std::move(in->before));
         };
     };
-    return run_drawing_projection(state, "Projecting Front, Top and Right\u2026", work);
+    return run_drawing_projection(context, "Projecting Front, Top and Right\u2026", work);
 }
 
-void cmd_drawing_hole_callouts(DrawingContext state) {
-    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(drawing_mode_state(state.session)))
+void cmd_drawing_hole_callouts(DrawingContext context) {
+    if (context.session.editor_mode != EditorMode::Drawing ||
+        !drawing_sheet_has_views(drawing_mode_state(context.session)))
         return;
-    if (auto refusal = check_drawing_view_source(state)) {
-        state.status_text = fmt::format("Hole Callouts: {}", *refusal);
+    if (auto refusal = check_drawing_view_source(context)) {
+        context.status_text = fmt::format("Hole Callouts: {}", *refusal);
         return;
     }
-    if (assembly_source(state)) {
-        state.status_text = "Hole Callouts: an assembly drawing has no Hole features of its own";
+    if (assembly_source(context)) {
+        context.status_text = "Hole Callouts: an assembly drawing has no Hole features of its own";
         return;
     }
     const HoleCalloutLayout layout = hole_feature_callout_layout(
-        collect_hole_feature_callouts(state.session.part, rebuild_plane_resolution(state.session)));
-    state.status_text = hole_callouts_command(drawing_mode_state(state.session), state.session.part, layout);
+        collect_hole_feature_callouts(context.session.part, rebuild_plane_resolution(context.session)));
+    context.status_text = hole_callouts_command(drawing_mode_state(context.session), context.session.part, layout);
 }
 
 namespace {
 
 // The exact box of the part's visible bodies, where the tab holds them rebuilt: the corner the
 // table measures from is a figure it prints to six decimals.
-std::optional<ShapeBounds> exact_part_box(DrawingContext state) {
-    if (!state.services.kernel) return std::nullopt;
-    const auto box = placed_shapes_box(*state.services.kernel, visible_part_shapes(state.session), BoxPrecision::Exact);
+std::optional<ShapeBounds> exact_part_box(DrawingContext context) {
+    if (!context.services.kernel) return std::nullopt;
+    const auto box =
+        placed_shapes_box(*context.services.kernel, visible_part_shapes(context.session), BoxPrecision::Exact);
     if (!box) return std::nullopt;
     return ShapeBounds{box->first, box->second};
 }
 
 }  // namespace
 
-void cmd_drawing_hole_table(DrawingContext state) {
-    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(drawing_mode_state(state.session)))
+void cmd_drawing_hole_table(DrawingContext context) {
+    if (context.session.editor_mode != EditorMode::Drawing ||
+        !drawing_sheet_has_views(drawing_mode_state(context.session)))
         return;
-    if (auto refusal = check_drawing_view_source(state)) {
-        state.status_text = fmt::format("Hole Table: {}", *refusal);
+    if (auto refusal = check_drawing_view_source(context)) {
+        context.status_text = fmt::format("Hole Table: {}", *refusal);
         return;
     }
-    if (assembly_source(state)) {
-        state.status_text = "Hole Table: an assembly drawing has no Hole features of its own";
+    if (assembly_source(context)) {
+        context.status_text = "Hole Table: an assembly drawing has no Hole features of its own";
         return;
     }
     const std::vector<HoleCalloutRequest> requests =
-        collect_hole_feature_callouts(state.session.part, rebuild_plane_resolution(state.session));
+        collect_hole_feature_callouts(context.session.part, rebuild_plane_resolution(context.session));
     if (requests.empty()) {
-        state.status_text = "Hole Table: the part has no Hole features";
+        context.status_text = "Hole Table: the part has no Hole features";
         return;
     }
-    DrawingModeState& mode = drawing_mode_state(state.session);
-    auto table = page_hole_table(mode.working, state.session.part, requests, exact_part_box(state));
+    DrawingModeState& mode = drawing_mode_state(context.session);
+    auto table = page_hole_table(mode.working, context.session.part, requests, exact_part_box(context));
     if (!table) {
         // The drawing model's refusals name their area; the command's prefix says it already.
         std::string why = table.error().to_string();
         constexpr std::string_view kArea = "hole table: ";
         if (why.starts_with(kArea)) why.erase(0, kArea.size());
-        state.status_text = fmt::format("Hole Table: {}", why);
+        context.status_text = fmt::format("Hole Table: {}", why);
         return;
     }
     DrawingDocument before = collect_drawing_sheets(mode);
@@ -150,7 +153,7 @@ void cmd_drawing_hole_table(DrawingContext state) {
     const auto view = std::ranges::find(mode.working.views, table->view, &DrawingView::id);
     mode.working.hole_table = std::move(*table);
     record_sheets_undo(mode, std::move(before));
-    state.status_text =
+    context.status_text =
         fmt::format("Placed a hole table of {} tagged on {}", count_phrase(holes, "hole", "holes"),
                     view == mode.working.views.end() ? std::string("the sheet") : ascii_upper(view->name));
 }

@@ -44,41 +44,41 @@ bool tab_drawing_source_matches(const DocumentSession& session, const DrawingSou
     return source_record_fingerprint(*mode.working.source) == source_record_fingerprint(live);
 }
 
-std::optional<DrawingSource> live_model_source(ConstDrawingContext state) {
-    if (state.session.editor_mode == EditorMode::Assembly) {
+std::optional<DrawingSource> live_model_source(ConstDrawingContext context) {
+    if (context.session.editor_mode == EditorMode::Assembly) {
         auto source = make_assembly_drawing_source(
-            state.session.assembly(), *state.session.file_path,
-            loaded_component_source_lookup(assembly_tab_state(state.session).component_model_cache));
+            context.session.assembly(), *context.session.file_path,
+            loaded_component_source_lookup(assembly_tab_state(context.session).component_model_cache));
         if (source) return std::move(*source);
         return std::nullopt;
     }
-    auto source = make_drawing_source(state.session.part, *state.session.file_path);
+    auto source = make_drawing_source(context.session.part, *context.session.file_path);
     if (source) return std::move(*source);
     return std::nullopt;
 }
 
 }  // namespace
 
-bool open_drawing_of_model_in_other_tab(AppState& state) {
-    if (!state.active_session().file_path) return false;
-    const auto model = absolute_path_lexically(*state.active_session().file_path);
+bool open_drawing_of_model_in_other_tab(AppState& app) {
+    if (!app.active_session().file_path) return false;
+    const auto model = absolute_path_lexically(*app.active_session().file_path);
     if (!model) return false;
-    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
-        if (i == state.active_tab || !state.tabs[i]) continue;
-        const DocumentSession& session = *state.tabs[i];
+    for (std::size_t i = 0; i < app.tabs.size(); ++i) {
+        if (i == app.active_tab || !app.tabs[i]) continue;
+        const DocumentSession& session = *app.tabs[i];
         if (!tab_drawing_uses_model(session, *model)) continue;
         if (drawing_mode_state(session).source_mode) {
-            const std::optional<DrawingSource> live = live_model_source(ConstDrawingContext{state});
+            const std::optional<DrawingSource> live = live_model_source(ConstDrawingContext{app});
             if (live && tab_drawing_source_matches(session, *live)) {
-                const std::string name = model_display_name(*state.active_session().file_path);
-                switch_to_tab(state, i);
-                state.status_text = fmt::format("Switched to the drawing of {}", name);
+                const std::string name = model_display_name(*app.active_session().file_path);
+                switch_to_tab(app, i);
+                app.status_text = fmt::format("Switched to the drawing of {}", name);
                 return true;
             }
         }
         // A tab that cannot give its drawing up leaves New Drawing to make a new one.
-        if (!activate_document_tab(state, i)) return false;
-        enter_drawing_mode(state, "Opened this model's drawing");
+        if (!activate_document_tab(app, i)) return false;
+        enter_drawing_mode(app, "Opened this model's drawing");
         return true;
     }
     return false;

@@ -11,6 +11,6 @@ struct AppState;
 
 // True when a drawing of the live model's file was found in another tab and is now shown (the
 // status line says which way); false, with nothing changed, when no tab shows one.
-bool open_drawing_of_model_in_other_tab(AppState& state);
+bool open_drawing_of_model_in_other_tab(AppState& app);
 
 }  // namespace cad::ui

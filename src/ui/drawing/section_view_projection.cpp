@@ -10,9 +10,9 @@
 
 namespace cad::ui {
 
-std::expected<std::string, std::string> place_section_view(DocumentSession& state, const NewSectionRequest& request,
+std::expected<std::string, std::string> place_section_view(DocumentSession& session, const NewSectionRequest& request,
                                                            regenerated_view::Section cut) {
-    DrawingModeState& dm = drawing_mode_state(state);
+    DrawingModeState& dm = drawing_mode_state(session);
     DrawingDocument before = collect_drawing_sheets(dm);
     auto placed = section_on_page(before, dm.working.format_style, request, std::move(cut));
     if (!placed) return std::unexpected(std::move(placed.error()));
@@ -21,9 +21,9 @@ std::expected<std::string, std::string> place_section_view(DocumentSession& stat
     return std::move(placed->status);
 }
 
-std::expected<void, std::string> place_edited_section(DocumentSession& state, ViewId id, const std::string& name,
+std::expected<void, std::string> place_edited_section(DocumentSession& session, ViewId id, const std::string& name,
                                                       const SectionViewSpec& edited, regenerated_view::Section cut) {
-    DrawingModeState& dm = drawing_mode_state(state);
+    DrawingModeState& dm = drawing_mode_state(session);
     DrawingDocument before = collect_drawing_sheets(dm);
     if (auto recut = recut_section_on_page(dm.working, id, name, edited, std::move(cut)); !recut) return recut;
     record_sheets_undo(dm, std::move(before));

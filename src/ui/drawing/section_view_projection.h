@@ -17,9 +17,9 @@ struct DocumentSession;
 // The frame's steps of a section view (the cuts are drawing/section_view_cuts.h): a new section
 // placed on the active sheet, and an edited one put in place of its old cut, each one undo step.
 // Refusals leave the drawing as it was.
-std::expected<std::string, std::string> place_section_view(DocumentSession& state, const NewSectionRequest& request,
+std::expected<std::string, std::string> place_section_view(DocumentSession& session, const NewSectionRequest& request,
                                                            regenerated_view::Section cut);
-std::expected<void, std::string> place_edited_section(DocumentSession& state, ViewId id, const std::string& name,
+std::expected<void, std::string> place_edited_section(DocumentSession& session, ViewId id, const std::string& name,
                                                       const SectionViewSpec& edited, regenerated_view::Section cut);
 
 }  // namespace cad::ui

@@ -9,12 +9,12 @@
 
 namespace cad::ui {
 
-bool any_component_exploded(const DocumentSession& state) {
-    if (state.editor_mode != EditorMode::Assembly) return false;
-    const ExplodedView& view = state.assembly().exploded_view;
+bool any_component_exploded(const DocumentSession& session) {
+    if (session.editor_mode != EditorMode::Assembly) return false;
+    const ExplodedView& view = session.assembly().exploded_view;
     if (!view.exploded) return false;
     const auto offsets = build_explode_offsets(view);
-    for (const ComponentInstance& component : state.assembly().components) {
+    for (const ComponentInstance& component : session.assembly().components) {
         const auto it = offsets.find(component.id);
         if (it == offsets.end()) continue;
         // A NaN offset counts as a move: it is not zero.
@@ -23,17 +23,17 @@ bool any_component_exploded(const DocumentSession& state) {
     return false;
 }
 
-std::vector<CylinderMark> cosmetic_thread_marks(const DocumentSession& state) {
-    return cad::cosmetic_thread_marks(state.rebuild_result().cosmetic_thread_rings);
+std::vector<CylinderMark> cosmetic_thread_marks(const DocumentSession& session) {
+    return cad::cosmetic_thread_marks(session.rebuild_result().cosmetic_thread_rings);
 }
 
-std::expected<SheetViewLayers, std::string> layout_sheet_views(ConstDrawingContext state,
+std::expected<SheetViewLayers, std::string> layout_sheet_views(ConstDrawingContext context,
                                                                std::span<const ShapeHandle> shapes,
                                                                std::span<const CylinderMark> threads) {
     return cad::layout_sheet_views(
-        state.kernel(), shapes, threads,
-        SheetViewsLook{require_paper_scale(drawing_mode_state(state.session).working.pdf_options.scale),
-                       any_component_exploded(state.session), state.session.editor_mode == EditorMode::Assembly});
+        context.kernel(), shapes, threads,
+        SheetViewsLook{require_paper_scale(drawing_mode_state(context.session).working.pdf_options.scale),
+                       any_component_exploded(context.session), context.session.editor_mode == EditorMode::Assembly});
 }
 
 }  // namespace cad::ui

@@ -55,13 +55,13 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, BaseFlange& flange) const override {
-        const UnitSystem units = state.session.part.units;
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, BaseFlange& flange) const override {
+        const UnitSystem units = context.session.part.units;
         label(ctx, "Base Flange", kHeadingStyle);
         frame.changed |=
-            direction_thickness_section(ctx, sketch_is_open_flange_profile(state.session.part, flange.sketch),
+            direction_thickness_section(ctx, sketch_is_open_flange_profile(context.session.part, flange.sketch),
                                         flange.direction, flange.open_profile, units);
-        if (SheetParams* sheet = typed_sheet(state, frame))
+        if (SheetParams* sheet = typed_sheet(context, frame))
             frame.changed |= sheet_metal_setup_section(ctx, *sheet, *frame.relief, units);
     }
 

@@ -41,9 +41,9 @@ std::optional<std::string> density_refusal(double density) {
 
 }  // namespace
 
-void material_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice) {
+void material_menu(UiContext& ctx, const DocumentSession& session, MaterialChoice& choice) {
     bool heading = false;
-    for (const MaterialListRow& row : material_list_rows(state.part)) {
+    for (const MaterialListRow& row : material_list_rows(session.part)) {
         if (row.custom && !heading) {
             heading = true;
             ImGui::Dummy(ImVec2(0, 3));
@@ -55,26 +55,26 @@ void material_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice&
     }
 }
 
-void body_material_menu(UiContext& ctx, PartContext state, const BodyId& body) {
+void body_material_menu(UiContext& ctx, PartContext context, const BodyId& body) {
     const auto& id_bytes = body.bytes();
     const auto* id_text = reinterpret_cast<const char*>(id_bytes.data());
     ImGui::PushID(id_text, id_text + id_bytes.size());
     const Response caption = label(ctx, "Material");
-    const Material current = body_current_material(state.session.part, body);
-    const std::string preview(is_custom(current) && !body_material_index(state.session.part, body)
-                                  ? part_material_name(state.session.part)
+    const Material current = body_current_material(context.session.part, body);
+    const std::string preview(is_custom(current) && !body_material_index(context.session.part, body)
+                                  ? part_material_name(context.session.part)
                                   : std::string(material_display_name(current)));
     std::optional<Material> chosen;
     Response box;
     const bool open = combo_begin(ctx, "##body_material", preview, &box);
     label_control_by(ctx, box.id, caption.id);
     if (open) {
-        for (const Material& m : body_material_choices(state.session.part, body))
+        for (const Material& m : body_material_choices(context.session.part, body))
             if (selectable(ctx, material_display_name(m), m == current).clicked) chosen = m;
         combo_end();
     }
     // set_body_material_command leaves a body alone that already has the material as its own.
-    if (chosen) set_body_material_command(state.session, body, *chosen);
+    if (chosen) set_body_material_command(context.session, body, *chosen);
 
     ImGui::Dummy(ImVec2(0, 3));
     ImGui::Separator();
@@ -82,28 +82,28 @@ void body_material_menu(UiContext& ctx, PartContext state, const BodyId& body) {
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, 3));
 
-    const Appearance look = body_display_color(state.session.part, body);
+    const Appearance look = body_display_color(context.session.part, body);
     Appearance edited = look;
     const bool gesture_ended = appearance_rows(ctx, edited, "Body color");
     // Another body's preview under way is committed as its own step by the preview itself.
-    if (!(edited == look)) preview_body_appearance(state, body, edited);
-    if (ctx.input().any_released() || gesture_ended) edit_body_appearance(state);
-    if (is_body_appearance_overridden(state.session.part, body)) {
+    if (!(edited == look)) preview_body_appearance(context, body, edited);
+    if (ctx.input().any_released() || gesture_ended) edit_body_appearance(context);
+    if (is_body_appearance_overridden(context.session.part, body)) {
         ImGui::Dummy(ImVec2(0, 3));
         if (button(ctx, "Reset appearance").clicked) {
-            undo_reset_body_appearance(state.session.part_history(), state.session.part, body);
-            state.status_text = "Appearance reset to the body's material";
+            undo_reset_body_appearance(context.session.part_history(), context.session.part, body);
+            context.status_text = "Appearance reset to the body's material";
         }
     }
     ImGui::PopID();
 }
 
-void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string& status) {
+void custom_materials_editor(UiContext& ctx, DocumentSession& session, std::string& status) {
     ImGui::PushID("custom_materials");
     label(ctx, "Custom materials", kHeadingStyle);
-    const std::optional<std::string>& assigned = state.part.assigned_custom_material;
+    const std::optional<std::string>& assigned = session.part.assigned_custom_material;
     std::optional<std::string> removed;
-    for (const MaterialRow& row : material_choices(state.part)) {
+    for (const MaterialRow& row : material_choices(session.part)) {
         if (!row.is_custom) continue;
         ImGui::PushID(row.name.c_str());
         ImGui::AlignTextToFramePadding();
@@ -113,19 +113,19 @@ void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string
         same_line_if_fits(ImGui::CalcTextSize(("Remove " + row.name).c_str()).x +
                           2.0f * ImGui::GetStyle().FramePadding.x);
         // The rows show trimmed names; the entry keeps the name it was stored under.
-        const auto stored = std::ranges::find_if(state.part.custom_materials, [&](const CustomMaterial& m) {
+        const auto stored = std::ranges::find_if(session.part.custom_materials, [&](const CustomMaterial& m) {
             return normalize_custom_material(m).name == row.name;
         });
-        const bool in_use = stored != state.part.custom_materials.end() && assigned == stored->name;
+        const bool in_use = stored != session.part.custom_materials.end() && assigned == stored->name;
         if (button_with_hover(ctx, "Remove " + row.name, !in_use,
                               in_use ? "The part is made of it: give the part another material first"
                                      : "Take it off the part's list of materials")
                 .clicked &&
-            stored != state.part.custom_materials.end())
+            stored != session.part.custom_materials.end())
             removed = stored->name;
         ImGui::PopID();
     }
-    if (removed && undo_remove_custom_material(state.part_history(), state.part, *removed))
+    if (removed && undo_remove_custom_material(session.part_history(), session.part, *removed))
         status = "Removed custom material '" + *removed + "'";
 
     // The new material's fields keep what was typed until it is added.
@@ -160,11 +160,11 @@ void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string
                                                      "Cannot add: " + refused->name + ": " + refused->reason)
                                  : button(ctx, "Add custom material");
     if (add.clicked && !refused) {
-        if (const std::optional<std::string> refusal = custom_material_refusal(state.part, draft)) {
+        if (const std::optional<std::string> refusal = custom_material_refusal(session.part, draft)) {
             status = *refusal;
         } else {
             const std::string name = normalize_custom_material(draft).name;
-            undo_add_custom_material(state.part_history(), state.part, draft);
+            undo_add_custom_material(session.part_history(), session.part, draft);
             status = "Added custom material '" + name + "'";
             draft.name.clear();
         }
@@ -172,9 +172,9 @@ void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string
     ImGui::PopID();
 }
 
-void appearance_row(UiContext& ctx, PartContext state, const BodyId& body, bool in_menu) {
+void appearance_row(UiContext& ctx, PartContext context, const BodyId& body, bool in_menu) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool dark = state.theme == ThemeMode::dark;
+    const bool dark = context.theme == ThemeMode::dark;
     {
         DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
         const float line = ImGui::GetTextLineHeight();
@@ -184,7 +184,7 @@ void appearance_row(UiContext& ctx, PartContext state, const BodyId& body, bool 
     if (in_menu) {
         // The menu's other rows leave the icon its column before their labels; so does this one.
         if (begin_menu(ctx, "Appearance")) {
-            body_material_menu(ctx, state, body);
+            body_material_menu(ctx, context, body);
             end_menu();
         }
         return;
@@ -193,7 +193,7 @@ void appearance_row(UiContext& ctx, PartContext state, const BodyId& body, bool 
     ImGui::SameLine(0, 4);
     if (button(ctx, "Appearance").clicked) ImGui::OpenPopup("body-appearance");
     if (ImGui::BeginPopup("body-appearance")) {
-        body_material_menu(ctx, state, body);
+        body_material_menu(ctx, context, body);
         ImGui::EndPopup();
     }
 }

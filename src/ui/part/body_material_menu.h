@@ -22,19 +22,19 @@ class UiContext;
 
 // The list inside the part row's "Material" submenu; a click on a row that is not the current
 // material fills `choice`.
-void material_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice);
+void material_menu(UiContext& ctx, const DocumentSession& session, MaterialChoice& choice);
 
 // The editor of one body's material, colour and roughness; while the body's appearance is the
 // user's own, "Reset appearance" gives it back to its material (one undo step "reset body
 // appearance").
-void body_material_menu(UiContext& ctx, PartContext state, const BodyId& body);
+void body_material_menu(UiContext& ctx, PartContext context, const BodyId& body);
 
 // The part's custom materials, each with its Remove (refused for the one the part is made of), and
 // the Name, Density and Color of a new one with "Add custom material": each change one undo step
 // ("add custom material", "remove custom material"), its outcome or refusal on `status`.
-void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string& status);
+void custom_materials_editor(UiContext& ctx, DocumentSession& session, std::string& status);
 // The Appearance icon and entry: a submenu row inside a menu, a menu button elsewhere; its
 // contents are the body's editor.
-void appearance_row(UiContext& ctx, PartContext state, const BodyId& body, bool in_menu);
+void appearance_row(UiContext& ctx, PartContext context, const BodyId& body, bool in_menu);
 
 }  // namespace cad::ui

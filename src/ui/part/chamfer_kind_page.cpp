@@ -39,13 +39,13 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Chamfer& /*kind*/) const override {
-        const UnitSystem units = state.session.part.units;
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Chamfer& /*kind*/) const override {
+        const UnitSystem units = context.session.part.units;
         FeatureDef& def = frame.definition;
         const ChamferTypePage page{frame.edited};
         bool changed = false;
         Chamfer* c = &std::get<Chamfer>(def);
-        bool distance_distance = part_tab_state(state.session).remembered_chamfer_type == page || !c->angle;
+        bool distance_distance = part_tab_state(context.session).remembered_chamfer_type == page || !c->angle;
         const bool before = distance_distance;
         chamfer_type_choice(ctx, distance_distance);
         if (distance_distance != before) changed = true;
@@ -53,11 +53,11 @@ protected:
             c->angle = kHalfRightAngle;
             changed = true;
         }
-        if (distance_distance) part_tab_state(state.session).remembered_chamfer_type = page;
-        else part_tab_state(state.session).remembered_chamfer_type.reset();
+        if (distance_distance) part_tab_state(context.session).remembered_chamfer_type = page;
+        else part_tab_state(context.session).remembered_chamfer_type.reset();
 
-        changed |= selection_box_section(ctx, state, BoxTarget{&def, frame.edited}, SelectionBox::ItemsToChamfer);
-        changed |= tangent_propagation_option(ctx, state, def, 3);
+        changed |= selection_box_section(ctx, context, BoxTarget{&def, frame.edited}, SelectionBox::ItemsToChamfer);
+        changed |= tangent_propagation_option(ctx, context, def, 3);
         ImGui::Dummy(ImVec2(0, 6));
         c = &std::get<Chamfer>(def);
         if (distance_distance) {

@@ -143,8 +143,8 @@ void split_section(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSy
     }
 }
 
-void add_named_feature(PartContext state, FeatureDef def, std::string_view prefix) {
-    add_feature(state, std::move(def), next_feature_name(state.session.part, prefix));
+void add_named_feature(PartContext context, FeatureDef def, std::string_view prefix) {
+    add_feature(context, std::move(def), next_feature_name(context.session.part, prefix));
 }
 
 }  // namespace
@@ -158,8 +158,8 @@ std::string_view combine_op_hint(CombineOp op) {
     return {};
 }
 
-std::vector<BodyChoice> combine_body_choices(const DocumentSession& state) {
-    return combine_body_choices(state.part, state.rebuild_result().bodies);
+std::vector<BodyChoice> combine_body_choices(const DocumentSession& session) {
+    return combine_body_choices(session.part, session.rebuild_result().bodies);
 }
 
 void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSystem units,
@@ -174,18 +174,18 @@ void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, U
     if (button(ctx, "Close").clicked) answers.close = true;
 }
 
-std::optional<std::string> combine_result_problem(PartContext state, const CombineRequest& request) {
-    return combine_result_problem(state.kernel(), state.session.rebuild_result().bodies, request);
+std::optional<std::string> combine_result_problem(PartContext context, const CombineRequest& request) {
+    return combine_result_problem(context.kernel(), context.session.rebuild_result().bodies, request);
 }
 
-void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& answers) {
+void apply_combine_split_answers(AppState& app, const CombineSplitAnswers& answers) {
     bool close = answers.close;
     if (answers.combine) {
         // Refused here, with its reason, rather than committed as a feature that leaves nothing.
-        if (auto problem = combine_result_problem(PartContext{state}, *answers.combine)) {
-            state.status_text = "Cannot combine: " + *problem;
+        if (auto problem = combine_result_problem(PartContext{app}, *answers.combine)) {
+            app.status_text = "Cannot combine: " + *problem;
         } else {
-            add_named_feature(PartContext{state},
+            add_named_feature(PartContext{app},
                               Combine{.op = answers.combine->op,
                                       .target_body = answers.combine->target,
                                       .tool_bodies = answers.combine->tools},
@@ -196,38 +196,37 @@ void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& ans
     if (answers.split) {
         // A plane that misses the body would add a Split that fails: refused here, with where the
         // body lies, and nothing is added.
-        const SplitPaneState& chosen = part_tab_state(state.active_session()).split_pane;
-        if (auto problem =
-                split_result_problem(state.kernel(), state.active_session().rebuild_result().bodies, chosen)) {
-            state.status_text = "Cannot split: " + *problem;
-            part_tab_state(state.active_session()).split_refusal = std::pair(chosen, *problem);
+        const SplitPaneState& chosen = part_tab_state(app.active_session()).split_pane;
+        if (auto problem = split_result_problem(app.kernel(), app.active_session().rebuild_result().bodies, chosen)) {
+            app.status_text = "Cannot split: " + *problem;
+            part_tab_state(app.active_session()).split_refusal = std::pair(chosen, *problem);
         } else {
-            add_named_feature(PartContext{state}, SplitBody{.body = answers.split->body, .plane = answers.split->plane},
+            add_named_feature(PartContext{app}, SplitBody{.body = answers.split->body, .plane = answers.split->plane},
                               "Split");
             close = true;
         }
     }
-    if (close) state.active_session().combine_split_open = false;
+    if (close) app.active_session().combine_split_open = false;
 }
 
-void combine_split_window(UiContext& ctx, AppState& state) {
+void combine_split_window(UiContext& ctx, AppState& app) {
     // Read before the pane draws: a text field of the pane that takes Escape keeps the window.
     const bool typing = ImGui::GetIO().WantTextInput;
     const bool escape = ctx.input().key_pressed(Key::Escape);
 
-    const std::vector<BodyChoice> bodies = combine_body_choices(state.active_session());
+    const std::vector<BodyChoice> bodies = combine_body_choices(app.active_session());
     CombineSplitAnswers answers;
     bool open = true;
-    PartTabState& tab = part_tab_state(state.active_session());
+    PartTabState& tab = part_tab_state(app.active_session());
     // A refusal stands while the split it refused is what is chosen.
     if (tab.split_refusal && !(tab.split_refusal->first == tab.split_pane)) tab.split_refusal.reset();
     if (begin_chrome_window(ctx, "Combine / Split", kCombineSplitWidth, open))
-        combine_split_pane(ctx, bodies, state.active_session().part.units, tab.combine_pane, tab.split_pane, answers,
+        combine_split_pane(ctx, bodies, app.active_session().part.units, tab.combine_pane, tab.split_pane, answers,
                            tab.split_refusal ? &tab.split_refusal->second : nullptr);
     end_chrome_window();
 
-    apply_combine_split_answers(state, answers);
-    if (!open || (escape && !typing)) state.active_session().combine_split_open = false;
+    apply_combine_split_answers(app, answers);
+    if (!open || (escape && !typing)) app.active_session().combine_split_open = false;
 }
 
 }  // namespace cad::ui

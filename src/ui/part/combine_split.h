@@ -36,10 +36,10 @@ std::string_view combine_op_hint(CombineOp op);
 
 // Why the combine must not be added, or none (combine_result_problem on the session's kernel and
 // last rebuild).
-std::optional<std::string> combine_result_problem(PartContext state, const CombineRequest& request);
+std::optional<std::string> combine_result_problem(PartContext context, const CombineRequest& request);
 
 // The part's bodies as the last rebuild left them.
-std::vector<BodyChoice> combine_body_choices(const DocumentSession& state);
+std::vector<BodyChoice> combine_body_choices(const DocumentSession& session);
 
 // Draws the pane into the current window and fills `answers`.
 // `split_refused`: why the split as chosen was refused, shown under its button, which it keeps
@@ -52,10 +52,10 @@ void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, U
 // step "add feature" that closes the window; a refused combine says "Cannot combine: {}", a split
 // whose plane misses its body "Cannot split: {}" (the window then shows it under Split), and
 // each keeps the window open, adding nothing. The close answer closes it.
-void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& answers);
+void apply_combine_split_answers(AppState& app, const CombineSplitAnswers& answers);
 
 // The window: its title "Combine / Split", its close box, Escape (unless a text field holds the
 // keyboard) and the pane.
-void combine_split_window(UiContext& ctx, AppState& state);
+void combine_split_window(UiContext& ctx, AppState& app);
 
 }  // namespace cad::ui

@@ -32,9 +32,9 @@ float field_width(float preferred, float beside) {
 
 }  // namespace
 
-void configuration_dropdown(UiContext& ctx, PartContext state) {
-    const std::vector<ConfigurationEntry> entries = configuration_entries(state.session.part);
-    const std::string shown = state.session.part.active_config.value_or("Default");
+void configuration_dropdown(UiContext& ctx, PartContext context) {
+    const std::vector<ConfigurationEntry> entries = configuration_entries(context.session.part);
+    const std::string shown = context.session.part.active_config.value_or("Default");
     std::optional<std::optional<std::string>> switch_to;
     ImGui::PushID("config_dropdown");
     ImGui::SetNextItemWidth(field_width(160, text_width("Configuration") + ImGui::GetStyle().ItemInnerSpacing.x));
@@ -43,7 +43,7 @@ void configuration_dropdown(UiContext& ctx, PartContext state) {
             ImGui::PushID(e.label.c_str());
             if (selectable(ctx, e.label, e.active).clicked) switch_to = e.name;
             if (e.name && ImGui::BeginPopupContextItem("configuration-menu")) {
-                configuration_row_menu(ctx, state, *e.name);
+                configuration_row_menu(ctx, context, *e.name);
                 ImGui::EndPopup();
             }
             ImGui::PopID();
@@ -51,11 +51,11 @@ void configuration_dropdown(UiContext& ctx, PartContext state) {
         combo_end();
     }
     ImGui::PopID();
-    if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
+    if (switch_to) cmd_switch_to_base_configuration(context, *switch_to);
 }
 
-void configuration_popups(UiContext& ctx, PartContext state) {
-    FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
+void configuration_popups(UiContext& ctx, PartContext context) {
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     if (tree.new_configuration_open) {
         ImGui::PushID("new-configuration-row");
         const float spacing = ImGui::GetStyle().ItemSpacing.x;
@@ -67,7 +67,7 @@ void configuration_popups(UiContext& ctx, PartContext state) {
         same_line_if_fits(button_width("Create"));
         if (button(ctx, "Create").clicked) {
             tree.new_configuration_open = false;
-            new_configuration_command(state, tree.new_configuration_name);
+            new_configuration_command(context, tree.new_configuration_name);
         }
         same_line_if_fits(button_width("Cancel"));
         if (button(ctx, "Cancel").clicked) tree.new_configuration_open = false;
@@ -85,7 +85,7 @@ void configuration_popups(UiContext& ctx, PartContext state) {
         same_line_if_fits(button_width("OK"));
         if (button(ctx, "OK").clicked) {
             tree.configuration_rename.reset();
-            rename_configuration_command(state, old_name, tree.configuration_rename_buffer);
+            rename_configuration_command(context, old_name, tree.configuration_rename_buffer);
         }
         same_line_if_fits(button_width("Cancel"));
         if (button(ctx, "Cancel").clicked) tree.configuration_rename.reset();
@@ -93,12 +93,12 @@ void configuration_popups(UiContext& ctx, PartContext state) {
     }
 }
 
-void configuration_scope_row(UiContext& ctx, PartContext state, const FeatureDef& definition) {
-    const Document& part = state.session.part;
+void configuration_scope_row(UiContext& ctx, PartContext context, const FeatureDef& definition) {
+    const Document& part = context.session.part;
     if (part.configurations.empty() || !has_configurable_values(definition)) return;
     ImGui::PushID("configuration_scope");
     weak_label(ctx, "Configuration: " + part.active_config.value_or(std::string(kBaseConfigurationName)));
-    bool& all = part_tab_state(state.session).edits_reach_all_configurations;
+    bool& all = part_tab_state(context.session).edits_reach_all_configurations;
     if (menu_radio(ctx, "This configuration", !all)) all = false;
     ImGui::SameLine();
     if (menu_radio(ctx, "All configurations", all)) all = true;

@@ -19,13 +19,13 @@ class UiContext;
 // The combo box "Configuration" with its list (a click switches; the active one changes nothing; a named
 // entry's context menu renames or deletes it). The tab's "+ New configuration" stands under its
 // rows, not beside the box.
-void configuration_dropdown(UiContext& ctx, PartContext state);
+void configuration_dropdown(UiContext& ctx, PartContext context);
 // The inline rows that are open: the new configuration's name, the rename of one.
-void configuration_popups(UiContext& ctx, PartContext state);
+void configuration_popups(UiContext& ctx, PartContext context);
 
 // Where an edit of the values of `definition` goes, while the part has configurations and a
 // configuration may replace one of them: "Configuration: {shown}", then "This configuration"
 // and "All configurations" (the choice is kept for the next edit). Nothing otherwise.
-void configuration_scope_row(UiContext& ctx, PartContext state, const FeatureDef& definition);
+void configuration_scope_row(UiContext& ctx, PartContext context, const FeatureDef& definition);
 
 }  // namespace cad::ui

@@ -78,9 +78,10 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, T& /*kind*/) const override {
-        frame.changed |= convert_to_sheet_metal_section(
-            ctx, state, frame.definition, SheetMetalKindPage::typed_sheet(state, frame), *frame.relief, frame.position);
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, T& /*kind*/) const override {
+        frame.changed |= convert_to_sheet_metal_section(ctx, context, frame.definition,
+                                                        SheetMetalKindPage::typed_sheet(context, frame), *frame.relief,
+                                                        frame.position);
     }
 };
 

@@ -32,9 +32,9 @@ namespace cad::ui {
 
 namespace {
 
-std::string sketch_name(const DocumentSession& state, const SketchId& id) {
-    const auto it = state.part.sketches.find(id);
-    return it == state.part.sketches.end() ? std::string() : it->second.name;
+std::string sketch_name(const DocumentSession& session, const SketchId& id) {
+    const auto it = session.part.sketches.find(id);
+    return it == session.part.sketches.end() ? std::string() : it->second.name;
 }
 
 template <class Named>
@@ -63,26 +63,26 @@ void section_start(UiContext& ctx, std::string_view title) {
     wrapped_label(ctx, title, kHeadingStyle);
 }
 
-void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
+void feature_buttons(UiContext& ctx, AppState& app, const SketchId& sketch) {
     if (button(ctx, "Extrude Boss").clicked)
-        open_property_manager(PartContext{state}, quick_extrude_boss(sketch),
-                              next_feature_name(state.active_session().part, "Extrude"));
+        open_property_manager(PartContext{app}, quick_extrude_boss(sketch),
+                              next_feature_name(app.active_session().part, "Extrude"));
     ImGui::SameLine();
     if (button(ctx, "Extrude Cut").clicked)
-        open_property_manager(PartContext{state}, quick_extrude_cut(state.active_session(), sketch),
-                              next_feature_name(state.active_session().part, "Cut"));
+        open_property_manager(PartContext{app}, quick_extrude_cut(app.active_session(), sketch),
+                              next_feature_name(app.active_session().part, "Cut"));
     ImGui::SameLine();
-    const bool closed = has_closed_profile(state.active_session().part, sketch);
+    const bool closed = has_closed_profile(app.active_session().part, sketch);
     const std::string_view hover = closed ? "Revolve this sketch; its centerline is pre-selected as the axis"
                                           : "Close the sketch profile to revolve it";
-    if (button_with_hover(ctx, "Revolve", closed, hover).clicked) cmd_begin_revolve(state);
+    if (button_with_hover(ctx, "Revolve", closed, hover).clicked) cmd_begin_revolve(app);
 }
 
-void loft_section(UiContext& ctx, PartContext state) {
-    const std::vector<PaneSketch> candidates = pane_loft_sketches(state.session);
+void loft_section(UiContext& ctx, PartContext context) {
+    const std::vector<PaneSketch> candidates = pane_loft_sketches(context.session);
     if (candidates.size() < 2) return;
     section_start(ctx, "Loft profiles (selection order)");
-    std::vector<SketchId> order = pane_loft_order(state.session);
+    std::vector<SketchId> order = pane_loft_order(context.session);
     const std::vector<SketchId> initial = order;
     ImGui::PushID("loft-profiles");
     for (const PaneSketch& c : candidates) {
@@ -95,125 +95,125 @@ void loft_section(UiContext& ctx, PartContext state) {
         ImGui::PopID();
     }
     ImGui::PopID();
-    if (order != initial) write_pane_loft_order(state.session, order);
+    if (order != initial) write_pane_loft_order(context.session, order);
 
     for (std::size_t i = 0; i < order.size(); ++i)
-        label(ctx, fmt::format("{}. {}", i + 1, sketch_name(state.session, order[i])));
+        label(ctx, fmt::format("{}. {}", i + 1, sketch_name(context.session, order[i])));
     if (order.size() < 2) weak_text(ctx, "Select at least two sketches.");
-    if (button(ctx, "Create Loft", order.size() >= 2).clicked) begin_loft_with_sketches(state, order);
+    if (button(ctx, "Create Loft", order.size() >= 2).clicked) begin_loft_with_sketches(context, order);
 }
 
-void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<PaneSketch> candidates = pane_path_sketches(state.active_session(), sketch);
+void sweep_path_section(UiContext& ctx, AppState& app, const SketchId& sketch) {
+    const std::vector<PaneSketch> candidates = pane_path_sketches(app.active_session(), sketch);
     if (candidates.empty()) return;
-    std::optional<SketchId>& choice = part_tab_state(state.active_session()).create_pane.sweep_path_choice;
+    std::optional<SketchId>& choice = part_tab_state(app.active_session()).create_pane.sweep_path_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a sketch path");
     choice_row(ctx, "Path sketch", "sweep-path-target", choice, candidates);
-    if (button(ctx, "Create Sweep").clicked && choice) begin_sweep(state, sketch, SweepPath{*choice});
+    if (button(ctx, "Create Sweep").clicked && choice) begin_sweep(app, sketch, SweepPath{*choice});
 }
 
-void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<PaneFeature> candidates = pane_helixes(state.active_session());
+void helix_section(UiContext& ctx, AppState& app, const SketchId& sketch) {
+    const std::vector<PaneFeature> candidates = pane_helixes(app.active_session());
     if (candidates.empty()) return;
-    std::optional<FeatureId>& choice = part_tab_state(state.active_session()).create_pane.sweep_helix_choice;
+    std::optional<FeatureId>& choice = part_tab_state(app.active_session()).create_pane.sweep_helix_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a helix");
     choice_row(ctx, "Path helix", "sweep-helix-target", choice, candidates);
-    if (button(ctx, "Create Sweep along Helix").clicked && choice) begin_sweep(state, sketch, SweepPath{*choice});
+    if (button(ctx, "Create Sweep along Helix").clicked && choice) begin_sweep(app, sketch, SweepPath{*choice});
 }
 
-void hole_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
-    if (count_sketch_points(state.session.part, sketch) == 0) return;
+void hole_section(UiContext& ctx, PartContext context, const SketchId& sketch) {
+    if (count_sketch_points(context.session.part, sketch) == 0) return;
     section_start(ctx, "Hole at the sketch points");
     // The same choices the Hole Wizard page edits, so both show one hole.
-    hole_wizard_page(ctx, part_tab_state(state.session).hole_wizard, state.session.part.units);
-    const Hole hole = hole_from_wizard(part_tab_state(state.session).hole_wizard, sketch);
-    offer_feature_preview(state, hole);
-    if (button(ctx, "Create Hole").clicked) add_feature(state, hole, next_feature_name(state.session.part, "Hole"));
+    hole_wizard_page(ctx, part_tab_state(context.session).hole_wizard, context.session.part.units);
+    const Hole hole = hole_from_wizard(part_tab_state(context.session).hole_wizard, sketch);
+    offer_feature_preview(context, hole);
+    if (button(ctx, "Create Hole").clicked) add_feature(context, hole, next_feature_name(context.session.part, "Hole"));
     ImGui::SameLine();
-    if (button(ctx, "Cancel").clicked) close_feature_command(state);
+    if (button(ctx, "Cancel").clicked) close_feature_command(context);
 }
 
-void sketch_pattern_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
-    const std::vector<PaneFeature> candidates = pane_pattern_seeds(state.session);
+void sketch_pattern_section(UiContext& ctx, PartContext context, const SketchId& sketch) {
+    const std::vector<PaneFeature> candidates = pane_pattern_seeds(context.session);
     if (candidates.empty()) return;
-    std::optional<FeatureId>& choice = part_tab_state(state.session).create_pane.sketch_pattern_choice;
+    std::optional<FeatureId>& choice = part_tab_state(context.session).create_pane.sketch_pattern_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sketch pattern");
     choice_row(ctx, "Feature", "sketch-pattern-target", choice, candidates);
     if (button(ctx, "Create Sketch Pattern").clicked && choice)
-        add_feature(state, SketchPattern{.feature = *choice, .sketch = sketch},
-                    next_feature_name(state.session.part, "SketchPattern"));
+        add_feature(context, SketchPattern{.feature = *choice, .sketch = sketch},
+                    next_feature_name(context.session.part, "SketchPattern"));
 }
 
-void rib_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
+void rib_section(UiContext& ctx, PartContext context, const SketchId& sketch) {
     spaced_separator();
     if (!section_header(ctx, "Rib from this sketch", false)) return;
     ImGui::Indent();
     weak_text(ctx, "This sketch is the rib's open chain.");
-    ToolMemory& memory = state.session.tool_memory;
-    pm_positive_length_row(ctx, "Thickness", memory.rib_thickness_mm, state.session.part.units);
-    pm_positive_length_row(ctx, "Height", memory.rib_height_mm, state.session.part.units);
-    checkbox(ctx, "Flip direction", part_tab_state(state.session).create_pane.rib_flip);
+    ToolMemory& memory = context.session.tool_memory;
+    pm_positive_length_row(ctx, "Thickness", memory.rib_thickness_mm, context.session.part.units);
+    pm_positive_length_row(ctx, "Height", memory.rib_height_mm, context.session.part.units);
+    checkbox(ctx, "Flip direction", part_tab_state(context.session).create_pane.rib_flip);
     if (button(ctx, "Create Rib").clicked)
-        open_property_manager(state,
+        open_property_manager(context,
                               Rib{.sketch = sketch,
                                   .thickness_mm = memory.rib_thickness_mm,
                                   .height_mm = memory.rib_height_mm,
-                                  .flip = part_tab_state(state.session).create_pane.rib_flip},
-                              next_feature_name(state.session.part, "Rib"));
+                                  .flip = part_tab_state(context.session).create_pane.rib_flip},
+                              next_feature_name(context.session.part, "Rib"));
     ImGui::Unindent();
 }
 
 }  // namespace
 
-std::vector<PaneSketch> pane_loft_sketches(const DocumentSession& state) {
+std::vector<PaneSketch> pane_loft_sketches(const DocumentSession& session) {
     std::vector<PaneSketch> out;
-    for (const SketchId& id : sketch_tree_order(state.part)) out.push_back({id, sketch_name(state, id)});
+    for (const SketchId& id : sketch_tree_order(session.part)) out.push_back({id, sketch_name(session, id)});
     return out;
 }
 
-std::vector<PaneSketch> pane_path_sketches(const DocumentSession& state, const SketchId& shown) {
+std::vector<PaneSketch> pane_path_sketches(const DocumentSession& session, const SketchId& shown) {
     std::vector<PaneSketch> out;
-    for (const auto& [id, node] : state.part.sketches)
+    for (const auto& [id, node] : session.part.sketches)
         if (id != shown) out.push_back({id, node.name});
     std::sort(out.begin(), out.end(), [](const PaneSketch& a, const PaneSketch& b) { return a.id < b.id; });
     return out;
 }
 
-std::vector<PaneFeature> pane_helixes(const DocumentSession& state) {
+std::vector<PaneFeature> pane_helixes(const DocumentSession& session) {
     std::vector<PaneFeature> out;
-    for (const FeatureNode& node : state.part.features)
+    for (const FeatureNode& node : session.part.features)
         if (std::holds_alternative<Helix>(node.def)) out.push_back({node.id, node.name});
     return out;
 }
 
-std::vector<PaneFeature> pane_pattern_seeds(const DocumentSession& state) {
+std::vector<PaneFeature> pane_pattern_seeds(const DocumentSession& session) {
     std::vector<PaneFeature> out;
-    for (const FeatureNode& node : state.part.features) {
+    for (const FeatureNode& node : session.part.features) {
         if (patternable_kind(node.def)) out.push_back({node.id, node.name});
     }
     return out;
 }
 
-std::vector<SketchId> pane_loft_order(const DocumentSession& state) {
+std::vector<SketchId> pane_loft_order(const DocumentSession& session) {
     std::vector<SketchId> out;
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : session.selection) {
         if (item.kind != SelectionKind::Sketch) continue;
         const SketchId id(item.id);
-        if (state.part.sketches.contains(id)) out.push_back(id);
+        if (session.part.sketches.contains(id)) out.push_back(id);
     }
     return out;
 }
 
-void write_pane_loft_order(DocumentSession& state, const std::vector<SketchId>& order) {
-    if (order == pane_loft_order(state)) return;
+void write_pane_loft_order(DocumentSession& session, const std::vector<SketchId>& order) {
+    if (order == pane_loft_order(session)) return;
     std::vector<SelectionItem> rewritten;
-    for (const SelectionItem& item : state.selection)
+    for (const SelectionItem& item : session.selection)
         if (item.kind != SelectionKind::Sketch) rewritten.push_back(item);
     for (const SketchId& id : order) rewritten.push_back(SelectionItem::sketch(id));
-    state.selection = std::move(rewritten);
+    session.selection = std::move(rewritten);
 }
 
 ExtrudeBoss quick_extrude_boss(const SketchId& sketch) {
@@ -230,10 +230,10 @@ ExtrudeBoss quick_extrude_boss(const SketchId& sketch) {
                        .end_2 = extrude_end::Blind{}};
 }
 
-ExtrudeCut quick_extrude_cut(const DocumentSession& state, const SketchId& sketch) {
-    const auto it = state.part.sketches.find(sketch);
+ExtrudeCut quick_extrude_cut(const DocumentSession& session, const SketchId& sketch) {
+    const auto it = session.part.sketches.find(sketch);
     const bool on_face =
-        it != state.part.sketches.end() && std::holds_alternative<plane_ref::Face>(it->second.plane.as_variant());
+        it != session.part.sketches.end() && std::holds_alternative<plane_ref::Face>(it->second.plane.as_variant());
     return ExtrudeCut{.sketch = sketch,
                       .distance = 10,
                       .reverse = on_face,
@@ -246,16 +246,16 @@ ExtrudeCut quick_extrude_cut(const DocumentSession& state, const SketchId& sketc
                       .end_2 = extrude_end::Blind{}};
 }
 
-void create_feature_pane(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    if (!state.active_session().part.sketches.contains(sketch)) return;
+void create_feature_pane(UiContext& ctx, AppState& app, const SketchId& sketch) {
+    if (!app.active_session().part.sketches.contains(sketch)) return;
     ImGui::PushID("create-feature-pane");
-    feature_buttons(ctx, state, sketch);
-    loft_section(ctx, PartContext{state});
-    sweep_path_section(ctx, state, sketch);
-    helix_section(ctx, state, sketch);
-    hole_section(ctx, PartContext{state}, sketch);
-    sketch_pattern_section(ctx, PartContext{state}, sketch);
-    rib_section(ctx, PartContext{state}, sketch);
+    feature_buttons(ctx, app, sketch);
+    loft_section(ctx, PartContext{app});
+    sweep_path_section(ctx, app, sketch);
+    helix_section(ctx, app, sketch);
+    hole_section(ctx, PartContext{app}, sketch);
+    sketch_pattern_section(ctx, PartContext{app}, sketch);
+    rib_section(ctx, PartContext{app}, sketch);
     ImGui::PopID();
 }
 

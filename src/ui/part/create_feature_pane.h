@@ -34,13 +34,13 @@ struct PaneFeature {
 
 // The pane's lists, rebuilt every frame so new, renamed and deleted items show at once.
 // Every sketch in the feature tree's order.
-std::vector<PaneSketch> pane_loft_sketches(const DocumentSession& state);
+std::vector<PaneSketch> pane_loft_sketches(const DocumentSession& session);
 // Every sketch but the shown one, by id.
-std::vector<PaneSketch> pane_path_sketches(const DocumentSession& state, const SketchId& shown);
+std::vector<PaneSketch> pane_path_sketches(const DocumentSession& session, const SketchId& shown);
 // The Helix features, in history order.
-std::vector<PaneFeature> pane_helixes(const DocumentSession& state);
+std::vector<PaneFeature> pane_helixes(const DocumentSession& session);
 // The features a sketch pattern can repeat (extrudes, cuts, revolves, holes), in history order.
-std::vector<PaneFeature> pane_pattern_seeds(const DocumentSession& state);
+std::vector<PaneFeature> pane_pattern_seeds(const DocumentSession& session);
 
 // A remembered choice that is empty or no longer among the candidates becomes the first one.
 template <class Id, class Named>
@@ -52,17 +52,17 @@ void repair_pane_choice(std::optional<Id>& choice, const std::vector<Named>& can
 }
 
 // The sketches of the selection that exist, in selection order: the loft's profile order.
-std::vector<SketchId> pane_loft_order(const DocumentSession& state);
+std::vector<SketchId> pane_loft_order(const DocumentSession& session);
 // Puts the order into the selection when it differs from the one the selection gives: the items
 // that are no sketches keep their relative order, then one sketch item per sketch of the order.
-void write_pane_loft_order(DocumentSession& state, const std::vector<SketchId>& order);
+void write_pane_loft_order(DocumentSession& session, const std::vector<SketchId>& order);
 
 // The definitions the pane's buttons start from.
 ExtrudeBoss quick_extrude_boss(const SketchId& sketch);
 // A cut through everything; reversed into the material when the sketch lies on a model face.
-ExtrudeCut quick_extrude_cut(const DocumentSession& state, const SketchId& sketch);
+ExtrudeCut quick_extrude_cut(const DocumentSession& session, const SketchId& sketch);
 
 // Draws the pane for `sketch`; nothing when the sketch is gone.
-void create_feature_pane(UiContext& ctx, AppState& state, const SketchId& sketch);
+void create_feature_pane(UiContext& ctx, AppState& app, const SketchId& sketch);
 
 }  // namespace cad::ui

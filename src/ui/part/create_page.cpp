@@ -39,8 +39,8 @@ struct FrameOutcome {
 };
 
 // The block of a kind without a page object; false when the kind has no create page.
-bool pageless_block(UiContext& ctx, PartContext state, FeatureDef& work) {
-    const Document& part = state.session.part;
+bool pageless_block(UiContext& ctx, PartContext context, FeatureDef& work) {
+    const Document& part = context.session.part;
     const UnitSystem units = part.units;
     return std::visit(
         [&](auto& d) -> bool {
@@ -62,9 +62,9 @@ bool pageless_block(UiContext& ctx, PartContext state, FeatureDef& work) {
 }
 
 // Whether the left panel shows the draft's page, and so its own failure line above it.
-bool panel_shows_draft(const AppState& state) {
-    if (state.active_session().editor_mode == EditorMode::Assembly) return false;
-    const auto target = current_edit_target(ConstSketchContext{state});
+bool panel_shows_draft(const AppState& app) {
+    if (app.active_session().editor_mode == EditorMode::Assembly) return false;
+    const auto target = current_edit_target(ConstSketchContext{app});
     return target && target->kind == EditTargetKind::FeaturePage;
 }
 
@@ -100,66 +100,66 @@ void value_error_text(UiContext& ctx, std::string_view text) {
     ImGui::PopTextWrapPos();
 }
 
-void feature_pm_page_b(UiContext& ctx, AppState& state) {
-    if (!part_live_tab(state.active_session().wings).draft()) return;
-    const std::string name_at_start = part_live_tab(state.active_session().wings).draft()->name;
-    FeatureDef work = part_live_tab(state.active_session().wings).draft()->definition;
+void feature_pm_page_b(UiContext& ctx, AppState& app) {
+    if (!part_live_tab(app.active_session().wings).draft()) return;
+    const std::string name_at_start = part_live_tab(app.active_session().wings).draft()->name;
+    FeatureDef work = part_live_tab(app.active_session().wings).draft()->definition;
     fold_legacy_extrude_flags(work);
 
     FrameOutcome out;
     const FeatureKindPage* kind = feature_kind_page(work);
     if (kind) {
-        KindPageFrame frame(work, std::nullopt, insertion_index(state.active_session().part));
+        KindPageFrame frame(work, std::nullopt, insertion_index(app.active_session().part));
         frame.sheet = &out.pending;
-        frame.relief = &part_live_tab(state.active_session().wings).draft()->auto_relief;
-        std::map<std::string, std::string> equations = part_live_tab(state.active_session().wings).draft()->equations;
+        frame.relief = &part_live_tab(app.active_session().wings).draft()->auto_relief;
+        std::map<std::string, std::string> equations = part_live_tab(app.active_session().wings).draft()->equations;
         offer_page_equations(ctx, work, equations);
-        kind->sections(ctx, PartContext{state}, frame);
+        kind->sections(ctx, PartContext{app}, frame);
         take_page_equations(ctx, work, equations);
-        if (part_live_tab(state.active_session().wings).draft())
-            part_live_tab(state.active_session().wings).draft()->equations = std::move(equations);
+        if (part_live_tab(app.active_session().wings).draft())
+            part_live_tab(app.active_session().wings).draft()->equations = std::move(equations);
         if (frame.hole_positions) {
-            return_to_hole_positions(state, *frame.hole_positions);
-            frame.closed = !part_live_tab(state.active_session().wings).draft();
+            return_to_hole_positions(app, *frame.hole_positions);
+            frame.closed = !part_live_tab(app.active_session().wings).draft();
         }
         out.edit_sketch = frame.edit_sketch;
         out.closed = frame.closed;
     } else {
-        if (!pageless_block(ctx, PartContext{state}, work)) {
-            close_property_manager(PartContext{state});
+        if (!pageless_block(ctx, PartContext{app}, work)) {
+            close_property_manager(PartContext{app});
             return;
         }
     }
     if (out.closed) return;
     if (out.edit_sketch) {
-        edit_pm_profile_sketch(state, *out.edit_sketch);
+        edit_pm_profile_sketch(app, *out.edit_sketch);
         return;
     }
-    if (out.pending && part_live_tab(state.active_session().wings).draft())
-        part_live_tab(state.active_session().wings).draft()->sheet_params = out.pending;
+    if (out.pending && part_live_tab(app.active_session().wings).draft())
+        part_live_tab(app.active_session().wings).draft()->sheet_params = out.pending;
 
     // Check and write back. A failing definition stays in the draft for the user to keep
     // editing, but has no preview.
-    std::optional<std::string> failure = check_feature_draft(state.active_session().part, work, out.pending);
+    std::optional<std::string> failure = check_feature_draft(app.active_session().part, work, out.pending);
     if (!failure) {
-        const SheetParams params = effective_sheet_params(state.active_session().part, out.pending);
-        failure = cached_sheet_conversion_message(state.active_session(), work, params,
-                                                  insertion_index(state.active_session().part));
+        const SheetParams params = effective_sheet_params(app.active_session().part, out.pending);
+        failure = cached_sheet_conversion_message(app.active_session(), work, params,
+                                                  insertion_index(app.active_session().part));
     }
-    if (part_live_tab(state.active_session().wings).draft())
-        part_live_tab(state.active_session().wings).draft()->definition = work;
+    if (part_live_tab(app.active_session().wings).draft())
+        part_live_tab(app.active_session().wings).draft()->definition = work;
     if (failure) {
-        if (state.active_session().preview_source) cancel_feature_preview(state.active_session());
+        if (app.active_session().preview_source) cancel_feature_preview(app.active_session());
     } else {
-        const bool same = state.active_session().preview_source &&
-                          !state.active_session().preview_source->target.existing &&
-                          feature_defs_equal(state.active_session().preview_source->definition, work);
-        if (!same) preview_new_feature(PartContext{state}, work);
-        if (auto error = new_feature_preview_failure(ConstPartContext{state}, work))
+        const bool same = app.active_session().preview_source &&
+                          !app.active_session().preview_source->target.existing &&
+                          feature_defs_equal(app.active_session().preview_source->definition, work);
+        if (!same) preview_new_feature(PartContext{app}, work);
+        if (auto error = new_feature_preview_failure(ConstPartContext{app}, work))
             failure = "the feature fails to build: " + *error;
     }
 
-    const bool show_failure = !panel_shows_draft(state);
+    const bool show_failure = !panel_shows_draft(app);
     if (kind && kind->new_page_footer(ctx, work, show_failure)) return;
     if (failure && show_failure) weak_text(ctx, "Cannot create: " + *failure);
     weak_text(ctx, name_at_start + ": preview only until accepted");

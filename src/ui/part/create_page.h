@@ -25,7 +25,7 @@ class UiContext;
 
 // Draws the draft's page and applies its changes; does nothing without a draft. Kinds that have
 // no page of this family take the page down.
-void feature_pm_page_b(UiContext& ctx, AppState& state);
+void feature_pm_page_b(UiContext& ctx, AppState& app);
 
 // ---- shared by both page families
 

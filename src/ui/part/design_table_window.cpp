@@ -53,13 +53,14 @@ void column_header(UiContext& ctx, const std::string& global, std::optional<std:
     ImGui::PopID();
 }
 
-void cell(UiContext& ctx, PartContext state, const std::string& configuration, const std::string& global) {
+void cell(UiContext& ctx, PartContext context, const std::string& configuration, const std::string& global) {
     auto key = std::pair{configuration, global};
-    auto found = part_tab_state(state.session).design_table.cells.find(key);
-    if (found == part_tab_state(state.session).design_table.cells.end()) {
-        const std::string* stored = stored_cell(state.session.part, configuration, global);
+    auto found = part_tab_state(context.session).design_table.cells.find(key);
+    if (found == part_tab_state(context.session).design_table.cells.end()) {
+        const std::string* stored = stored_cell(context.session.part, configuration, global);
         const std::string text = stored ? *stored : std::string();
-        found = part_tab_state(state.session).design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
+        found =
+            part_tab_state(context.session).design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
     }
     ImGui::PushID(global.c_str());
     const bool commit = pending_text_field(ctx, "##cell", global + " in " + configuration, found->second, -FLT_MIN);
@@ -67,13 +68,13 @@ void cell(UiContext& ctx, PartContext state, const std::string& configuration, c
     if (!commit) return;
     const std::string text = found->second.text;
     // The cell starts again from what is stored now, the typed text when the edit succeeded.
-    part_tab_state(state.session).design_table.cells.erase(found);
-    commit_design_table_cell(state, configuration, global, text);
+    part_tab_state(context.session).design_table.cells.erase(found);
+    commit_design_table_cell(context, configuration, global, text);
 }
 
 // The grid: "Configuration" and one header cell per column, then one row per configuration.
 // Only the rows and columns in view are drawn.
-void design_table_grid(UiContext& ctx, PartContext state, const DesignTableData& data,
+void design_table_grid(UiContext& ctx, PartContext context, const DesignTableData& data,
                        std::optional<std::string>& remove) {
     const int columns = static_cast<int>(data.columns.size()) + 2;
     const float row_height = ImGui::GetFrameHeightWithSpacing();
@@ -108,8 +109,8 @@ void design_table_grid(UiContext& ctx, PartContext state, const DesignTableData&
                 label(ctx, configuration);
             }
             for (const std::string& global : data.columns)
-                if (ImGui::TableNextColumn()) cell(ctx, state, configuration, global);
-            if (const auto problem = design_table_row_problem(state.session.part, configuration);
+                if (ImGui::TableNextColumn()) cell(ctx, context, configuration, global);
+            if (const auto problem = design_table_row_problem(context.session.part, configuration);
                 problem && ImGui::TableNextColumn()) {
                 ImGui::AlignTextToFramePadding();
                 coloured_label(ctx, *problem, 220, 60, 60);
@@ -120,12 +121,12 @@ void design_table_grid(UiContext& ctx, PartContext state, const DesignTableData&
     ImGui::EndTable();
 }
 
-void add_column_row(UiContext& ctx, PartContext state, const DesignTableData& data) {
-    std::string& pick = part_tab_state(state.session).design_table.pick;
+void add_column_row(UiContext& ctx, PartContext context, const DesignTableData& data) {
+    std::string& pick = part_tab_state(context.session).design_table.pick;
     // The caption before the combo box is an item of its own: the width is pushed, not set.
     ImGui::PushItemWidth(200.0f);
     if (labelled_combo_begin(ctx, "Add column:", "design_table_add_column", pick.empty() ? "Select global" : pick)) {
-        for (const std::string& name : design_table_column_choices(state.session.part, data.columns))
+        for (const std::string& name : design_table_column_choices(context.session.part, data.columns))
             if (selectable(ctx, name, name == pick).clicked) pick = name;
         combo_end();
     }
@@ -133,17 +134,17 @@ void add_column_row(UiContext& ctx, PartContext state, const DesignTableData& da
     ImGui::SameLine();
     const bool is_column = std::ranges::find(data.columns, pick) != data.columns.end();
     // A choice left from a global that is gone (an undo, another tab) adds nothing.
-    const bool is_global = state.session.part.globals.contains(pick);
+    const bool is_global = context.session.part.globals.contains(pick);
     if (button(ctx, "Add", is_global && !is_column).clicked) {
         const std::string global = std::exchange(pick, {});
-        add_design_table_column(state, global, data.base_values);
+        add_design_table_column(context, global, data.base_values);
     }
 }
 
-void design_table_body(UiContext& ctx, PartContext state, const DesignTableData& data,
+void design_table_body(UiContext& ctx, PartContext context, const DesignTableData& data,
                        std::optional<std::string>& remove) {
     if (!data.configurations.empty() && !data.columns.empty()) {
-        design_table_grid(ctx, state, data, remove);
+        design_table_grid(ctx, context, data, remove);
     } else if (!data.configurations.empty()) {
         label(ctx, "No global-variable columns yet \u2014 add one below.");
     } else {
@@ -152,80 +153,81 @@ void design_table_body(UiContext& ctx, PartContext state, const DesignTableData&
     spaced_separator();
     label(ctx, base_globals_text(data.base_values));
     spaced_separator();
-    add_column_row(ctx, state, data);
+    add_column_row(ctx, context, data);
     spaced_separator();
-    configuration_popups(ctx, state);
+    configuration_popups(ctx, context);
     if (button(ctx, "+ New configuration").clicked) {
-        part_live_tab(state.session.wings).tree.new_configuration_open = true;
-        part_live_tab(state.session.wings).tree.new_configuration_name.clear();
+        part_live_tab(context.session.wings).tree.new_configuration_open = true;
+        part_live_tab(context.session.wings).tree.new_configuration_name.clear();
     }
     spaced_separator();
-    if (button(ctx, "Close").clicked) part_tab_state(state.session).design_table.open = false;
+    if (button(ctx, "Close").clicked) part_tab_state(context.session).design_table.open = false;
 }
 
 }  // namespace
 
-void add_design_table_column(PartContext state, std::string_view global, const EquationValues& base_values) {
-    const std::string text = design_table_column_text(state.session.part, base_values, global);
+void add_design_table_column(PartContext context, std::string_view global, const EquationValues& base_values) {
+    const std::string text = design_table_column_text(context.session.part, base_values, global);
     std::vector<std::string> targets;
-    for (const auto& [name, configuration] : state.session.part.configurations)
+    for (const auto& [name, configuration] : context.session.part.configurations)
         if (!configuration.global_overrides.contains(std::string(global))) targets.push_back(name);
-    for (const std::string& configuration : targets) edit_design_table_cell(state, configuration, global, text);
-    part_tab_state(state.session).design_table.kept_columns.insert(std::string(global));
+    for (const std::string& configuration : targets) edit_design_table_cell(context, configuration, global, text);
+    part_tab_state(context.session).design_table.kept_columns.insert(std::string(global));
 }
 
-void remove_design_table_column(PartContext state, std::string_view global) {
+void remove_design_table_column(PartContext context, std::string_view global) {
     std::vector<std::string> configurations;
-    for (const auto& [name, configuration] : state.session.part.configurations) configurations.push_back(name);
+    for (const auto& [name, configuration] : context.session.part.configurations) configurations.push_back(name);
     for (const std::string& configuration : configurations) {
-        part_tab_state(state.session).design_table.cells.erase(std::pair{configuration, std::string(global)});
-        clear_table_cell_in_ui(state, configuration, global);
+        part_tab_state(context.session).design_table.cells.erase(std::pair{configuration, std::string(global)});
+        clear_table_cell_in_ui(context, configuration, global);
     }
-    part_tab_state(state.session).design_table.kept_columns.erase(std::string(global));
+    part_tab_state(context.session).design_table.kept_columns.erase(std::string(global));
 }
 
-void commit_design_table_cell(PartContext state, std::string_view configuration, std::string_view global,
+void commit_design_table_cell(PartContext context, std::string_view configuration, std::string_view global,
                               const std::string& text) {
     if (trim_unicode_whitespace(text).empty()) {
         // An emptied cell keeps its column: only the column's "x" takes it away.
-        part_tab_state(state.session).design_table.kept_columns.insert(std::string(global));
-        clear_table_cell_in_ui(state, configuration, global);
+        part_tab_state(context.session).design_table.kept_columns.insert(std::string(global));
+        clear_table_cell_in_ui(context, configuration, global);
     } else {
-        edit_design_table_cell(state, configuration, global, text);
+        edit_design_table_cell(context, configuration, global, text);
     }
 }
 
-void drop_stale_cell_texts(PartContext state) {
-    DesignTableState& table = part_tab_state(state.session).design_table;
-    if (table.session != state.session.id) {
+void drop_stale_cell_texts(PartContext context) {
+    DesignTableState& table = part_tab_state(context.session).design_table;
+    if (table.session != context.session.id) {
         table.cells.clear();
         table.pick.clear();
         table.kept_columns.clear();
-        table.session = state.session.id;
+        table.session = context.session.id;
         return;
     }
     std::erase_if(table.cells, [&](const auto& entry) {
         const auto& [configuration, global] = entry.first;
-        if (!state.session.part.configurations.contains(configuration)) return true;
-        const std::string* stored = stored_cell(state.session.part, configuration, global);
+        if (!context.session.part.configurations.contains(configuration)) return true;
+        const std::string* stored = stored_cell(context.session.part, configuration, global);
         return (stored ? std::string_view(*stored) : std::string_view()) != entry.second.base;
     });
 }
 
-void design_table_window(UiContext& ctx, PartContext state) {
+void design_table_window(UiContext& ctx, PartContext context) {
     const bool typing = text_field_holds_keyboard();
     const bool escape = ctx.input().key_pressed(Key::Escape);
-    drop_stale_cell_texts(state);
+    drop_stale_cell_texts(context);
     const DesignTableData data =
-        design_table_data(state.session.part, part_tab_state(state.session).design_table.kept_columns);
+        design_table_data(context.session.part, part_tab_state(context.session).design_table.kept_columns);
 
     bool open = true;
     std::optional<std::string> remove;
-    if (begin_chrome_window(ctx, "Design Table", kDesignTableWidth, open)) design_table_body(ctx, state, data, remove);
+    if (begin_chrome_window(ctx, "Design Table", kDesignTableWidth, open))
+        design_table_body(ctx, context, data, remove);
     end_chrome_window();
 
-    if (remove) remove_design_table_column(state, *remove);
-    if (!open || (escape && !typing)) part_tab_state(state.session).design_table.open = false;
+    if (remove) remove_design_table_column(context, *remove);
+    if (!open || (escape && !typing)) part_tab_state(context.session).design_table.open = false;
 }
 
 }  // namespace cad::ui

@@ -30,20 +30,20 @@ struct AppState;
 
 // "Add": the global's text into every configuration that does not replace it yet, one undo step
 // each, in the document's order.
-void add_design_table_column(PartContext state, std::string_view global, const EquationValues& base_values);
+void add_design_table_column(PartContext context, std::string_view global, const EquationValues& base_values);
 // "x": the global's replacement cleared in every configuration, one undo step each, and the texts
 // typed into its cells dropped.
-void remove_design_table_column(PartContext state, std::string_view global);
+void remove_design_table_column(PartContext context, std::string_view global);
 // Enter in a cell: a text that is blank once trimmed clears the cell, any other is stored as
 // typed.
-void commit_design_table_cell(PartContext state, std::string_view configuration, std::string_view global,
+void commit_design_table_cell(PartContext context, std::string_view configuration, std::string_view global,
                               const std::string& text);
 
 // Drops the typed cell texts whose configuration is gone or whose stored text is no longer the
 // one they were typed over, and all of them (with the "Add column:" choice) when the active tab
 // is not the one they were typed in.
-void drop_stale_cell_texts(PartContext state);
+void drop_stale_cell_texts(PartContext context);
 
-void design_table_window(UiContext& ctx, PartContext state);
+void design_table_window(UiContext& ctx, PartContext context);
 
 }  // namespace cad::ui

@@ -42,25 +42,25 @@ using cad::operator-;
 namespace {
 
 // The normal the rebuild gives a standard plane (the Front plane's points to -Y).
-Vec3 rebuilt_plane_normal(const DocumentSession& state, const PlaneRef& plane) {
-    const std::optional<Plane> frame = reference_plane_frame(state, plane);
+Vec3 rebuilt_plane_normal(const DocumentSession& session, const PlaneRef& plane) {
+    const std::optional<Plane> frame = reference_plane_frame(session, plane);
     return frame ? frame->normal() : Vec3{0, 0, 1};
 }
 
-bool same_plane_entry(const DocumentSession& state, const PlaneRef& a, const PlaneRef& b) {
+bool same_plane_entry(const DocumentSession& session, const PlaneRef& a, const PlaneRef& b) {
     const auto* ra = std::get_if<plane_ref::Reference>(&a.as_variant());
     const auto* rb = std::get_if<plane_ref::Reference>(&b.as_variant());
     if (ra && rb) return ra->value == rb->value;
     const auto* fa = std::get_if<plane_ref::Face>(&a.as_variant());
     const auto* fb = std::get_if<plane_ref::Face>(&b.as_variant());
-    return fa && fb && geometry_ref_is_set(fa->value) && same_box_item(state, fa->value, fb->value);
+    return fa && fb && geometry_ref_is_set(fa->value) && same_box_item(session, fa->value, fb->value);
 }
 
 // The plane is stored; when it resolves the stored origin and normal follow it, and the pull
 // keeps its side of the plane.
-void set_neutral_plane(const DocumentSession& state, Draft& draft, const PlaneRef& plane) {
+void set_neutral_plane(const DocumentSession& session, Draft& draft, const PlaneRef& plane) {
     draft.neutral_plane = plane;
-    const auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
+    const auto resolved = resolve_plane_ref(rebuild_plane_resolution(session), plane);
     if (!resolved) return;
     const bool against = dot(draft.pull_direction, draft.neutral_plane_normal) < 0;
     const Vec3 normal = normalized(cross(resolved->x_axis, resolved->y_axis));
@@ -88,9 +88,9 @@ std::optional<PlaneRef> neutral_plane_entry(const Draft& draft) {
 PlaneRef no_neutral_plane() { return PlaneRef(plane_ref::Face{GeometryRef{}}); }
 
 // The normals of the planar faces to draft, as the latest rebuild has them.
-std::vector<Vec3> planar_face_normals(const DocumentSession& state, const Draft& draft) {
+std::vector<Vec3> planar_face_normals(const DocumentSession& session, const Draft& draft) {
     std::vector<Vec3> normals;
-    const FeatureOutcomes& results = state.rebuild_result().feature_results;
+    const FeatureOutcomes& results = session.rebuild_result().feature_results;
     for (const GeometryRef& ref : draft.faces) {
         const auto outcome = results.find(ref.owning_feature);
         if (outcome == results.end() || !outcome->second.topology.get()) continue;
@@ -134,16 +134,16 @@ public:
     }
 
     // A plane pick goes to the Neutral Plane: picking the plane it shows clears it.
-    std::optional<bool> take_pick(const DocumentSession& state, const BoxTarget& target, SelectionBox /*box*/,
+    std::optional<bool> take_pick(const DocumentSession& session, const BoxTarget& target, SelectionBox /*box*/,
                                   const BoxItem& item) const override {
         const PlaneRef* plane = item.plane();
         if (!plane) return std::nullopt;
         Draft& draft = std::get<Draft>(*target.definition);
-        if (const auto shown = neutral_plane_entry(draft); shown && same_plane_entry(state, *shown, *plane)) {
+        if (const auto shown = neutral_plane_entry(draft); shown && same_plane_entry(session, *shown, *plane)) {
             draft.neutral_plane = no_neutral_plane();
             return true;
         }
-        set_neutral_plane(state, draft, *plane);
+        set_neutral_plane(session, draft, *plane);
         return false;
     }
 
@@ -154,7 +154,7 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Draft& /*kind*/) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Draft& /*kind*/) const override {
         FeatureDef& def = frame.definition;
         const BoxTarget target{&def, frame.edited};
         bool changed = false;
@@ -165,7 +165,7 @@ protected:
             d.angle = degrees * kDegToRad;
             changed = true;
         }
-        changed |= selection_box_section(ctx, state, target, SelectionBox::NeutralPlane);
+        changed |= selection_box_section(ctx, context, target, SelectionBox::NeutralPlane);
         std::uint8_t picked = kNoPlanePicked;
         neutral_plane_buttons(ctx, picked);
         Draft& draft = std::get<Draft>(def);
@@ -173,15 +173,15 @@ protected:
             const PlaneRef standard(plane_ref::Reference{static_cast<RefPlane>(picked)});
             draft.neutral_plane = standard;
             draft.neutral_plane_origin = {0, 0, 0};
-            draft.neutral_plane_normal = rebuilt_plane_normal(state.session, standard);
-            activate_selection_box(state, def, SelectionBox::FacesToDraft);
+            draft.neutral_plane_normal = rebuilt_plane_normal(context.session, standard);
+            activate_selection_box(context, def, SelectionBox::FacesToDraft);
             changed = true;
         }
         // The pull and the plane as the rebuild will take them, once a plane is chosen.
         Vec3 pull = draft.pull_direction, normal = draft.neutral_plane_normal;
         if (draft.neutral_plane) {
             const auto resolved =
-                neutral_plane_for_draft(state.session.rebuild_result().feature_results, draft.pull_direction,
+                neutral_plane_for_draft(context.session.rebuild_result().feature_results, draft.pull_direction,
                                         draft.neutral_plane_origin, draft.neutral_plane_normal, draft.neutral_plane);
             if (resolved) {
                 pull = resolved->pull_direction;
@@ -192,22 +192,22 @@ protected:
         bool toggled = false;
         reverse_direction_toggle(ctx, reversed, draft.pull_direction, toggled, std::optional(pull));
         changed |= toggled;
-        changed |= selection_box_section(ctx, state, target, SelectionBox::FacesToDraft);
+        changed |= selection_box_section(ctx, context, target, SelectionBox::FacesToDraft);
         // Faces added to a new draft whose plane was never chosen may not run along the implied
         // one. An existing draft keeps what it stores: the edit changes only what the user does.
-        if (!frame.edited) changed |= fit_default_neutral_plane(state.session, std::get<Draft>(def));
+        if (!frame.edited) changed |= fit_default_neutral_plane(context.session, std::get<Draft>(def));
         frame.changed |= changed;
     }
 };
 
 }  // namespace
 
-bool fit_default_neutral_plane(const DocumentSession& state, Draft& draft) {
+bool fit_default_neutral_plane(const DocumentSession& session, Draft& draft) {
     if (draft.neutral_plane) return false;
-    const std::vector<Vec3> normals = planar_face_normals(state, draft);
+    const std::vector<Vec3> normals = planar_face_normals(session, draft);
     if (faces_run_along(normals, draft.pull_direction)) return false;
     for (const RefPlane plane : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
-        const Vec3 normal = rebuilt_plane_normal(state, PlaneRef(plane_ref::Reference{plane}));
+        const Vec3 normal = rebuilt_plane_normal(session, PlaneRef(plane_ref::Reference{plane}));
         if (!faces_run_along(normals, normal)) continue;
         draft.neutral_plane_origin = {0, 0, 0};
         draft.neutral_plane_normal = normal;

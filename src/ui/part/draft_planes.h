@@ -18,7 +18,7 @@ struct DocumentSession;
 // face to draft runs along its pull, else takes the first of Front, Top and Right that they all
 // run along (origin, normal and pull with it, still not chosen), else empties the Neutral Plane
 // box. True when the draft changed. A chosen or cleared plane is the user's and stays.
-bool fit_default_neutral_plane(const DocumentSession& state, Draft& draft);
+bool fit_default_neutral_plane(const DocumentSession& session, Draft& draft);
 
 // "Top Plane (pull +Z)" for the plane a draft without a chosen one pulls along; "none" when the
 // Neutral Plane box is empty; "the chosen plane" once one is chosen.

@@ -35,8 +35,8 @@ protected:
         return {};
     }
 
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, EdgeFlange& flange) const override {
-        const Document& part = state.session.part;
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, EdgeFlange& flange) const override {
+        const Document& part = context.session.part;
         const UnitSystem units = part.units;
         label(ctx, "Edge Flange", kHeadingStyle);
         frame.changed |= pm_angle_row(ctx, "Angle", flange.angle_deg, 0.1, 360);

@@ -17,7 +17,7 @@ namespace cad::ui {
 
 struct AppState;
 
-std::string edit_target_title(ConstPartContext state, const EditTarget& target);
+std::string edit_target_title(ConstPartContext context, const EditTarget& target);
 
 // Why accept is refused. A value error is a value of the feature page's fields that does not
 // pass (or a text a field refused); what the sheet conversion's edit check or the preview's build
@@ -27,22 +27,22 @@ struct AcceptRefusal {
     bool value_error = false;
 };
 // None when accept is possible, else why not.
-std::optional<AcceptRefusal> edit_target_refusal(const AppState& state, const EditTarget& target);
+std::optional<AcceptRefusal> edit_target_refusal(const AppState& app, const EditTarget& target);
 // None when accept is possible, else the reason shown to the user.
-std::optional<std::string> edit_target_accept_check(const AppState& state, const EditTarget& target);
+std::optional<std::string> edit_target_accept_check(const AppState& app, const EditTarget& target);
 // The reason as shown under the header: a value error says so unless it is a selection prompt;
 // everything else stands as it is.
 std::string accept_reason_display(const AcceptRefusal& refusal);
 // The accessible names of the header's two buttons.
-std::pair<std::string_view, std::string_view> edit_target_button_names(ConstPartContext state,
+std::pair<std::string_view, std::string_view> edit_target_button_names(ConstPartContext context,
                                                                        const EditTarget& target);
 
-void handle_panel_action(AppState& state, const EditTarget& target);
-void cancel_edit_target(AppState& state, const EditTarget& target);
-void reselect_after_feature_edit(PartContext state, const FeatureId& feature);
+void handle_panel_action(AppState& app, const EditTarget& target);
+void cancel_edit_target(AppState& app, const EditTarget& target);
+void reselect_after_feature_edit(PartContext context, const FeatureId& feature);
 
 // Enter accepts the target. A page needs a plain Enter, no focused text field and no modal state
 // or popup: an Enter meant for a prompt or a field never also commits the page.
-bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_taken);
+bool accept_on_enter(AppState& app, const KeyboardGate& gate, bool keyboard_taken);
 
 }  // namespace cad::ui

@@ -35,19 +35,19 @@ void error_label(UiContext& ctx, std::string_view text) {
     ImGui::PopStyleColor();
 }
 
-void store_global(DocumentSession& state, const std::string& name, std::string expression) {
-    undo_edit_global(state.part_history(), state.part, name, std::move(expression));
-    request_rebuild(state);
+void store_global(DocumentSession& session, const std::string& name, std::string expression) {
+    undo_edit_global(session.part_history(), session.part, name, std::move(expression));
+    request_rebuild(session);
 }
 
 // One row per global: name, expression, value or "error", usage and "Delete".
-void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown,
+void globals_grid(UiContext& ctx, PartContext context, const GlobalsDisplay& shown,
                   std::optional<std::string>& delete_request) {
-    const auto usage = dimension_usage_counts(state.session.part);
+    const auto usage = dimension_usage_counts(context.session.part);
     // The rows are drawn from a copy of the names: a commit changes the map mid-loop.
     std::vector<std::string> names;
-    names.reserve(state.session.part.globals.size());
-    for (const auto& [name, text] : state.session.part.globals) names.push_back(name);
+    names.reserve(context.session.part.globals.size());
+    for (const auto& [name, text] : context.session.part.globals) names.push_back(name);
     if (names.empty()) return;
     if (!ImGui::BeginTable("globals_grid", 4, ImGuiTableFlags_SizingFixedFit)) return;
     ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthFixed);
@@ -55,8 +55,8 @@ void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown
     ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthFixed);
     ImGui::TableSetupColumn("usage", ImGuiTableColumnFlags_WidthFixed);
     for (const std::string& name : names) {
-        const std::string& stored = state.session.part.globals.at(name);
-        PendingText& pending = part_tab_state(state.session)
+        const std::string& stored = context.session.part.globals.at(name);
+        PendingText& pending = part_tab_state(context.session)
                                    .equations_edit.globals.try_emplace(name, PendingText{stored, stored})
                                    .first->second;
         ImGui::PushID(name.c_str());
@@ -83,8 +83,8 @@ void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown
         if (commit) {
             std::string text = pending.text;
             // The row starts again from the stored text, which is now the typed one.
-            part_tab_state(state.session).equations_edit.globals.erase(name);
-            store_global(state.session, name, std::move(text));
+            part_tab_state(context.session).equations_edit.globals.erase(name);
+            store_global(context.session, name, std::move(text));
         }
     }
     ImGui::EndTable();
@@ -92,8 +92,8 @@ void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown
 
 }  // namespace
 
-void add_global_row(UiContext& ctx, PartContext state) {
-    EquationsEditState& fields = part_tab_state(state.session).equations_edit;
+void add_global_row(UiContext& ctx, PartContext context) {
+    EquationsEditState& fields = part_tab_state(context.session).equations_edit;
     ImGui::PushID("add_global");
     const Response name = text_field(ctx, "##name", fields.new_name, "Name", 140.0f);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(name.id) : nullptr) n->label = "New global name";
@@ -105,36 +105,36 @@ void add_global_row(UiContext& ctx, PartContext state) {
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(expression.id) : nullptr)
         n->label = "New global expression";
     ImGui::SameLine();
-    if (button(ctx, "Add", can_add_global(state.session.part, fields.new_name)).clicked) {
-        store_global(state.session, std::string(trim_unicode_whitespace(fields.new_name)), fields.new_expression);
+    if (button(ctx, "Add", can_add_global(context.session.part, fields.new_name)).clicked) {
+        store_global(context.session, std::string(trim_unicode_whitespace(fields.new_name)), fields.new_expression);
         fields.new_name.clear();
         fields.new_expression.clear();
     }
     ImGui::PopID();
 }
 
-void global_variables_page(UiContext& ctx, PartContext state, const GlobalsDisplay& shown,
+void global_variables_page(UiContext& ctx, PartContext context, const GlobalsDisplay& shown,
                            std::optional<std::string>& delete_request) {
     label(ctx, "Global variables:");
     if (shown.error) error_label(ctx, *shown.error);
-    globals_grid(ctx, state, shown, delete_request);
+    globals_grid(ctx, context, shown, delete_request);
     spaced_separator();
     label(ctx, "Add global:");
-    add_global_row(ctx, state);
+    add_global_row(ctx, context);
     spaced_separator();
-    if (button(ctx, "Close").clicked) state.equations_dialog_open = false;
+    if (button(ctx, "Close").clicked) context.equations_dialog_open = false;
 }
 
-void drop_stale_global_texts(PartContext state) {
-    EquationsEditState& edit = part_tab_state(state.session).equations_edit;
-    if (edit.session != state.session.id) {
+void drop_stale_global_texts(PartContext context) {
+    EquationsEditState& edit = part_tab_state(context.session).equations_edit;
+    if (edit.session != context.session.id) {
         edit = EquationsEditState{};
-        edit.session = state.session.id;
+        edit.session = context.session.id;
         return;
     }
     std::erase_if(edit.globals, [&](const auto& entry) {
-        const auto stored = state.session.part.globals.find(entry.first);
-        return stored == state.session.part.globals.end() || stored->second != entry.second.base;
+        const auto stored = context.session.part.globals.find(entry.first);
+        return stored == context.session.part.globals.end() || stored->second != entry.second.base;
     });
 }
 
@@ -152,29 +152,29 @@ void delete_global_question(UiContext& ctx, const std::string& name, const std::
     if (button(ctx, "Keep " + name).clicked) answer = DeleteGlobalAnswer::Keep;
 }
 
-void equations_dialog(UiContext& ctx, PartContext state) {
+void equations_dialog(UiContext& ctx, PartContext context) {
     const bool typing = text_field_holds_keyboard();
     const bool escape = ctx.input().key_pressed(Key::Escape);
-    drop_stale_global_texts(state);
-    const GlobalsDisplay shown = evaluate_globals_for_display(state.session.part);
+    drop_stale_global_texts(context);
+    const GlobalsDisplay shown = evaluate_globals_for_display(context.session.part);
 
-    EquationsEditState& edit = part_tab_state(state.session).equations_edit;
+    EquationsEditState& edit = part_tab_state(context.session).equations_edit;
     // A question about a global that is gone meanwhile (undo, another edit) has no answer to wait for.
-    if (edit.delete_asked && !state.session.part.globals.contains(*edit.delete_asked)) edit.delete_asked.reset();
+    if (edit.delete_asked && !context.session.part.globals.contains(*edit.delete_asked)) edit.delete_asked.reset();
     const std::vector<std::string> users =
-        edit.delete_asked ? global_users(state.session.part, *edit.delete_asked) : std::vector<std::string>{};
+        edit.delete_asked ? global_users(context.session.part, *edit.delete_asked) : std::vector<std::string>{};
     bool open = true;
     std::optional<std::string> delete_request;
     DeleteGlobalAnswer answer = DeleteGlobalAnswer::None;
     if (begin_chrome_window(ctx, "Equations", kEquationsWidth, open)) {
         // While it asks, the question is all the window shows: nothing else of it can be edited.
         if (edit.delete_asked) delete_global_question(ctx, *edit.delete_asked, users, answer);
-        else global_variables_page(ctx, state, shown, delete_request);
+        else global_variables_page(ctx, context, shown, delete_request);
     }
     end_chrome_window();
 
     // A global that drives nothing goes at once; one that does is asked about first.
-    if (delete_request && !global_users(state.session.part, *delete_request).empty()) {
+    if (delete_request && !global_users(context.session.part, *delete_request).empty()) {
         edit.delete_asked = std::move(delete_request);
         delete_request.reset();
     }
@@ -185,10 +185,10 @@ void equations_dialog(UiContext& ctx, PartContext state) {
     }
     if (delete_request) {
         edit.globals.erase(*delete_request);
-        delete_global_variable(state.session, *delete_request);
-        state.status_text = fmt::format("Deleted global {}", *delete_request);
+        delete_global_variable(context.session, *delete_request);
+        context.status_text = fmt::format("Deleted global {}", *delete_request);
     }
-    if (!open || (escape && !typing)) state.equations_dialog_open = false;
+    if (!open || (escape && !typing)) context.equations_dialog_open = false;
 }
 
 }  // namespace cad::ui

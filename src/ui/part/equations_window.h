@@ -31,16 +31,16 @@ struct AppState;
 
 // Drops every typed expression whose global is gone or whose stored text is no longer the one
 // it was typed over, and all of them when the active tab is not the one they were typed in.
-void drop_stale_global_texts(PartContext state);
+void drop_stale_global_texts(PartContext context);
 
 // The window's body: "Global variables:", the evaluation's error, one grid row per global (a
 // Delete click is handed back in `delete_request`), "Add global:" with its row, and "Close".
-void global_variables_page(UiContext& ctx, PartContext state, const GlobalsDisplay& shown,
+void global_variables_page(UiContext& ctx, PartContext context, const GlobalsDisplay& shown,
                            std::optional<std::string>& delete_request);
 // Name "=" expression and "Add", enabled while can_add_global takes the name; Add stores the
 // typed expression under the trimmed name as one "edit global" step, asks for a rebuild and
 // empties both fields.
-void add_global_row(UiContext& ctx, PartContext state);
+void add_global_row(UiContext& ctx, PartContext context);
 
 // The question the window asks instead of its page when Delete is clicked on a global that
 // drives something: "Delete the global {}?", what it drives (global_users), what becomes of
@@ -52,6 +52,6 @@ void delete_global_question(UiContext& ctx, const std::string& name, const std::
 // The window; Delete on a global that drives nothing deletes it at once ("Deleted global {}"),
 // on one that drives something asks first. Escape or the close button keeps the global while
 // the question stands.
-void equations_dialog(UiContext& ctx, PartContext state);
+void equations_dialog(UiContext& ctx, PartContext context);
 
 }  // namespace cad::ui

@@ -86,8 +86,8 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, T& extrude) const override {
-        const ExtrudeSectionResult r = extrude_page_section(ctx, state, extrude);
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, T& extrude) const override {
+        const ExtrudeSectionResult r = extrude_page_section(ctx, context, extrude);
         frame.changed |= r.changed;
         if (r.edit_sketch) frame.edit_sketch = extrude.sketch;
     }

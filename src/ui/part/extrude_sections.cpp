@@ -70,11 +70,11 @@ GeometryRef empty_ref(TopoKind kind) {
 }
 
 // A picked vertex of a rebuilt body as a vertex reference: its owner, position and index.
-std::optional<GeometryRef> vertex_ref_of(const DocumentSession& state, const SelectionItem& item) {
+std::optional<GeometryRef> vertex_ref_of(const DocumentSession& session, const SelectionItem& item) {
     if (item.kind != SelectionKind::Vertex) return std::nullopt;
     const FeatureId feature(item.id);
-    const auto it = state.rebuild_result().feature_results.find(feature);
-    if (it == state.rebuild_result().feature_results.end() || !it->second.body || !it->second.topology)
+    const auto it = session.rebuild_result().feature_results.find(feature);
+    if (it == session.rebuild_result().feature_results.end() || !it->second.body || !it->second.topology)
         return std::nullopt;
     const auto& vertices = it->second.topology->vertices;
     if (item.index >= vertices.size()) return std::nullopt;
@@ -85,20 +85,20 @@ std::optional<GeometryRef> vertex_ref_of(const DocumentSession& state, const Sel
     return ref;
 }
 
-GeometryRef selected_vertex_ref(const DocumentSession& state) {
-    for (const SelectionItem& item : state.selection)
-        if (auto ref = vertex_ref_of(state, item)) return *ref;
+GeometryRef selected_vertex_ref(const DocumentSession& session) {
+    for (const SelectionItem& item : session.selection)
+        if (auto ref = vertex_ref_of(session, item)) return *ref;
     return empty_ref(TopoKind::Vertex);
 }
 
 // The first selected face of a rebuilt body, when planar, as a face reference.
-GeometryRef selected_face_ref(ConstPartContext state) {
-    for (const SelectionItem& item : state.session.selection) {
+GeometryRef selected_face_ref(ConstPartContext context) {
+    for (const SelectionItem& item : context.session.selection) {
         if (item.kind != SelectionKind::Face) continue;
         const FeatureId feature(item.id);
-        const auto it = state.session.rebuild_result().feature_results.find(feature);
-        if (it == state.session.rebuild_result().feature_results.end() || !it->second.body) continue;
-        if (auto ref = selected_face_plane(state.session, feature, item.index)) return *ref;
+        const auto it = context.session.rebuild_result().feature_results.find(feature);
+        if (it == context.session.rebuild_result().feature_results.end() || !it->second.body) continue;
+        if (auto ref = selected_face_plane(context.session, feature, item.index)) return *ref;
     }
     return empty_ref(TopoKind::Face);
 }
@@ -109,7 +109,7 @@ const GeometryRef* face_ref_of(const ExtrudeEnd& end) {
     return nullptr;
 }
 
-bool end_conditions_in(UiContext& ctx, ConstPartContext state, ExtrudeFields f, int direction,
+bool end_conditions_in(UiContext& ctx, ConstPartContext context, ExtrudeFields f, int direction,
                        std::optional<std::uint8_t>* pick_box) {
     ExtrudeEnd& end = direction == 0 ? f.end : f.end_2;
     const int current = end_condition_code(end);
@@ -119,7 +119,7 @@ bool end_conditions_in(UiContext& ctx, ConstPartContext state, ExtrudeFields f, 
         direction == 0 ? end_condition_help(ctx, "End condition", "extrude_end_condition", width, offered, current)
                        : end_condition_help(ctx, "End condition 2", "extrude_end_condition_2", width, offered, current);
     if (!picked) return false;
-    end = end_condition_for_choice(state, end, *picked);
+    end = end_condition_for_choice(context, end, *picked);
     // Mid Plane spans both sides of the sketch: a second direction has nothing left to do.
     if (direction == 0 && *picked == static_cast<int>(EndChoice::MidPlane)) f.direction_2 = false;
     if (end_needs_reference(end) && pick_box) *pick_box = static_cast<std::uint8_t>(direction);
@@ -129,25 +129,25 @@ bool end_conditions_in(UiContext& ctx, ConstPartContext state, ExtrudeFields f, 
 // The end reference box of a direction. The boxes work on a whole definition, so the record is
 // lent to one for the frame and taken back when the box changed it. A click that makes the box
 // the one taking picks is reported like the pick of an up-to condition.
-bool end_reference_box(UiContext& ctx, PartContext state, const ExtrudeFields& f, int direction,
+bool end_reference_box(UiContext& ctx, PartContext context, const ExtrudeFields& f, int direction,
                        std::optional<std::uint8_t>* pick_box) {
     const SelectionBox box = direction == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
-    const auto target = selection_box_target(state);
+    const auto target = selection_box_target(context);
     FeatureDef definition = std::visit([](const auto* d) -> FeatureDef { return *d; }, f.owner);
-    const SelectionBox active_before = part_tab_state(state.session).active_box;
+    const SelectionBox active_before = part_tab_state(context.session).active_box;
     const bool changed =
-        selection_box_section(ctx, state, BoxTarget{&definition, target ? target->edited : std::nullopt}, box);
-    if (pick_box && part_tab_state(state.session).active_box == box && active_before != box)
+        selection_box_section(ctx, context, BoxTarget{&definition, target ? target->edited : std::nullopt}, box);
+    if (pick_box && part_tab_state(context.session).active_box == box && active_before != box)
         *pick_box = static_cast<std::uint8_t>(direction);
     if (!changed) return false;
     std::visit([&](auto* d) { *d = std::get<std::remove_pointer_t<decltype(d)>>(std::move(definition)); }, f.owner);
     return true;
 }
 
-bool offset_fields_in(UiContext& ctx, PartContext state, ExtrudeFields f, int direction,
+bool offset_fields_in(UiContext& ctx, PartContext context, ExtrudeFields f, int direction,
                       std::optional<std::uint8_t>* pick_box) {
     if (!end_needs_reference(direction == 0 ? f.end : f.end_2)) return false;
-    bool changed = end_reference_box(ctx, state, f, direction, pick_box);
+    bool changed = end_reference_box(ctx, context, f, direction, pick_box);
     ExtrudeEnd& end = direction == 0 ? f.end : f.end_2;
     auto* offset = std::get_if<extrude_end::OffsetFromSurface>(&end);
     if (!offset) return changed;
@@ -155,7 +155,7 @@ bool offset_fields_in(UiContext& ctx, PartContext state, ExtrudeFields f, int di
     double magnitude = std::abs(offset->offset);
     bool reversed = offset->offset < 0;
     bool edited =
-        pm_length_row(ctx, second ? "Surface offset 2" : "Surface offset", magnitude, state.session.part.units);
+        pm_length_row(ctx, second ? "Surface offset 2" : "Surface offset", magnitude, context.session.part.units);
     edited = checkbox(ctx, second ? "Reverse offset 2" : "Reverse offset", reversed).changed || edited;
     if (ImGui::IsItemHovered()) show_hover_text("Stop past the surface instead of short of it.");
     if (edited) {
@@ -177,17 +177,17 @@ struct ContourCache {
     std::optional<std::vector<ContourFingerprint>> contours;
 };
 
-const std::optional<std::vector<ContourFingerprint>>& sketch_contours(UiContext& ctx, ConstPartContext state,
+const std::optional<std::vector<ContourFingerprint>>& sketch_contours(UiContext& ctx, ConstPartContext context,
                                                                       const SketchId& sketch) {
     auto& cache = ctx.storage().get_or_insert<ContourCache>(ImGui::GetID("##extrude_contour_cache"));
-    const auto it = state.session.part.sketches.find(sketch);
-    if (it == state.session.part.sketches.end()) {
+    const auto it = context.session.part.sketches.find(sketch);
+    if (it == context.session.part.sketches.end()) {
         cache = ContourCache{};
         return cache.contours;
     }
     if (cache.node && cache.sketch == sketch && *cache.node == it->second) return cache.contours;
     cache = ContourCache{sketch, it->second, std::nullopt};
-    const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state.session), it->second);
+    const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(context.session), it->second);
     // A plane on a face that is not rebuilt yet may resolve in a later frame: ask again then.
     if (!plane) {
         cache.node.reset();
@@ -205,8 +205,8 @@ bool matches_any(const ContourFingerprint& contour, const std::vector<ContourFin
     return false;
 }
 
-bool contour_list(UiContext& ctx, ConstPartContext state, ExtrudeFields f) {
-    const auto& contours = sketch_contours(ctx, state, f.sketch);
+bool contour_list(UiContext& ctx, ConstPartContext context, ExtrudeFields f) {
+    const auto& contours = sketch_contours(ctx, context, f.sketch);
     if (!contours || contours->size() <= 1) return false;
     spaced_separator();
     label(ctx, "Extrusion contours:");
@@ -265,18 +265,18 @@ bool uses_distance(const ExtrudeEnd& end) {
     return holds<extrude_end::Blind>(end) || holds<extrude_end::MidPlane>(end);
 }
 
-ExtrudeSectionResult section_in(UiContext& ctx, PartContext state, ExtrudeFields f) {
+ExtrudeSectionResult section_in(UiContext& ctx, PartContext context, ExtrudeFields f) {
     ExtrudeSectionResult result;
     bool& changed = result.changed;
-    const UnitSystem units = state.session.part.units;
+    const UnitSystem units = context.session.part.units;
     label(ctx, f.cut ? "Extrude Cut" : "Extrude Boss");
     changed = extrude_start_section(ctx, f.start) || changed;
     if (auto* offset = std::get_if<extrude_start::Offset>(&f.start))
         changed = pm_length_row(ctx, "Start offset", offset->value, units) || changed;
 
     label(ctx, "Direction 1", kHeadingStyle);
-    changed = end_conditions_in(ctx, state, f, 0, &result.pick_box) || changed;
-    changed = offset_fields_in(ctx, state, f, 0, &result.pick_box) || changed;
+    changed = end_conditions_in(ctx, context, f, 0, &result.pick_box) || changed;
+    changed = offset_fields_in(ctx, context, f, 0, &result.pick_box) || changed;
     extrude_distance_row(ctx, uses_distance(f.end), &f.distance, changed, units);
     if (const auto hint = distance_hint(f.end); !hint.empty()) weak_label(ctx, hint);
 
@@ -291,8 +291,8 @@ ExtrudeSectionResult section_in(UiContext& ctx, PartContext state, ExtrudeFields
     direction_two_check(ctx, !mid_plane || f.direction_2, &f.direction_2, changed);
     if (mid_plane) weak_label(ctx, "Direction 2 is unavailable for the Mid Plane end condition.");
     if (f.direction_2) {
-        changed = end_conditions_in(ctx, state, f, 1, &result.pick_box) || changed;
-        changed = offset_fields_in(ctx, state, f, 1, &result.pick_box) || changed;
+        changed = end_conditions_in(ctx, context, f, 1, &result.pick_box) || changed;
+        changed = offset_fields_in(ctx, context, f, 1, &result.pick_box) || changed;
         const bool distance_2 = uses_distance(f.end_2);
         extrude_distance_two_row(ctx, distance_2, &f.distance_2, changed, units);
         if (!distance_2) weak_label(ctx, "Distance 2 is controlled by the end condition.");
@@ -308,11 +308,11 @@ ExtrudeSectionResult section_in(UiContext& ctx, PartContext state, ExtrudeFields
         if (ImGui::IsItemHovered())
             show_hover_text("Unchecked: always start a brand new body here, even if one already exists.");
     }
-    changed = contour_list(ctx, state, f) || changed;
+    changed = contour_list(ctx, context, f) || changed;
     result.edit_sketch = button(ctx, "Edit Sketch").clicked;
     // An up-to condition just chosen makes its end reference the box that takes the next picks.
     if (result.pick_box)
-        part_tab_state(state.session).active_box =
+        part_tab_state(context.session).active_box =
             *result.pick_box == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
     return result;
 }
@@ -330,7 +330,7 @@ bool end_reference_empty(const ExtrudeEnd& end) {
     return false;
 }
 
-ExtrudeEnd end_condition_for_choice(ConstPartContext state, const ExtrudeEnd& current, int code) {
+ExtrudeEnd end_condition_for_choice(ConstPartContext context, const ExtrudeEnd& current, int code) {
     switch (static_cast<EndChoice>(code)) {
         case EndChoice::Blind: return extrude_end::Blind{};
         case EndChoice::ThroughAll: return extrude_end::ThroughAllOneWay{};
@@ -339,23 +339,23 @@ ExtrudeEnd end_condition_for_choice(ConstPartContext state, const ExtrudeEnd& cu
         case EndChoice::MidPlane: return extrude_end::MidPlane{};
         case EndChoice::UpToVertex:
             if (holds<extrude_end::UpToVertex>(current)) return current;
-            return extrude_end::UpToVertex{selected_vertex_ref(state.session)};
+            return extrude_end::UpToVertex{selected_vertex_ref(context.session)};
         case EndChoice::UpToSurface:
             if (const GeometryRef* face = face_ref_of(current)) return extrude_end::UpToFace{*face};
-            return extrude_end::UpToFace{selected_face_ref(state)};
+            return extrude_end::UpToFace{selected_face_ref(context)};
         case EndChoice::OffsetFromSurface: {
             const GeometryRef* face = face_ref_of(current);
-            return extrude_end::OffsetFromSurface{face ? *face : selected_face_ref(state), 5.0};
+            return extrude_end::OffsetFromSurface{face ? *face : selected_face_ref(context), 5.0};
         }
     }
     return current;
 }
 
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeBoss& def) {
-    return section_in(ctx, state, fields_of(def));
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext context, ExtrudeBoss& def) {
+    return section_in(ctx, context, fields_of(def));
 }
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeCut& def) {
-    return section_in(ctx, state, fields_of(def));
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext context, ExtrudeCut& def) {
+    return section_in(ctx, context, fields_of(def));
 }
 
 }  // namespace cad::ui

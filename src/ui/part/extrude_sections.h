@@ -39,12 +39,12 @@ struct ExtrudeSectionResult {
 };
 
 // The extrude section of a boss or a cut.
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeBoss& def);
-ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext state, ExtrudeCut& def);
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext context, ExtrudeBoss& def);
+ExtrudeSectionResult extrude_page_section(UiContext& ctx, PartContext context, ExtrudeCut& def);
 
 // The condition a picked choice code makes of `current`, taking an up-to reference from the
 // viewport selection: a vertex or a planar face of a rebuilt body, else an empty reference.
-ExtrudeEnd end_condition_for_choice(ConstPartContext state, const ExtrudeEnd& current, int code);
+ExtrudeEnd end_condition_for_choice(ConstPartContext context, const ExtrudeEnd& current, int code);
 
 // Whether the condition waits for a face or vertex reference (Up To Vertex, Up To Surface,
 // Offset From Surface), and whether that reference is still empty.

@@ -31,7 +31,7 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, FaceFillet& d) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, FaceFillet& d) const override {
         const bool edit = frame.is_edit();
         bool changed = false;
         if (!edit) label(ctx, "Face Fillet", kHeadingStyle);
@@ -39,22 +39,22 @@ protected:
         // the picks of the graphics area. Its two buttons say which set they grow, so that each
         // has a name of its own.
         if (edit) label(ctx, "Face set 1");
-        changed |= face_reference_list(ctx, state.session, frame.edited, "Face set 1", d.face_set1).changed;
+        changed |= face_reference_list(ctx, context.session, frame.edited, "Face set 1", d.face_set1).changed;
         if (edit) {
             ImGui::PushID("face-set-1");
             changed |=
-                add_selected_face_button(ctx, state.session, frame.edited, d.face_set1, "Add selected face to set 1");
+                add_selected_face_button(ctx, context.session, frame.edited, d.face_set1, "Add selected face to set 1");
             ImGui::PopID();
             label(ctx, "Face set 2");
         }
-        changed |= face_reference_list(ctx, state.session, frame.edited, "Face set 2", d.face_set2).changed;
+        changed |= face_reference_list(ctx, context.session, frame.edited, "Face set 2", d.face_set2).changed;
         if (edit) {
             ImGui::PushID("face-set-2");
             changed |=
-                add_selected_face_button(ctx, state.session, frame.edited, d.face_set2, "Add selected face to set 2");
+                add_selected_face_button(ctx, context.session, frame.edited, d.face_set2, "Add selected face to set 2");
             ImGui::PopID();
         }
-        changed |= pm_length_row(ctx, "Radius", d.radius, state.session.part.units);
+        changed |= pm_length_row(ctx, "Radius", d.radius, context.session.part.units);
         frame.changed |= changed;
     }
 };

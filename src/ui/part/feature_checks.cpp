@@ -74,21 +74,21 @@ CheckMessage check_feature_edit_state(const Document& document, const FeatureEdi
     return std::nullopt;
 }
 
-CheckMessage check_feature_edit_conversion(ConstPartContext state, const FeatureEdit& edit) {
-    const auto target = sheet_conversion_target(state.session.editor_mode, state.session.part, nullptr, &edit);
+CheckMessage check_feature_edit_conversion(ConstPartContext context, const FeatureEdit& edit) {
+    const auto target = sheet_conversion_target(context.session.editor_mode, context.session.part, nullptr, &edit);
     if (!target) return std::nullopt;
-    return cached_sheet_conversion_message(state.session, *target->definition, target->params, target->position);
+    return cached_sheet_conversion_message(context.session, *target->definition, target->params, target->position);
 }
 
-std::optional<AcceptRefusal> check_new_feature(ConstPartContext state, const FeatureDef& def,
+std::optional<AcceptRefusal> check_new_feature(ConstPartContext context, const FeatureDef& def,
                                                const std::optional<SheetParams>& typed) {
-    if (auto m = check_feature_draft(state.session.part, def, typed)) return AcceptRefusal{std::move(*m), true};
-    if (state.session.editor_mode != EditorMode::Part) return std::nullopt;
-    const auto target = new_feature_conversion_target(state.session.part, def, typed);
+    if (auto m = check_feature_draft(context.session.part, def, typed)) return AcceptRefusal{std::move(*m), true};
+    if (context.session.editor_mode != EditorMode::Part) return std::nullopt;
+    const auto target = new_feature_conversion_target(context.session.part, def, typed);
     if (!target) return std::nullopt;
     // The answer comes from the cache the page's own check line fills, so the conversion runs
     // once per definition and rebuild though OK's availability asks every frame.
-    if (auto m = cached_sheet_conversion_message(state.session, def, target->params, target->position))
+    if (auto m = cached_sheet_conversion_message(context.session, def, target->params, target->position))
         return AcceptRefusal{std::move(*m)};
     return std::nullopt;
 }

@@ -117,14 +117,14 @@ std::optional<SheetConversionTarget> new_feature_conversion_target(const Documen
 // The edit of a feature still in the history, of a Convert to Sheet Metal, Insert Bends or Rip,
 // checked at its history position through the pages' edge cache ("{kind label}: {complaint}");
 // passes outside part mode and for every other kind.
-CheckMessage check_feature_edit_conversion(ConstPartContext state, const FeatureEdit& edit);
+CheckMessage check_feature_edit_conversion(ConstPartContext context, const FeatureEdit& edit);
 
 // ---- a new feature as its OK takes it
 
 // The definition `def` with the sheet parameters its page typed, checked once: check_feature_draft
 // (what refuses there is a value error: the page's own fields), then a Convert to Sheet Metal,
 // Insert Bends or Rip at its place in the history, as check_feature_edit_conversion checks an edit.
-std::optional<AcceptRefusal> check_new_feature(ConstPartContext state, const FeatureDef& def,
+std::optional<AcceptRefusal> check_new_feature(ConstPartContext context, const FeatureDef& def,
                                                const std::optional<SheetParams>& typed);
 
 }  // namespace cad::ui

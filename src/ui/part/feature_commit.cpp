@@ -28,10 +28,10 @@ namespace cad::ui {
 
 namespace {
 
-void drop_transient_edits(PartContext state) {
-    part_tab_state(state.session).feature_drag.reset();
-    part_tab_state(state.session).dimension_edit.reset();
-    cancel_feature_preview(state.session);
+void drop_transient_edits(PartContext context) {
+    part_tab_state(context.session).feature_drag.reset();
+    part_tab_state(context.session).dimension_edit.reset();
+    cancel_feature_preview(context.session);
 }
 
 }  // namespace
@@ -39,33 +39,34 @@ void drop_transient_edits(PartContext state) {
 namespace {
 
 // The error of the preview of `def` for `target`, while the preview shown is that one.
-std::optional<std::string> preview_failure(ConstPartContext state, const FeatureDef& def, const PreviewTarget& target) {
+std::optional<std::string> preview_failure(ConstPartContext context, const FeatureDef& def,
+                                           const PreviewTarget& target) {
     // The kernel without geometry builds nothing, so its previews say nothing about the definition.
-    if (state.kernel().kernel_name() == "null") return std::nullopt;
-    const auto& source = state.session.preview_source;
+    if (context.kernel().kernel_name() == "null") return std::nullopt;
+    const auto& source = context.session.preview_source;
     if (!source || !(source->target == target) || !source->error) return std::nullopt;
-    if (source->key != feature_preview_key(state, def, target)) return std::nullopt;
+    if (source->key != feature_preview_key(context, def, target)) return std::nullopt;
     return source->error;
 }
 
 }  // namespace
 
-std::optional<std::string> new_feature_preview_failure(ConstPartContext state, const FeatureDef& def) {
-    return preview_failure(state, def, PreviewTarget{});
+std::optional<std::string> new_feature_preview_failure(ConstPartContext context, const FeatureDef& def) {
+    return preview_failure(context, def, PreviewTarget{});
 }
 
-std::optional<AcceptRefusal> new_feature_refusal(ConstPartContext state, const FeatureDef& def,
+std::optional<AcceptRefusal> new_feature_refusal(ConstPartContext context, const FeatureDef& def,
                                                  const std::optional<SheetParams>& sheet,
                                                  std::string_view failure_lead) {
-    if (auto refusal = check_new_feature(state, def, sheet)) return refusal;
-    if (auto failure = new_feature_preview_failure(state, def))
+    if (auto refusal = check_new_feature(context, def, sheet)) return refusal;
+    if (auto failure = new_feature_preview_failure(context, def))
         return AcceptRefusal{std::string(failure_lead) + *failure};
     return std::nullopt;
 }
 
-std::optional<std::string> feature_edit_preview_failure(ConstPartContext state, const FeatureId& feature,
+std::optional<std::string> feature_edit_preview_failure(ConstPartContext context, const FeatureId& feature,
                                                         const FeatureDef& def) {
-    return preview_failure(state, def, PreviewTarget{true, feature});
+    return preview_failure(context, def, PreviewTarget{true, feature});
 }
 
 void fold_legacy_extrude_flags(FeatureDef& def) {
@@ -80,111 +81,112 @@ void fold_legacy_extrude_flags(FeatureDef& def) {
     }
 }
 
-bool return_part_to_revision(PartContext state, std::uint64_t revision) {
-    if (!undo_jump_to_revision(state.session.part_history(), state.session.part, revision)) return false;
-    state.session.selection.clear();
-    state.session.hovered.reset();
-    part_live_tab(state.session.wings).tree.current_key.reset();
-    part_live_tab(state.session.wings).tree.scroll_to_key.reset();
-    request_rebuild(state.session);
+bool return_part_to_revision(PartContext context, std::uint64_t revision) {
+    if (!undo_jump_to_revision(context.session.part_history(), context.session.part, revision)) return false;
+    context.session.selection.clear();
+    context.session.hovered.reset();
+    part_live_tab(context.session.wings).tree.current_key.reset();
+    part_live_tab(context.session.wings).tree.scroll_to_key.reset();
+    request_rebuild(context.session);
     return true;
 }
 
-std::optional<UncommittedCommand> uncommitted_command(ConstPartContext state) {
-    const std::uint64_t current = state.session.part_history().current_revision;
-    if (const FeatureDraft* draft = part_live_tab(state.session.wings).draft();
+std::optional<UncommittedCommand> uncommitted_command(ConstPartContext context) {
+    const std::uint64_t current = context.session.part_history().current_revision;
+    if (const FeatureDraft* draft = part_live_tab(context.session.wings).draft();
         draft && draft->origin_revision && *draft->origin_revision != current) {
         const bool hole = std::holds_alternative<Hole>(draft->definition);
         return UncommittedCommand{*draft->origin_revision, hole ? std::string("Hole Wizard")
                                                                 : std::string(feature_def_label(draft->definition))};
     }
-    const auto& step = state.part_mode.panel_edit.profile_step;
+    const auto& step = context.part_mode.panel_edit.profile_step;
     if (step && step->drawing() && step->created && step->start_revision != current)
         return UncommittedCommand{step->start_revision, std::string(profile_command_name(step->kind))};
     return std::nullopt;
 }
 
-void open_property_manager(PartContext state, FeatureDef def, std::string name) {
+void open_property_manager(PartContext context, FeatureDef def, std::string name) {
     open_feature_page(
-        state, NewFeaturePage{
-                   .definition = std::move(def), .name = std::move(name), .box = std::nullopt, .origin = std::nullopt});
+        context,
+        NewFeaturePage{
+            .definition = std::move(def), .name = std::move(name), .box = std::nullopt, .origin = std::nullopt});
 }
 
 namespace {
 
 // Closes a new feature's page, whose draft (none once dropped) is `draft`.
-void close_new_feature_page(PartContext state, const std::optional<FeatureDraft>& draft) {
-    drop_transient_edits(state);
-    clear_preview_unavailable_status(state);
-    state.part_mode.panel_edit.edge_flange_waiting = false;
-    state.part_mode.panel_edit.pending_sheet_metal.reset();
-    state.session.last_sheet_params.reset();
+void close_new_feature_page(PartContext context, const std::optional<FeatureDraft>& draft) {
+    drop_transient_edits(context);
+    clear_preview_unavailable_status(context);
+    context.part_mode.panel_edit.edge_flange_waiting = false;
+    context.part_mode.panel_edit.pending_sheet_metal.reset();
+    context.session.last_sheet_params.reset();
     // The part goes back to where the command began: the sketch it made for the page goes too.
-    if (draft && draft->origin_revision) return_part_to_revision(state, *draft->origin_revision);
+    if (draft && draft->origin_revision) return_part_to_revision(context, *draft->origin_revision);
 }
 
 }  // namespace
 
-void close_property_manager(PartContext state) {
-    close_new_feature_page(state, part_live_tab(state.session.wings).take_draft());
+void close_property_manager(PartContext context) {
+    close_new_feature_page(context, part_live_tab(context.session.wings).take_draft());
 }
 
 namespace {
 
 // The document edit that adds a new feature: the sketches it consumes go with it, it becomes the
 // selection, and one rebuild is asked for.
-void record_new_feature(PartContext state, FeatureDef def, std::string_view name,
+void record_new_feature(PartContext context, FeatureDef def, std::string_view name,
                         std::map<std::string, std::string> equations) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     // The id a preview of a new feature builds it under; the next new feature gets another.
-    const FeatureId id = undo_add_feature(state.session.part_history(), state.session.part, name, std::move(def),
-                                          consumed, state.session.preview_feature_id, std::move(equations));
-    state.session.preview_feature_id = FeatureId::new_id();
-    set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
-    request_rebuild(state.session);
+    const FeatureId id = undo_add_feature(context.session.part_history(), context.session.part, name, std::move(def),
+                                          consumed, context.session.preview_feature_id, std::move(equations));
+    context.session.preview_feature_id = FeatureId::new_id();
+    set_selected_feature(context, TreeKey::feature(id), SelectionItem::feature(id));
+    request_rebuild(context.session);
 }
 
 // The one document edit of an OK, once the draft `taken` from its page has passed its checks: its
 // preview closes and the feature goes in as one undo step, and one rebuild is asked for. True when
 // the feature was added.
-bool add_checked_draft(PartContext state, FeatureDraft taken) {
-    cancel_feature_preview(state.session);
-    const std::size_t before = state.session.part.features.size();
+bool add_checked_draft(PartContext context, FeatureDraft taken) {
+    cancel_feature_preview(context.session);
+    const std::size_t before = context.session.part.features.size();
     if (!taken.sheet_params) {
         // The positions sketch that the Hole Wizard made is the hole's alone: the command's steps
         // become the one step of the hole, so that Undo takes the sketch away with it.
         const bool folds = std::holds_alternative<Hole>(taken.definition) && taken.origin_revision.has_value();
         // The draft's page is closed already, and no edit stands beside it; a plane pick ends here.
-        state.end_profile_step();
-        record_new_feature(state, std::move(taken.definition), taken.name, std::move(taken.equations));
-        const bool added = state.session.part.features.size() > before;
+        context.end_profile_step();
+        record_new_feature(context, std::move(taken.definition), taken.name, std::move(taken.equations));
+        const bool added = context.session.part.features.size() > before;
         if (added && folds)
-            fold_undo_since_revision(state.session.part_history(), *taken.origin_revision, "add feature");
+            fold_undo_since_revision(context.session.part_history(), *taken.origin_revision, "add feature");
         return added;
     }
     const bool conversion = converts_a_solid(taken.definition);
     const std::vector<SketchId> consumed = feature_sketch_ids(taken.definition);
     const FeatureId id =
-        undo_sheet_metal_start(state.session.part_history(), state.session.part,
+        undo_sheet_metal_start(context.session.part_history(), context.session.part,
                                conversion ? SheetMetalStart::ConvertToSheetMetal : SheetMetalStart::BaseFlange,
                                taken.name, std::move(taken.definition), *taken.sheet_params, consumed);
-    state.session.last_sheet_params.reset();
-    set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
-    request_rebuild(state.session);
-    return state.session.part.features.size() > before;
+    context.session.last_sheet_params.reset();
+    set_selected_feature(context, TreeKey::feature(id), SelectionItem::feature(id));
+    request_rebuild(context.session);
+    return context.session.part.features.size() > before;
 }
 
 }  // namespace
 
-bool commit_active_pm(PartContext state) {
-    if (!part_live_tab(state.session.wings).draft()) return false;
-    const FeatureDraft& draft = *part_live_tab(state.session.wings).draft();
+bool commit_active_pm(PartContext context) {
+    if (!part_live_tab(context.session.wings).draft()) return false;
+    const FeatureDraft& draft = *part_live_tab(context.session.wings).draft();
     if (auto refusal =
-            new_feature_refusal(state, draft.definition, draft.sheet_params, "the feature fails to build: ")) {
-        state.status_text = "Cannot create: " + refusal->text;
+            new_feature_refusal(context, draft.definition, draft.sheet_params, "the feature fails to build: ")) {
+        context.status_text = "Cannot create: " + refusal->text;
         return false;
     }
-    return add_checked_draft(state, *part_live_tab(state.session.wings).take_draft());
+    return add_checked_draft(context, *part_live_tab(context.session.wings).take_draft());
 }
 
 namespace {
@@ -192,31 +194,31 @@ namespace {
 // The open page command builds its definition into the command's draft, opening the draft on
 // the first one, and hands the draft on. No draft once the command has ended (another activity
 // took over); the message when the command cannot build one yet.
-std::expected<FeatureDraft*, std::string> build_command_draft(PartContext state) {
+std::expected<FeatureDraft*, std::string> build_command_draft(PartContext context) {
     // The command open on an existing feature's edit keeps no draft: its page edits the edit. A
     // new feature's page opened since has taken the command's place.
-    ActivePmCommand* open = part_live_tab(state.session.wings).new_command();
+    ActivePmCommand* open = part_live_tab(context.session.wings).new_command();
     if (!open) return nullptr;
-    if (pm_command_displaced(state)) {
+    if (pm_command_displaced(context)) {
         // The command ends with the draft it previewed.
         const bool previewed = open->draft.has_value();
-        part_live_tab(state.session.wings).close_command();
-        if (previewed) cancel_feature_preview(state.session);
+        part_live_tab(context.session.wings).close_command();
+        if (previewed) cancel_feature_preview(context.session);
         return nullptr;
     }
 
-    std::expected<FeatureDef, std::string> built = build_pm_definition(state.session, *open->command);
+    std::expected<FeatureDef, std::string> built = build_pm_definition(context.session, *open->command);
     if (!built) {
-        if (open->draft || state.session.preview_source) cancel_feature_preview(state.session);
+        if (open->draft || context.session.preview_source) cancel_feature_preview(context.session);
         open->draft.reset();
         return std::unexpected(std::move(built.error()));
     }
     if (!open->draft) {
         // Opened under the command's name, the page is the command's draft (open_new_feature).
-        open_property_manager(state, std::move(*built), open->feature_name);
-        ActivePmCommand* still = part_live_tab(state.session.wings).new_command();
+        open_property_manager(context, std::move(*built), open->feature_name);
+        ActivePmCommand* still = part_live_tab(context.session.wings).new_command();
         if (!still) return nullptr;
-        FeatureDraft* draft = part_live_tab(state.session.wings).draft();
+        FeatureDraft* draft = part_live_tab(context.session.wings).draft();
         if (draft) draft->equations = still->equations;
         return draft;
     }
@@ -227,23 +229,23 @@ std::expected<FeatureDraft*, std::string> build_command_draft(PartContext state)
 
 }  // namespace
 
-void sync_pm_draft(PartContext state) {
-    const std::expected<FeatureDraft*, std::string> built = build_command_draft(state);
+void sync_pm_draft(PartContext context) {
+    const std::expected<FeatureDraft*, std::string> built = build_command_draft(context);
     if (!built || !*built) return;
     const FeatureDraft& draft = **built;
-    if (check_feature_draft(state.session.part, draft.definition, std::nullopt)) {
-        cancel_feature_preview(state.session);
+    if (check_feature_draft(context.session.part, draft.definition, std::nullopt)) {
+        cancel_feature_preview(context.session);
         return;
     }
     // Only a changed definition asks the worker again; an unchanged one keeps its preview (and a
     // failed one its error) without recomputing the key every frame.
-    const auto& source = state.session.preview_source;
+    const auto& source = context.session.preview_source;
     if (source && !source->target.existing && feature_defs_equal(source->definition, draft.definition)) return;
-    preview_new_feature(state, draft.definition);
+    preview_new_feature(context, draft.definition);
 }
 
-void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values) {
-    ToolMemory& memory = state.tool_memory;
+void remember_pattern_values(DocumentSession& session, PmCommandKind kind, const PmPatternValues& values) {
+    ToolMemory& memory = session.tool_memory;
     if (kind == PmCommandKind::LinearPattern) {
         memory.linear_pattern_count = values.count;
         memory.linear_pattern_spacing_mm = values.spacing_or_angle;
@@ -255,62 +257,62 @@ void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const P
     }
 }
 
-bool accept_property_manager(PartContext state) {
+bool accept_property_manager(PartContext context) {
     // The page builds the definition. No preview is asked for it: the edit below would drop it.
-    const std::expected<FeatureDraft*, std::string> built = build_command_draft(state);
+    const std::expected<FeatureDraft*, std::string> built = build_command_draft(context);
     if (!built) {
-        state.status_text = "Cannot create: " + built.error();
+        context.status_text = "Cannot create: " + built.error();
         return false;
     }
     if (!*built) return false;
     // The checks, once, on the definition the page built.
-    if (auto reason = new_feature_refusal(state, (*built)->definition, (*built)->sheet_params)) {
-        state.status_text = "Cannot create: " + reason->text;
+    if (auto reason = new_feature_refusal(context, (*built)->definition, (*built)->sheet_params)) {
+        context.status_text = "Cannot create: " + reason->text;
         return false;
     }
     // One document edit, which asks for the one rebuild; the draft leaves the command with it.
-    ActivePmCommand& open = *part_live_tab(state.session.wings).new_command();
+    ActivePmCommand& open = *part_live_tab(context.session.wings).new_command();
     FeatureDraft taken = std::move(*open.draft);
     open.draft.reset();
-    if (!add_checked_draft(state, std::move(taken))) return false;
-    std::optional<ActivePmCommand> ended = part_live_tab(state.session.wings).take_command();
+    if (!add_checked_draft(context, std::move(taken))) return false;
+    std::optional<ActivePmCommand> ended = part_live_tab(context.session.wings).take_command();
     if (auto values = ended->command->pattern_values())
-        remember_pattern_values(state.session, ended->command->kind(), *values);
-    state.status_text = ended->feature_name + " created";
+        remember_pattern_values(context.session, ended->command->kind(), *values);
+    context.status_text = ended->feature_name + " created";
     return true;
 }
 
-void cancel_property_manager(PartContext state) {
-    if (!part_live_tab(state.session.wings).new_command()) return;
-    const std::string title = pm_title(ConstPartContext{state});
-    std::optional<ActivePmCommand> taken = part_live_tab(state.session.wings).take_command();
-    close_new_feature_page(state, taken->draft);
-    if (taken->origin) return_part_to_revision(state, *taken->origin);
-    state.part_mode.panel_edit.properties_dismissed = false;
-    state.status_text = title + " cancelled";
+void cancel_property_manager(PartContext context) {
+    if (!part_live_tab(context.session.wings).new_command()) return;
+    const std::string title = pm_title(ConstPartContext{context});
+    std::optional<ActivePmCommand> taken = part_live_tab(context.session.wings).take_command();
+    close_new_feature_page(context, taken->draft);
+    if (taken->origin) return_part_to_revision(context, *taken->origin);
+    context.part_mode.panel_edit.properties_dismissed = false;
+    context.status_text = title + " cancelled";
 }
 
-bool record_feature_page_change(DocumentSession& state, const FeatureId& feature, const std::string& name,
+bool record_feature_page_change(DocumentSession& session, const FeatureId& feature, const std::string& name,
                                 const std::optional<FeatureDef>& definition, ConfigurationScope scope) {
-    const FeatureNode* node = find_feature(state.part, feature);
+    const FeatureNode* node = find_feature(session.part, feature);
     if (!node) return false;
-    const FeatureDef shown = configured_definition(state.part, *node);
+    const FeatureDef shown = configured_definition(session.part, *node);
     const bool renamed = node->name != name;
     const bool redefined = definition && !feature_defs_equal(shown, *definition);
     if (!renamed && !redefined) return false;
-    undo_edit_feature_2(state.part_history(), state.part, feature, name, redefined, redefined ? *definition : shown,
+    undo_edit_feature_2(session.part_history(), session.part, feature, name, redefined, redefined ? *definition : shown,
                         scope);
-    if (redefined) request_rebuild(state);
+    if (redefined) request_rebuild(session);
     return true;
 }
 
-void add_feature(PartContext state, FeatureDef def, std::string_view name,
+void add_feature(PartContext context, FeatureDef def, std::string_view name,
                  std::map<std::string, std::string> equations) {
-    cancel_feature_preview(state.session);
-    part_live_tab(state.session.wings).close_draft();
-    state.end_profile_step();
-    part_live_tab(state.session.wings).close_edit();
-    record_new_feature(state, std::move(def), name, std::move(equations));
+    cancel_feature_preview(context.session);
+    part_live_tab(context.session.wings).close_draft();
+    context.end_profile_step();
+    part_live_tab(context.session.wings).close_edit();
+    record_new_feature(context, std::move(def), name, std::move(equations));
 }
 
 }  // namespace cad::ui

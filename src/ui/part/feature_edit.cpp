@@ -59,132 +59,133 @@ std::string_view dimension_name(std::uint8_t dimension) {
 }
 
 // What closing an edit, accepted or not, ends with it.
-void close_edit(PartContext state) {
-    part_live_tab(state.session.wings).close_edit();
-    state.part_mode.panel_edit.edge_flange_waiting = false;
-    state.part_mode.panel_edit.pending_sheet_metal.reset();
-    cancel_feature_preview(state.session);
-    clear_preview_unavailable_status(state);
+void close_edit(PartContext context) {
+    part_live_tab(context.session.wings).close_edit();
+    context.part_mode.panel_edit.edge_flange_waiting = false;
+    context.part_mode.panel_edit.pending_sheet_metal.reset();
+    cancel_feature_preview(context.session);
+    clear_preview_unavailable_status(context);
 }
 
 }  // namespace
 
-ConfigurationScope configuration_scope(ConstPartContext state) {
-    return part_tab_state(state.session).edits_reach_all_configurations ? ConfigurationScope::AllConfigurations
-                                                                        : ConfigurationScope::ThisConfiguration;
+ConfigurationScope configuration_scope(ConstPartContext context) {
+    return part_tab_state(context.session).edits_reach_all_configurations ? ConfigurationScope::AllConfigurations
+                                                                          : ConfigurationScope::ThisConfiguration;
 }
 
-std::string configuration_scope_note(ConstPartContext state) {
-    const Document& part = state.session.part;
+std::string configuration_scope_note(ConstPartContext context) {
+    const Document& part = context.session.part;
     if (part.configurations.empty()) return {};
-    if (part_tab_state(state.session).edits_reach_all_configurations) return " in all configurations";
+    if (part_tab_state(context.session).edits_reach_all_configurations) return " in all configurations";
     return " in " + (part.active_config ? *part.active_config : std::string(kBaseConfigurationName));
 }
 
 bool feature_kind_editable(const FeatureDef& def) { return page_kind(def).edit_page; }
 
-bool edit_feature_from_tree(PartContext state, const FeatureId& feature) {
-    return open_feature_page(state, FeatureEditPage{feature});
+bool edit_feature_from_tree(PartContext context, const FeatureId& feature) {
+    return open_feature_page(context, FeatureEditPage{feature});
 }
 
-bool cancel_feature_edit(PartContext state, const FeatureId& feature) {
-    const FeatureEdit* open = part_live_tab(state.session.wings).open_edit();
+bool cancel_feature_edit(PartContext context, const FeatureId& feature) {
+    const FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
     if (!open || open->feature != feature) return false;
-    close_edit(state);
-    state.status_text = "Feature edit cancelled";
+    close_edit(context);
+    context.status_text = "Feature edit cancelled";
     return true;
 }
 
-bool commit_feature_edit(PartContext state, const FeatureId& feature) {
-    const FeatureEdit* open = part_live_tab(state.session.wings).open_edit();
+bool commit_feature_edit(PartContext context, const FeatureId& feature) {
+    const FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
     if (!open || open->feature != feature) return false;
     const FeatureEdit& edit = *open;
-    if (check_feature_edit_state(state.session.part, edit, edit.sheet_working)) return false;
-    const FeatureNode* node = find_feature(state.session.part, feature);
+    if (check_feature_edit_state(context.session.part, edit, edit.sheet_working)) return false;
+    const FeatureNode* node = find_feature(context.session.part, feature);
     if (!node) {
-        cancel_feature_edit(state, feature);
+        cancel_feature_edit(context, feature);
         return false;
     }
 
     const std::optional<double> typed_override =
         edit.allowance_text ? allowance_of(*edit.allowance_text) : std::nullopt;
-    const BendRecord* bend = bend_record_of(state.session.part, feature);
+    const BendRecord* bend = bend_record_of(context.session.part, feature);
     // Only the Edge Flange page shows the override field; the text the other kinds open with is
     // empty, and taking it would clear an override that a file or the bend table command set.
     const bool override_changed = edit.allowance_text && std::holds_alternative<EdgeFlange>(edit.definition) && bend &&
                                   bend->allowance_override_mm != typed_override;
-    FeatureDef stored = configured_definition(state.session.part, *node);
+    FeatureDef stored = configured_definition(context.session.part, *node);
     fold_legacy_extrude_flags(stored);
     // An equation typed where the value was already what it gives still changes the feature: the
     // value follows the globals from now on.
-    const bool rebound = edit.equations != feature_equations_of(state.session.part, feature);
+    const bool rebound = edit.equations != feature_equations_of(context.session.part, feature);
     const bool changed = node->name != edit.name || override_changed || rebound ||
                          !feature_defs_equal(stored, edit.definition) ||
-                         (edit.sheet_working && edit.sheet_working != state.session.part.sheet_params);
+                         (edit.sheet_working && edit.sheet_working != context.session.part.sheet_params);
     if (changed) {
-        if (auto refusal = check_feature_edit_conversion(state, edit)) {
-            state.status_text = "Cannot accept: " + *refusal;
+        if (auto refusal = check_feature_edit_conversion(context, edit)) {
+            context.status_text = "Cannot accept: " + *refusal;
             return false;
         }
     }
 
-    FeatureEdit taken = std::move(*part_live_tab(state.session.wings).open_edit());
-    close_edit(state);
+    FeatureEdit taken = std::move(*part_live_tab(context.session.wings).open_edit());
+    close_edit(context);
     if (!changed) {
-        state.status_text = "Feature unchanged";
+        context.status_text = "Feature unchanged";
         return true;
     }
     std::optional<std::optional<double>> new_override;
     if (override_changed) new_override.emplace(typed_override);
     // "in Short" must not claim the values no configuration can vary: those reach them all.
-    const bool shared_values_changed = configuration_scope(state) == ConfigurationScope::ThisConfiguration &&
-                                       state.session.part.active_config &&
+    const bool shared_values_changed = configuration_scope(context) == ConfigurationScope::ThisConfiguration &&
+                                       context.session.part.active_config &&
                                        changes_values_no_configuration_holds(stored, taken.definition);
-    undo_edit_feature(state.session.part_history(), state.session.part, feature, std::move(taken.name),
-                      std::move(taken.definition), new_override, taken.sheet_working, configuration_scope(state),
+    undo_edit_feature(context.session.part_history(), context.session.part, feature, std::move(taken.name),
+                      std::move(taken.definition), new_override, taken.sheet_working, configuration_scope(context),
                       std::move(taken.equations));
-    request_rebuild(state.session);
-    state.status_text = "Feature edit accepted" + configuration_scope_note(state);
-    if (shared_values_changed) state.status_text += "; the values no configuration varies apply to all configurations";
+    request_rebuild(context.session);
+    context.status_text = "Feature edit accepted" + configuration_scope_note(context);
+    if (shared_values_changed)
+        context.status_text += "; the values no configuration varies apply to all configurations";
     return true;
 }
 
-bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::array<double, 6>& start) {
-    if (part_tab_state(state.session).feature_drag) return false;
+bool begin_handle_drag(PartContext context, std::uint8_t dimension, const std::array<double, 6>& start) {
+    if (part_tab_state(context.session).feature_drag) return false;
     HandleDragState drag;
     drag.dimension = dimension;
     drag.start = start;
-    if (part_live_tab(state.session.wings).draft()) {
-        drag.initial = part_live_tab(state.session.wings).draft()->definition;
-        drag.working = part_live_tab(state.session.wings).draft()->definition;
+    if (part_live_tab(context.session.wings).draft()) {
+        drag.initial = part_live_tab(context.session.wings).draft()->definition;
+        drag.working = part_live_tab(context.session.wings).draft()->definition;
     } else {
-        if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
+        if (context.session.selection.empty() || context.session.selection.front().kind != SelectionKind::Feature)
             return false;
-        const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
+        const FeatureNode* node = find_feature(context.session.part, FeatureId(context.session.selection.front().id));
         if (!node) return false;
-        drag.initial = configured_definition(state.session.part, *node);
+        drag.initial = configured_definition(context.session.part, *node);
         drag.working = drag.initial;
         drag.existing = true;
         drag.feature = node->id;
     }
-    part_tab_state(state.session).feature_drag = std::move(drag);
+    part_tab_state(context.session).feature_drag = std::move(drag);
     return true;
 }
 
-void drag_feature_edit(PartContext state) {
-    std::optional<HandleDragState> drag = std::exchange(part_tab_state(state.session).feature_drag, std::nullopt);
+void drag_feature_edit(PartContext context) {
+    std::optional<HandleDragState> drag = std::exchange(part_tab_state(context.session).feature_drag, std::nullopt);
     if (!drag || !drag->existing) return;
-    cancel_feature_preview(state.session);
+    cancel_feature_preview(context.session);
     if (feature_defs_equal(drag->initial, drag->working)) return;
-    undo_edit_feature_by_id(state.session.part_history(), state.session.part, ViewportEditKind::Drag,
+    undo_edit_feature_by_id(context.session.part_history(), context.session.part, ViewportEditKind::Drag,
                             dimension_name(drag->dimension), drag->feature, std::move(drag->working),
-                            configuration_scope(state));
-    request_rebuild(state.session);
+                            configuration_scope(context));
+    request_rebuild(context.session);
 }
 
-void drag_feature_handle(PartContext state, double x, double y) {
-    if (!part_tab_state(state.session).feature_drag) return;
-    HandleDragState& drag = *part_tab_state(state.session).feature_drag;
+void drag_feature_handle(PartContext context, double x, double y) {
+    if (!part_tab_state(context.session).feature_drag) return;
+    HandleDragState& drag = *part_tab_state(context.session).feature_drag;
     const auto& [px, py, dx, dy, start_value, scale] = drag.start;
     double delta = 0.0;
     const double length = std::hypot(dx, dy);
@@ -197,64 +198,64 @@ void drag_feature_handle(PartContext state, double x, double y) {
     if (!moved) return;
     drag.working = *moved;
     if (drag.existing) {
-        preview_feature_edit(state, drag.feature, std::move(*moved));
-    } else if (part_live_tab(state.session.wings).draft()) {
-        part_live_tab(state.session.wings).draft()->definition = *moved;
-        preview_new_feature(state, std::move(*moved));
+        preview_feature_edit(context, drag.feature, std::move(*moved));
+    } else if (part_live_tab(context.session.wings).draft()) {
+        part_live_tab(context.session.wings).draft()->definition = *moved;
+        preview_new_feature(context, std::move(*moved));
     }
 }
 
-void cancel_feature_drag(PartContext state) {
-    std::optional<HandleDragState> drag = std::exchange(part_tab_state(state.session).feature_drag, std::nullopt);
+void cancel_feature_drag(PartContext context) {
+    std::optional<HandleDragState> drag = std::exchange(part_tab_state(context.session).feature_drag, std::nullopt);
     if (!drag) return;
-    cancel_feature_preview(state.session);
-    if (!drag->existing && part_live_tab(state.session.wings).draft()) {
-        part_live_tab(state.session.wings).draft()->definition = drag->initial;
-        preview_new_feature(state, std::move(drag->initial));
+    cancel_feature_preview(context.session);
+    if (!drag->existing && part_live_tab(context.session.wings).draft()) {
+        part_live_tab(context.session.wings).draft()->definition = drag->initial;
+        preview_new_feature(context, std::move(drag->initial));
     }
 }
 
-void edit_feature_from_viewport(PartContext state) {
-    std::optional<DimensionEditState> box = std::exchange(part_tab_state(state.session).dimension_edit, std::nullopt);
+void edit_feature_from_viewport(PartContext context) {
+    std::optional<DimensionEditState> box = std::exchange(part_tab_state(context.session).dimension_edit, std::nullopt);
     if (!box) return;
     const std::string_view text = trimmed(box->text);
     // The box reads what every length field reads: the display unit, a unit's suffix, "=W/2".
-    const Document& part = state.session.part;
+    const Document& part = context.session.part;
     const auto typed = read_typed_value(text, part.units, TypedQuantity::Length,
                                         is_expression_text(text) ? document_value_scope(part) : ValueScope{});
     if (!typed) {
-        state.status_text = "Invalid dimension value";
+        context.status_text = "Invalid dimension value";
         return;
     }
     const double value_mm = typed->value;
     if (box->target) {
-        const FeatureNode* node = find_feature(state.session.part, *box->target);
+        const FeatureNode* node = find_feature(context.session.part, *box->target);
         if (!node) return;
-        const FeatureDef shown = configured_definition(state.session.part, *node);
+        const FeatureDef shown = configured_definition(context.session.part, *node);
         std::optional<FeatureDef> def = apply_handle_value(shown, feature_kind_look(shown).handles, box->dimension,
                                                            typed_handle_value(shown, box->dimension, value_mm));
         if (!def) return;
         if (text == trimmed(box->initial_text) || feature_defs_equal(*def, shown)) {
-            state.status_text = "Dimension unchanged";
+            context.status_text = "Dimension unchanged";
             return;
         }
-        undo_edit_feature_by_id(state.session.part_history(), state.session.part, ViewportEditKind::Edit,
+        undo_edit_feature_by_id(context.session.part_history(), context.session.part, ViewportEditKind::Edit,
                                 dimension_name(box->dimension), *box->target, std::move(*def),
-                                configuration_scope(state));
-        request_rebuild(state.session);
-        state.status_text = "Dimension updated" + configuration_scope_note(state);
+                                configuration_scope(context));
+        request_rebuild(context.session);
+        context.status_text = "Dimension updated" + configuration_scope_note(context);
         return;
     }
-    if (!part_live_tab(state.session.wings).draft()) return;
-    const FeatureDef& drafted = part_live_tab(state.session.wings).draft()->definition;
+    if (!part_live_tab(context.session.wings).draft()) return;
+    const FeatureDef& drafted = part_live_tab(context.session.wings).draft()->definition;
     std::optional<FeatureDef> def = apply_handle_value(drafted, feature_kind_look(drafted).handles, box->dimension,
                                                        typed_handle_value(drafted, box->dimension, value_mm));
     if (!def) return;
-    part_live_tab(state.session.wings).draft()->definition = *def;
-    preview_new_feature(state, std::move(*def));
-    state.status_text = "Dimension updated";
+    part_live_tab(context.session.wings).draft()->definition = *def;
+    preview_new_feature(context, std::move(*def));
+    context.status_text = "Dimension updated";
 }
 
-void drop_dimension_edit(PartContext state) { part_tab_state(state.session).dimension_edit.reset(); }
+void drop_dimension_edit(PartContext context) { part_tab_state(context.session).dimension_edit.reset(); }
 
 }  // namespace cad::ui

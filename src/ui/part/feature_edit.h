@@ -28,10 +28,10 @@ inline constexpr std::array<std::string_view, 8> kFeatureDimensionNames{
 
 // Where the part's edits of feature values go: the configuration shown, or every configuration
 // while the user chose "All configurations".
-ConfigurationScope configuration_scope(ConstPartContext state);
+ConfigurationScope configuration_scope(ConstPartContext context);
 // What a status line adds after an edit in a part with configurations: " in {configuration}"
 // (the base one is "Default") or " in all configurations"; nothing without configurations.
-std::string configuration_scope_note(ConstPartContext state);
+std::string configuration_scope_note(ConstPartContext context);
 
 // Whether a kind of feature opens an edit page.
 bool feature_kind_editable(const FeatureDef& def);
@@ -42,40 +42,40 @@ bool feature_kind_editable(const FeatureDef& def);
 // before editing {}" while another feature's edit is open. Otherwise the working copy is the
 // feature's definition (old extrude flags folded), the feature becomes the selection and "Edit
 // Feature: preview changes, then accept or cancel".
-bool edit_feature_from_tree(PartContext state, const FeatureId& feature);
+bool edit_feature_from_tree(PartContext context, const FeatureId& feature);
 // Closes the edit of that feature without change ("Feature edit cancelled"); false when no edit of
 // it is open. The document is not touched.
-bool cancel_feature_edit(PartContext state, const FeatureId& feature);
+bool cancel_feature_edit(PartContext context, const FeatureId& feature);
 // Accepts the edit of that feature: true when it closed, committed as one undo step "edit feature"
 // ("Feature edit accepted") or unchanged ("Feature unchanged"). False, the edit left open, when its
 // values fail their check (the page shows why), when a conversion check refuses ("Cannot accept:
 // {}"), or when no edit of it is open; a feature gone from the history cancels the edit (false).
-bool commit_feature_edit(PartContext state, const FeatureId& feature);
+bool commit_feature_edit(PartContext context, const FeatureId& feature);
 
 // Starts a handle drag of dimension `dimension`: on the open new feature's definition, else on the
 // first selected item when it is a feature of the history. False while a drag is under way or
 // with nothing to drag. `start`: the pointer (x, y) and the handle's screen direction (x, y) at
 // the press, the value then (millimetres) and the screen points per millimetre along the handle.
-bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::array<double, 6>& start);
+bool begin_handle_drag(PartContext context, std::uint8_t dimension, const std::array<double, 6>& start);
 // Ends the handle drag. Of an existing feature whose value moved: one undo step "drag feature {}"
 // and a rebuild; a drag back to the start value, or of a new feature's page, records nothing.
-void drag_feature_edit(PartContext state);
+void drag_feature_edit(PartContext context);
 
 // One pointer move of the handle drag, at (x, y) screen points: the start value plus the pointer's
 // travel along the handle's screen direction in millimetres, applied to the definition as the
 // drag began; previewed on the feature or on the open page. Nothing without a drag; a degenerate
 // direction or scale keeps the start value.
-void drag_feature_handle(PartContext state, double x, double y);
+void drag_feature_handle(PartContext context, double x, double y);
 // Drops the handle drag: the preview goes, and the open page's definition returns to where the
 // drag began. A drag of an existing feature recorded nothing, so nothing is undone.
-void cancel_feature_drag(PartContext state);
+void cancel_feature_drag(PartContext context);
 
 // Commits the in-view dimension box: the typed number in the part's display unit ("Invalid
 // dimension value" when it is none). A feature's dimension is one undo step "edit feature {}"
 // ("Dimension updated", or "Dimension unchanged" when nothing moved); the open new feature's page
 // takes the value without an undo step.
-void edit_feature_from_viewport(PartContext state);
+void edit_feature_from_viewport(PartContext context);
 // Drops the in-view dimension box without change.
-void drop_dimension_edit(PartContext state);
+void drop_dimension_edit(PartContext context);
 
 }  // namespace cad::ui

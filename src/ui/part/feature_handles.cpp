@@ -21,9 +21,9 @@
 
 namespace cad::ui {
 
-std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, const std::optional<FeatureId>& feature,
+std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& session, const std::optional<FeatureId>& feature,
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole) {
-    return feature_drag_handles(state.part, state.rebuild_result().feature_results,
+    return feature_drag_handles(session.part, session.rebuild_result().feature_results,
                                 feature_kind_look(definition).handles, feature, definition, hole);
 }
 
@@ -56,31 +56,32 @@ std::optional<std::size_t> overlay_hit_test(std::span<const OverlayItem> items, 
     return best;
 }
 
-std::optional<HandleSubject> handle_subject(ConstPartContext state) {
-    if (flat_pattern_shown(state.session)) return std::nullopt;
-    if (part_tab_state(state.session).feature_drag && part_tab_state(state.session).feature_drag->existing)
-        return HandleSubject{part_tab_state(state.session).feature_drag->working, true,
-                             part_tab_state(state.session).feature_drag->feature};
-    if (part_live_tab(state.session.wings).draft())
-        return HandleSubject{part_live_tab(state.session.wings).draft()->definition, false, {}};
+std::optional<HandleSubject> handle_subject(ConstPartContext context) {
+    if (flat_pattern_shown(context.session)) return std::nullopt;
+    if (part_tab_state(context.session).feature_drag && part_tab_state(context.session).feature_drag->existing)
+        return HandleSubject{part_tab_state(context.session).feature_drag->working, true,
+                             part_tab_state(context.session).feature_drag->feature};
+    if (part_live_tab(context.session.wings).draft())
+        return HandleSubject{part_live_tab(context.session.wings).draft()->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
-    if (part_live_tab(state.session.wings).open_edit()) return std::nullopt;
+    if (part_live_tab(context.session.wings).open_edit()) return std::nullopt;
     // Any other open page (a pattern's still without a draft) takes the selection as its picks: the
     // seed it picked is no feature to drag.
-    if (part_live_tab(state.session.wings).open_page) return std::nullopt;
-    if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
+    if (part_live_tab(context.session.wings).open_page) return std::nullopt;
+    if (context.session.selection.empty() || context.session.selection.front().kind != SelectionKind::Feature)
         return std::nullopt;
-    const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
+    const FeatureNode* node = find_feature(context.session.part, FeatureId(context.session.selection.front().id));
     if (!node) return std::nullopt;
     // The handles sit where the active configuration builds the feature.
-    return HandleSubject{configured_definition(state.session.part, *node), true, node->id};
+    return HandleSubject{configured_definition(context.session.part, *node), true, node->id};
 }
 
-std::string handle_key(ConstPartContext state, const HandleSubject& subject) {
-    std::string key = feature_preview_key(state, subject.definition, PreviewTarget{subject.existing, subject.feature});
+std::string handle_key(ConstPartContext context, const HandleSubject& subject) {
+    std::string key =
+        feature_preview_key(context, subject.definition, PreviewTarget{subject.existing, subject.feature});
     // A hole's handle follows the selection; the other kinds ignore it.
     if (std::holds_alternative<Hole>(subject.definition)) {
-        for (const SelectionItem& item : state.session.selection) {
+        for (const SelectionItem& item : context.session.selection) {
             key += ':';
             key += std::to_string(static_cast<int>(item.kind));
             key += uuid_to_string(item.id);
@@ -90,28 +91,28 @@ std::string handle_key(ConstPartContext state, const HandleSubject& subject) {
         }
     }
     // The profile sketch may change without the definition changing; its edit bumps the revision.
-    key += ":rev=" + std::to_string(state.session.part_history().current_revision);
+    key += ":rev=" + std::to_string(context.session.part_history().current_revision);
     return key;
 }
 
-const std::vector<FeatureHandle>& feature_handles(PartContext state) {
-    FeatureHandleCache& cache = part_tab_state(state.session).handle_cache;
-    const std::optional<HandleSubject> subject = handle_subject(state);
+const std::vector<FeatureHandle>& feature_handles(PartContext context) {
+    FeatureHandleCache& cache = part_tab_state(context.session).handle_cache;
+    const std::optional<HandleSubject> subject = handle_subject(context);
     if (!subject) {
         cache.valid = false;
         cache.handles.clear();
         return cache.handles;
     }
-    const std::uint64_t generation = state.session.rebuild_generations.applied;
-    std::string key = handle_key(state, *subject);
+    const std::uint64_t generation = context.session.rebuild_generations.applied;
+    std::string key = handle_key(context, *subject);
     if (cache.valid && cache.generation == generation && cache.key == key) return cache.handles;
     std::optional<Vec3> hole;
     // A new hole has no result yet: only a selected point of its positions sketch places it.
     if (const auto* h = std::get_if<Hole>(&subject->definition))
-        hole = hole_handle_placement(state.session.part, state.session.rebuild_result().feature_results,
+        hole = hole_handle_placement(context.session.part, context.session.rebuild_result().feature_results,
                                      subject->existing ? subject->feature : FeatureId{}, h->sketch,
-                                     model_picks(state.session.selection));
-    cache.handles = feature_drag_handles(state.session,
+                                     model_picks(context.session.selection));
+    cache.handles = feature_drag_handles(context.session,
                                          subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt,
                                          subject->definition, hole);
     cache.valid = true;
@@ -125,16 +126,16 @@ std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSyste
     return format_length_in_unit_precise(dimension == 0 ? std::abs(value_mm) : value_mm, units);
 }
 
-void follow_handle_values(PartContext state, std::span<const FeatureHandle> handles) {
-    std::optional<DimensionEditState>& box = part_tab_state(state.session).dimension_edit;
+void follow_handle_values(PartContext context, std::span<const FeatureHandle> handles) {
+    std::optional<DimensionEditState>& box = part_tab_state(context.session).dimension_edit;
     if (!box || box->text != box->initial_text) return;
     // Only the handles of the feature the box belongs to.
-    const std::optional<HandleSubject> subject = handle_subject(state);
+    const std::optional<HandleSubject> subject = handle_subject(context);
     if (!subject || box->target != (subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt))
         return;
     for (const FeatureHandle& h : handles) {
         if (h.parameter != box->dimension) continue;
-        std::string text = handle_value_text(h.parameter, h.value, state.session.part.units);
+        std::string text = handle_value_text(h.parameter, h.value, context.session.part.units);
         if (text != box->initial_text) {
             box->text = box->initial_text = std::move(text);
             box->replaced = true;
@@ -143,23 +144,24 @@ void follow_handle_values(PartContext state, std::span<const FeatureHandle> hand
     }
 }
 
-bool value_box_orphaned(ConstPartContext state) {
-    const std::optional<DimensionEditState>& box = part_tab_state(state.session).dimension_edit;
+bool value_box_orphaned(ConstPartContext context) {
+    const std::optional<DimensionEditState>& box = part_tab_state(context.session).dimension_edit;
     if (!box) return false;
-    if (state.part_mode.panel_edit.profile_step) return true;
-    const std::optional<HandleSubject> subject = handle_subject(state);
+    if (context.part_mode.panel_edit.profile_step) return true;
+    const std::optional<HandleSubject> subject = handle_subject(context);
     if (!subject) return true;
     return box->target != (subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt);
 }
 
-void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y) {
+void open_handle_value_entry(PartContext context, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
-    if (!part_live_tab(state.session.wings).draft()) {
-        if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
-        target = FeatureId(state.session.selection.front().id);
+    if (!part_live_tab(context.session.wings).draft()) {
+        if (context.session.selection.empty() || context.session.selection.front().kind != SelectionKind::Feature)
+            return;
+        target = FeatureId(context.session.selection.front().id);
     }
-    const std::string text = handle_value_text(dimension, value_mm, state.session.part.units);
-    part_tab_state(state.session).dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
+    const std::string text = handle_value_text(dimension, value_mm, context.session.part.units);
+    part_tab_state(context.session).dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 
 }  // namespace cad::ui

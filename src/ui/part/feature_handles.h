@@ -31,7 +31,7 @@ struct SelectionItem;
 
 // The handles of a definition (of the history's `feature`, or a new feature's without one) as
 // the last applied rebuild places them, for the dimensions its kind's page drags.
-std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, const std::optional<FeatureId>& feature,
+std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& session, const std::optional<FeatureId>& feature,
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole);
 
 // One item of the view's overlay as the pointer sees it: a circle (its outline) or a segment,
@@ -59,26 +59,26 @@ struct HandleSubject {
 // None with the flat pattern shown; the drag's working copy while an existing feature's handle
 // is dragged; the open new feature's definition; none while an existing feature's edit page or
 // any other page is open; else the first selected item when it is a feature of the history.
-std::optional<HandleSubject> handle_subject(ConstPartContext state);
+std::optional<HandleSubject> handle_subject(ConstPartContext context);
 // The cache key of a subject: what the handles depend on besides the rebuild.
-std::string handle_key(ConstPartContext state, const HandleSubject& subject);
+std::string handle_key(ConstPartContext context, const HandleSubject& subject);
 
 // The handles the view shows this frame, recomputed only when the rebuild or the subject changed.
-const std::vector<FeatureHandle>& feature_handles(PartContext state);
+const std::vector<FeatureHandle>& feature_handles(PartContext context);
 
 // A handle's value as its value box shows it: in the part's display unit, a reversed extrusion's
 // depth without its sign.
 std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSystem units);
 // An open value box the user has not typed into follows its dimension's value as the page or a
 // drag changes it, so that the box and the page's field never show two values.
-void follow_handle_values(PartContext state, std::span<const FeatureHandle> handles);
+void follow_handle_values(PartContext context, std::span<const FeatureHandle> handles);
 // An open value box whose handle the view no longer shows: its feature is not the handles'
 // subject any more (the selection moved on, another page opened) or a command waits for a pick.
-bool value_box_orphaned(ConstPartContext state);
+bool value_box_orphaned(ConstPartContext context);
 
 // Opens the value box of a handle's dimension at (x, y) screen points with the value in the
 // part's display unit: on the open new feature's definition, else on the first selected item
 // when it is a feature (nothing happens otherwise). Replaces any open box.
-void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y);
+void open_handle_value_entry(PartContext context, std::uint8_t dimension, double value_mm, float x, float y);
 
 }  // namespace cad::ui

@@ -158,7 +158,7 @@ public:
     virtual void open_edit(const DocumentSession& /*session*/, FeaturePageRecord& /*edit*/) const {}
 
     // ---- draw: the kind's sections of either page, under the name row and before the check line
-    virtual void sections(UiContext& ctx, PartContext state, KindPageFrame& frame) const = 0;
+    virtual void sections(UiContext& ctx, PartContext context, KindPageFrame& frame) const = 0;
     // The new feature's page's last lines, under the preview; false: the page's usual
     // "Cannot create: {failure}" and "{name}: preview only until accepted".
     virtual bool new_page_footer(UiContext& /*ctx*/, const FeatureDef& /*definition*/, bool /*show_failure*/) const {
@@ -308,7 +308,7 @@ protected:
     // The sheet parameters a page that sets up sheet metal types: on a new feature's page those
     // the draft started from (the part's, or the defaults) until the sections change them, on the
     // Edit Feature page its working copy; none where the page has no copy.
-    static SheetParams* typed_sheet(ConstPartContext state, KindPageFrame& frame);
+    static SheetParams* typed_sheet(ConstPartContext context, KindPageFrame& frame);
     // The rules of the sheet parameters such a page sets up: the stricter page rules, with the
     // minimum radius once the definition or an active feature other than `edited` makes bends.
     static CheckMessage sheet_setup_rules(const Document& document, const FeatureDef& definition,
@@ -339,7 +339,7 @@ protected:
 // command has nothing to show and closes, unless the kind draws one of its own.
 class CommandKindPage : public FeatureKindPage {
 protected:
-    static void family_sections(UiContext& ctx, PartContext state, KindPageFrame& frame);  // page_openers.cpp
+    static void family_sections(UiContext& ctx, PartContext context, KindPageFrame& frame);  // page_openers.cpp
 };
 
 // The kind's own alternative of the definition for each operation. `Family` is the kind's
@@ -347,8 +347,8 @@ protected:
 template <class T, class Family>
 class KindPageOf : public Family {
 public:
-    void sections(UiContext& ctx, PartContext state, KindPageFrame& frame) const override {
-        kind_sections(ctx, state, frame, std::get<T>(frame.definition));
+    void sections(UiContext& ctx, PartContext context, KindPageFrame& frame) const override {
+        kind_sections(ctx, context, frame, std::get<T>(frame.definition));
     }
     [[nodiscard]] CheckMessage draft_checks(const Document& document, const FeatureDef& definition,
                                             const std::optional<SheetParams>& typed,
@@ -365,8 +365,8 @@ protected:
     static T& of(FeatureDef& definition) { return std::get<T>(definition); }
     static const T& of(const FeatureDef& definition) { return std::get<T>(definition); }
 
-    virtual void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, T& /*kind*/) const {
-        Family::family_sections(ctx, state, frame);
+    virtual void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, T& /*kind*/) const {
+        Family::family_sections(ctx, context, frame);
     }
     [[nodiscard]] virtual CheckMessage kind_draft_checks(const Document& /*document*/, const T& /*kind*/,
                                                          const std::optional<SheetParams>& /*typed*/,

@@ -29,9 +29,9 @@ using cad::operator-;
 namespace {
 
 // Whether an edge found by propagation is already in the list.
-bool already_listed(const DocumentSession& state, std::span<const GeometryRef> list, const GeometryRef& found,
+bool already_listed(const DocumentSession& session, std::span<const GeometryRef> list, const GeometryRef& found,
                     const std::optional<ResolvedItem>& found_at) {
-    const auto& results = state.rebuild_result().feature_results;
+    const auto& results = session.rebuild_result().feature_results;
     for (const GeometryRef& item : list) {
         if (item.kind == found.kind && item.owning_feature == found.owning_feature &&
             norm(item.hint.point - found.hint.point) <= 1e-9 &&
@@ -47,16 +47,16 @@ bool already_listed(const DocumentSession& state, std::span<const GeometryRef> l
 
 }  // namespace
 
-bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& definition, std::uint8_t) {
-    const bool before = part_tab_state(state.session).tangent_propagation;
-    const Response r = checkbox(ctx, "Tangent propagation", part_tab_state(state.session).tangent_propagation);
+bool tangent_propagation_option(UiContext& ctx, PartContext context, FeatureDef& definition, std::uint8_t) {
+    const bool before = part_tab_state(context.session).tangent_propagation;
+    const Response r = checkbox(ctx, "Tangent propagation", part_tab_state(context.session).tangent_propagation);
     widget_hover_text(ctx, r, "Extend each selected edge along the edges that continue it tangentially.");
-    if (part_tab_state(state.session).tangent_propagation && !before)
-        return extend_edges_tangentially(state.session, definition);
+    if (part_tab_state(context.session).tangent_propagation && !before)
+        return extend_edges_tangentially(context.session, definition);
     return false;
 }
 
-bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definition) {
+bool extend_edges_tangentially(const DocumentSession& session, FeatureDef& definition) {
     SelectionBox box = SelectionBox::ItemsToFillet;
     std::vector<GeometryRef>* list = box_item_list(definition, box);
     if (!list) list = box_item_list(definition, box = SelectionBox::ItemsToChamfer);
@@ -66,13 +66,13 @@ bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definit
     const std::vector<GeometryRef> seeds = *list;
     for (const GeometryRef& seed : seeds) {
         if (seed.kind != TopoKind::Edge) continue;
-        const TopologyDescription* topology = cached_topology(state, seed.owning_feature);
+        const TopologyDescription* topology = cached_topology(session, seed.owning_feature);
         if (!topology) continue;
         const auto index = resolve_geometry_ref(seed, *topology);
         if (!index) continue;
         const std::uint32_t start = *index;
-        for (const GeometryRef& found : tangent_chain_refs(state, seed.owning_feature, {&start, 1})) {
-            if (already_listed(state, *list, found, ResolvedItem{found.hint.point, found.hint.measure})) continue;
+        for (const GeometryRef& found : tangent_chain_refs(session, seed.owning_feature, {&start, 1})) {
+            if (already_listed(session, *list, found, ResolvedItem{found.hint.point, found.hint.measure})) continue;
             list->push_back(found);
             if (kind) kind->box_list_changed(definition, box, BoxListChange::Added, list->size() - 1);
         }
@@ -80,13 +80,13 @@ bool extend_edges_tangentially(const DocumentSession& state, FeatureDef& definit
     return list->size() != count_before;
 }
 
-std::vector<GeometryRef> selection_to_face_refs(const DocumentSession& state, std::span<const SelectionItem> items) {
+std::vector<GeometryRef> selection_to_face_refs(const DocumentSession& session, std::span<const SelectionItem> items) {
     std::vector<GeometryRef> refs;
     // A Shell's face box takes exactly the faces of the rebuilt model, which is what is asked for.
     FeatureDef probe = Shell{};
     for (const SelectionItem& item : items) {
         if (item.kind != SelectionKind::Face) continue;
-        auto entry = resolve_box_pick(state, BoxTarget{&probe, std::nullopt}, SelectionBox::FacesToRemove, item);
+        auto entry = resolve_box_pick(session, BoxTarget{&probe, std::nullopt}, SelectionBox::FacesToRemove, item);
         if (entry && entry->geometry()) refs.push_back(*entry->geometry());
     }
     return refs;

@@ -69,14 +69,14 @@ std::optional<std::string> stored_allowance(const Document& part, const FeatureI
     return std::string();
 }
 
-WorkingCopy working_copy(ConstPartContext state, const FeatureNode& node) {
+WorkingCopy working_copy(ConstPartContext context, const FeatureNode& node) {
     WorkingCopy w;
     w.id = node.id;
     w.name = node.name;
-    w.definition = configured_definition(state.session.part, node);
-    const FeatureEdit* open = part_live_tab(state.session.wings).open_edit();
+    w.definition = configured_definition(context.session.part, node);
+    const FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
     const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
-    w.equations = feature_equations_of(state.session.part, node.id);
+    w.equations = feature_equations_of(context.session.part, node.id);
     if (edit) {
         w.name = edit->name;
         w.definition = edit->definition;
@@ -84,14 +84,14 @@ WorkingCopy working_copy(ConstPartContext state, const FeatureNode& node) {
     }
     if (page_types_sheet_params(node.def)) {
         w.sheet = edit && edit->sheet_working ? *edit->sheet_working
-                                              : effective_sheet_params(state.session.part, std::nullopt);
+                                              : effective_sheet_params(context.session.part, std::nullopt);
         w.relief_follows_thickness = edit ? edit->relief_follows_thickness
                                           : near(w.sheet->relief_width_mm, w.sheet->thickness_mm) &&
                                                 near(w.sheet->relief_depth_mm, w.sheet->thickness_mm);
     }
     if (std::holds_alternative<EdgeFlange>(node.def))
         w.allowance_text =
-            edit && edit->allowance_text ? *edit->allowance_text : stored_allowance(state.session.part, node.id);
+            edit && edit->allowance_text ? *edit->allowance_text : stored_allowance(context.session.part, node.id);
     return w;
 }
 
@@ -109,8 +109,8 @@ bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
 }
 
 // The sections of a kind without a page object, after the shared ones.
-bool pageless_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
-    const Document& part = state.active_session().part;
+bool pageless_sections(UiContext& ctx, AppState& app, WorkingCopy& w) {
+    const Document& part = app.active_session().part;
     const UnitSystem units = part.units;
     return std::visit(
         [&](auto& d) -> bool {
@@ -123,7 +123,7 @@ bool pageless_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
             } else {
                 // The other kinds without a page family (feature_kind_look.h): patterns, bodies,
                 // surfaces and reference geometry.
-                c |= feature_page_sections_b(ctx, state, w.id, w.definition);
+                c |= feature_page_sections_b(ctx, app, w.id, w.definition);
             }
             return c;
         },
@@ -131,11 +131,11 @@ bool pageless_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
 }
 
 // The reason the panel shows beside its OK for this feature, when it shows this feature.
-std::optional<std::string> panel_reason(const AppState& state, const FeatureId& feature) {
-    if (state.active_session().editor_mode == EditorMode::Assembly) return std::nullopt;
-    const auto target = current_edit_target(ConstSketchContext{state});
+std::optional<std::string> panel_reason(const AppState& app, const FeatureId& feature) {
+    if (app.active_session().editor_mode == EditorMode::Assembly) return std::nullopt;
+    const auto target = current_edit_target(ConstSketchContext{app});
     if (!target || target->kind != EditTargetKind::FeatureEdit || target->id != feature.bytes()) return std::nullopt;
-    return edit_target_accept_check(state, *target);
+    return edit_target_accept_check(app, *target);
 }
 
 FeatureEdit as_edit(const WorkingCopy& w) {
@@ -150,63 +150,62 @@ FeatureEdit as_edit(const WorkingCopy& w) {
 }
 
 // Keeps the edit of this feature open with the working copy, as the panel's target.
-void open_edit(PartContext state, FeatureEdit edit) {
-    edit.sheet_before = state.session.part.sheet_params;
-    keep_feature_edit(state, std::move(edit));
+void open_edit(PartContext context, FeatureEdit edit) {
+    edit.sheet_before = context.session.part.sheet_params;
+    keep_feature_edit(context, std::move(edit));
 }
 
-void drop_edit_of(PartContext state, const FeatureId& feature) {
-    if (const FeatureEdit* open = part_live_tab(state.session.wings).open_edit(); open && open->feature == feature)
-        part_live_tab(state.session.wings).close_edit();
+void drop_edit_of(PartContext context, const FeatureId& feature) {
+    if (const FeatureEdit* open = part_live_tab(context.session.wings).open_edit(); open && open->feature == feature)
+        part_live_tab(context.session.wings).close_edit();
 }
 
-void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
-    const FeatureEdit* open = part_live_tab(state.active_session().wings).open_edit();
+void apply_in_place(AppState& app, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
+    const FeatureEdit* open = part_live_tab(app.active_session().wings).open_edit();
     const bool editing = open && open->feature == w.id;
-    if (w.name != node.name || w.changed || editing) open_edit(PartContext{state}, as_edit(w));
+    if (w.name != node.name || w.changed || editing) open_edit(PartContext{app}, as_edit(w));
     if (w.edit_sketch) {
-        edit_feature_sketch(state, w.id, *w.edit_sketch);
+        edit_feature_sketch(app, w.id, *w.edit_sketch);
         return;
     }
-    bool unchanged = feature_defs_equal(w.definition, configured_definition(state.active_session().part, node));
-    if (unchanged && converts_a_solid(w.definition)) unchanged = w.sheet == state.active_session().part.sheet_params;
+    bool unchanged = feature_defs_equal(w.definition, configured_definition(app.active_session().part, node));
+    if (unchanged && converts_a_solid(w.definition)) unchanged = w.sheet == app.active_session().part.sheet_params;
     if (unchanged || std::holds_alternative<ReferencePlane>(w.definition) || error) {
-        if (state.active_session().preview_source) cancel_feature_preview(state.active_session());
+        if (app.active_session().preview_source) cancel_feature_preview(app.active_session());
         return;
     }
     const PreviewTarget target{true, w.id};
-    const bool same = state.active_session().preview_source &&
-                      state.active_session().preview_source->target == target &&
-                      feature_defs_equal(state.active_session().preview_source->definition, w.definition);
-    if (!same) preview_feature_edit(PartContext{state}, w.id, w.definition);
+    const bool same = app.active_session().preview_source && app.active_session().preview_source->target == target &&
+                      feature_defs_equal(app.active_session().preview_source->definition, w.definition);
+    if (!same) preview_feature_edit(PartContext{app}, w.id, w.definition);
 }
 
 // One undo step per committed change: while a field of the page is still being typed into or
 // dragged, the change waits in the open edit.
-void apply_at_once(PartContext state, const FeatureNode& node, const WorkingCopy& w,
+void apply_at_once(PartContext context, const FeatureNode& node, const WorkingCopy& w,
                    const std::optional<std::string>& error, bool interacting) {
     const bool renamed = w.name != node.name;
-    const bool redefined = !feature_defs_equal(w.definition, configured_definition(state.session.part, node));
+    const bool redefined = !feature_defs_equal(w.definition, configured_definition(context.session.part, node));
     if (!renamed && !redefined) {
-        drop_edit_of(state, w.id);
+        drop_edit_of(context, w.id);
         return;
     }
     if (interacting) {
         FeatureEdit parked = as_edit(w);
         parked.sheet_working.reset();
-        open_edit(state, std::move(parked));
+        open_edit(context, std::move(parked));
         return;
     }
     const FeatureId id = w.id;
     if (renamed || (redefined && !error))
-        record_feature_page_change(state.session, id, w.name, error ? std::nullopt : std::optional(w.definition),
-                                   configuration_scope(state));
+        record_feature_page_change(context.session, id, w.name, error ? std::nullopt : std::optional(w.definition),
+                                   configuration_scope(context));
     if (redefined && error) {
         FeatureEdit parked = as_edit(w);
         parked.sheet_working.reset();
-        open_edit(state, std::move(parked));
+        open_edit(context, std::move(parked));
     } else {
-        drop_edit_of(state, id);
+        drop_edit_of(context, id);
     }
 }
 
@@ -217,26 +216,26 @@ bool edited_in_place(const FeatureDef& definition) { return page_kind(definition
 
 bool page_types_sheet_params(const FeatureDef& definition) { return sets_up_sheet_metal(definition); }
 
-void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) {
-    const FeatureNode* found = find_feature(state.active_session().part, feature);
+void feature_pm_page(UiContext& ctx, AppState& app, const FeatureId& feature) {
+    const FeatureNode* found = find_feature(app.active_session().part, feature);
     if (!found) {
         weak_text(ctx, "Feature no longer exists.");
         return;
     }
-    WorkingCopy w = working_copy(ConstPartContext{state}, *found);
+    WorkingCopy w = working_copy(ConstPartContext{app}, *found);
 
     feature_name_row(ctx, w.name);
     bool interacting = ImGui::IsItemActive();
-    configuration_scope_row(ctx, PartContext{state}, w.definition);
+    configuration_scope_row(ctx, PartContext{app}, w.definition);
     ImGui::Separator();
     if (const auto* failed = std::get_if<feature_status::Error>(&found->status))
         value_error_text(ctx, "Feature error: " + failed->message);
 
     fold_legacy_extrude_flags(w.definition);  // older files; not a change of the user's
     const std::size_t index = [&] {
-        for (std::size_t i = 0; i < state.active_session().part.features.size(); ++i)
-            if (state.active_session().part.features[i].id == feature) return i;
-        return state.active_session().part.features.size();
+        for (std::size_t i = 0; i < app.active_session().part.features.size(); ++i)
+            if (app.active_session().part.features[i].id == feature) return i;
+        return app.active_session().part.features.size();
     }();
     const FeatureKindPage* kind = feature_kind_page(w.definition);
     if (kind) {
@@ -245,35 +244,35 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         frame.relief = &w.relief_follows_thickness;
         frame.allowance_text = &w.allowance_text;
         offer_page_equations(ctx, w.definition, w.equations);
-        kind->sections(ctx, PartContext{state}, frame);
+        kind->sections(ctx, PartContext{app}, frame);
         frame.changed |= take_page_equations(ctx, w.definition, w.equations);
-        if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{state}, *frame.sketch_on_plane);
+        if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{app}, *frame.sketch_on_plane);
         w.changed |= frame.changed;
         if (frame.edit_sketch) w.edit_sketch = frame.edit_sketch;
     } else {
-        w.changed |= pageless_sections(ctx, state, w);
+        w.changed |= pageless_sections(ctx, app, w);
     }
     interacting |= ImGui::IsAnyItemActive();
 
     // The end of the frame: the check, its line, the follow-up commands, then the apply step.
     FeatureEdit probe = as_edit(w);
-    std::optional<std::string> error = check_feature_edit_state(state.active_session().part, probe, w.sheet);
+    std::optional<std::string> error = check_feature_edit_state(app.active_session().part, probe, w.sheet);
     if (!error)
-        error = cached_sheet_conversion_message(state.active_session(), w.definition,
-                                                effective_sheet_params(state.active_session().part, w.sheet), index);
-    if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
+        error = cached_sheet_conversion_message(app.active_session(), w.definition,
+                                                effective_sheet_params(app.active_session().part, w.sheet), index);
+    if (error && panel_reason(app, feature) != error) value_error_text(ctx, "Value error: " + *error);
     const bool follow_ups = kind && kind->offers_pattern_shortcuts();
     if (follow_ups && !error) {
         ImGui::Separator();
-        pattern_shortcut_row(ctx, PartContext{state}, feature);
+        pattern_shortcut_row(ctx, PartContext{app}, feature);
     }
-    std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, PartContext{state}, feature);
+    std::optional<TrimSurface> trim = error ? std::nullopt : trim_surface_section(ctx, PartContext{app}, feature);
 
     // Both read the node before the apply step may replace it, never after.
-    if (edited_in_place(w.definition)) apply_in_place(state, *found, w, error);
-    else apply_at_once(PartContext{state}, *found, w, error, interacting);
+    if (edited_in_place(w.definition)) apply_in_place(app, *found, w, error);
+    else apply_at_once(PartContext{app}, *found, w, error, interacting);
     // Adding a feature moves the nodes `found` points into: the trim waits until the page is done.
-    if (trim) add_trim_surface(PartContext{state}, std::move(*trim));
+    if (trim) add_trim_surface(PartContext{app}, std::move(*trim));
 }
 
 }  // namespace cad::ui

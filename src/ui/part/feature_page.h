@@ -16,7 +16,7 @@ struct AppState;
 class UiContext;
 
 // Draws the page of that feature and applies the frame's change.
-void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature);
+void feature_pm_page(UiContext& ctx, AppState& app, const FeatureId& feature);
 
 // The kinds edited in place (open edit, live preview, OK to accept); the others are applied at
 // once, one undo step per committed change.

@@ -7,6 +7,6 @@ namespace cad::ui {
 
 struct AppState;
 
-void install_feature_page_hooks(AppState& state);
+void install_feature_page_hooks(AppState& app);
 
 }  // namespace cad::ui

@@ -14,17 +14,17 @@ namespace cad::ui {
 
 namespace {
 
-const FeatureOutcome* outcome_of(const DocumentSession& state, const FeatureId& feature) {
-    const auto it = state.rebuild_result().feature_results.find(feature);
-    return it == state.rebuild_result().feature_results.end() ? nullptr : &it->second;
+const FeatureOutcome* outcome_of(const DocumentSession& session, const FeatureId& feature) {
+    const auto it = session.rebuild_result().feature_results.find(feature);
+    return it == session.rebuild_result().feature_results.end() ? nullptr : &it->second;
 }
 
 bool is_body(const FeatureOutcome& outcome) { return outcome.body.has_value() && outcome.topology != nullptr; }
 
 double distance(const Vec3& a, const Vec3& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
-bool is_duplicate(const DocumentSession& state, std::span<const GeometryRef> list, const GeometryRef& candidate) {
-    const auto candidate_at = reference_location(state, candidate);
+bool is_duplicate(const DocumentSession& session, std::span<const GeometryRef> list, const GeometryRef& candidate) {
+    const auto candidate_at = reference_location(session, candidate);
     for (const GeometryRef& ref : list) {
         if (ref.kind != candidate.kind) continue;
         if (ref.owning_feature == candidate.owning_feature && distance(ref.hint.point, candidate.hint.point) <= 1e-9 &&
@@ -32,7 +32,7 @@ bool is_duplicate(const DocumentSession& state, std::span<const GeometryRef> lis
             return true;
         // The same element after a rebuild that moved it a hair.
         if (!candidate_at) continue;
-        const auto ref_at = reference_location(state, ref);
+        const auto ref_at = reference_location(session, ref);
         if (ref_at && distance(ref_at->point, candidate_at->point) <= 1e-6 &&
             std::abs(ref_at->size - candidate_at->size) <= 1e-6)
             return true;
@@ -42,17 +42,17 @@ bool is_duplicate(const DocumentSession& state, std::span<const GeometryRef> lis
 
 }  // namespace
 
-std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession& state,
+std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession& session,
                                                            std::span<const GeometryRef> list, TopoKind kind,
                                                            const std::optional<FeatureId>& editing) {
     constexpr std::string_view kNotRebuilt = "The feature's body has not been rebuilt yet.";
     const bool faces = kind == TopoKind::Face;
-    if (state.rebuild_result().feature_results.empty()) return std::unexpected(std::string(kNotRebuilt));
+    if (session.rebuild_result().feature_results.empty()) return std::unexpected(std::string(kNotRebuilt));
 
     // The list's body: its first reference that names a rebuilt body.
     std::optional<std::optional<BodyId>> list_body;
     for (const GeometryRef& ref : list) {
-        const FeatureOutcome* outcome = outcome_of(state, ref.owning_feature);
+        const FeatureOutcome* outcome = outcome_of(session, ref.owning_feature);
         if (outcome && is_body(*outcome)) {
             list_body = outcome->body_id;
             break;
@@ -65,10 +65,10 @@ std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession
     const SelectionKind wanted = faces ? SelectionKind::Face : SelectionKind::Edge;
     bool met_duplicate = false;
     bool met_other_body = false;
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : session.selection) {
         if (item.kind != wanted) continue;
         const FeatureId feature(item.id);
-        const FeatureOutcome* outcome = outcome_of(state, feature);
+        const FeatureOutcome* outcome = outcome_of(session, feature);
         if (!outcome || !outcome->topology) continue;
         const auto hint = topology_hint(*outcome->topology, kind, item.index);
         if (!hint) continue;
@@ -86,12 +86,11 @@ std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession
         // would be made with a reference that names nothing. An edited feature takes the model
         // as it stands before it.
         const bool on_model =
-            editing
-                ? trace_geometry_ref(state.part, state.rebuild_result().feature_results, *editing, candidate).kind ==
-                      TracedReference::Kind::IndexValid
-                : reference_resolves(state.part, state.rebuild_result().feature_results, candidate);
+            editing ? trace_geometry_ref(session.part, session.rebuild_result().feature_results, *editing, candidate)
+                              .kind == TracedReference::Kind::IndexValid
+                    : reference_resolves(session.part, session.rebuild_result().feature_results, candidate);
         if (!on_model) continue;
-        if (is_duplicate(state, list, candidate)) {
+        if (is_duplicate(session, list, candidate)) {
             met_duplicate = true;
             continue;
         }
@@ -105,8 +104,8 @@ std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession
                                              : "Select an edge on this body in the viewport."));
 }
 
-std::optional<ReferenceLocation> reference_location(const DocumentSession& state, const GeometryRef& ref) {
-    const FeatureOutcome* outcome = outcome_of(state, ref.owning_feature);
+std::optional<ReferenceLocation> reference_location(const DocumentSession& session, const GeometryRef& ref) {
+    const FeatureOutcome* outcome = outcome_of(session, ref.owning_feature);
     if (!outcome || !outcome->topology) return std::nullopt;
     const auto index = resolve_geometry_ref(ref, *outcome->topology);
     if (!index) return std::nullopt;
@@ -115,10 +114,10 @@ std::optional<ReferenceLocation> reference_location(const DocumentSession& state
     return ReferenceLocation{hint->point, hint->measure};
 }
 
-std::optional<GeometryRef> selected_planar_face_ref(const DocumentSession& state) {
-    for (const SelectionItem& item : state.selection) {
+std::optional<GeometryRef> selected_planar_face_ref(const DocumentSession& session) {
+    for (const SelectionItem& item : session.selection) {
         if (item.kind != SelectionKind::Face) continue;
-        return selected_face_plane(state, FeatureId(item.id), item.index);
+        return selected_face_plane(session, FeatureId(item.id), item.index);
     }
     return std::nullopt;
 }

@@ -23,7 +23,7 @@ struct DocumentSession;
 // are passed over, and so is a pick a later feature removed: on a new feature's page one not on the
 // model as the last rebuild left it, on the page of the feature `editing` one not on the model that
 // feature receives.
-std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession& state,
+std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession& session,
                                                            std::span<const GeometryRef> list, TopoKind kind,
                                                            const std::optional<FeatureId>& editing = std::nullopt);
 
@@ -32,10 +32,10 @@ struct ReferenceLocation {
     Vec3 point{};
     double size = 0;  // area, length; 0 for a vertex
 };
-std::optional<ReferenceLocation> reference_location(const DocumentSession& state, const GeometryRef& ref);
+std::optional<ReferenceLocation> reference_location(const DocumentSession& session, const GeometryRef& ref);
 
 // The first selected face, when it is planar, as a face reference with its point, normal, area
 // and index.
-std::optional<GeometryRef> selected_planar_face_ref(const DocumentSession& state);
+std::optional<GeometryRef> selected_planar_face_ref(const DocumentSession& session);
 
 }  // namespace cad::ui

@@ -91,8 +91,8 @@ ImVec4 error_colour(UiContext& ctx) {
 
 // Whether a feature between the reference's owner and the edited feature removed the referenced
 // face: the edited feature receives the body as those features left it.
-bool reference_removed_before(const DocumentSession& state, const GeometryRef& ref, const FeatureId& editing) {
-    return trace_geometry_ref(state.part, state.rebuild_result().feature_results, editing, ref).kind ==
+bool reference_removed_before(const DocumentSession& session, const GeometryRef& ref, const FeatureId& editing) {
+    return trace_geometry_ref(session.part, session.rebuild_result().feature_results, editing, ref).kind ==
            TracedReference::Kind::GeometryRemoved;
 }
 
@@ -242,7 +242,7 @@ bool length_reference_help(UiContext& ctx, FlangeLengthReference& value, std::st
     return changed;
 }
 
-FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
+FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& session,
                                    const std::optional<FeatureId>& editing, std::string_view list_label,
                                    std::vector<GeometryRef>& list, TopoKind kind) {
     FaceListResult result;
@@ -251,13 +251,14 @@ FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
     for (std::size_t i = 0; i < list.size(); ++i) {
         const GeometryRef& ref = list[i];
         std::optional<std::uint32_t> resolved;
-        if (auto it = state.rebuild_result().feature_results.find(ref.owning_feature);
-            it != state.rebuild_result().feature_results.end() && it->second.body && it->second.topology)
+        if (auto it = session.rebuild_result().feature_results.find(ref.owning_feature);
+            it != session.rebuild_result().feature_results.end() && it->second.body && it->second.topology)
             resolved = resolve_geometry_ref(ref, *it->second.topology);
         // A new feature comes after the whole active history, so its references must still be
         // on the model as the last rebuild left it.
-        const bool on_model = editing || reference_resolves(state.part, state.rebuild_result().feature_results, ref);
-        const bool stale = editing && reference_removed_before(state, ref, *editing);
+        const bool on_model =
+            editing || reference_resolves(session.part, session.rebuild_result().feature_results, ref);
+        const bool stale = editing && reference_removed_before(session, ref, *editing);
         ImGui::PushID(static_cast<int>(i));
         std::string text;
         // The row's number comes first: "2 Face — MISSING" names the second reference of the list.
@@ -273,7 +274,7 @@ FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
             // The pick replaces this entry, so the entry itself is no duplicate of it.
             std::vector<GeometryRef> others = list;
             others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
-            const auto pick = pm_pick_validation(state, others, kind, editing);
+            const auto pick = pm_pick_validation(session, others, kind, editing);
             ImGui::SameLine();
             if (button(ctx, "Reselect", pick.has_value()).clicked && pick) replace.emplace(i, *pick);
             hover_text_when_disabled(
@@ -297,9 +298,9 @@ FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
     return result;
 }
 
-bool add_selected_face_button(UiContext& ctx, const DocumentSession& state, const std::optional<FeatureId>& editing,
+bool add_selected_face_button(UiContext& ctx, const DocumentSession& session, const std::optional<FeatureId>& editing,
                               std::vector<GeometryRef>& list, std::string_view text) {
-    const auto pick = pm_pick_validation(state, list, TopoKind::Face, editing);
+    const auto pick = pm_pick_validation(session, list, TopoKind::Face, editing);
     const bool clicked = button(ctx, text, pick.has_value()).clicked;
     hover_text_when_disabled(pick ? std::string_view("Append the viewport-selected face on this body to the feature.")
                                   : std::string_view(pick.error()));
@@ -308,10 +309,10 @@ bool add_selected_face_button(UiContext& ctx, const DocumentSession& state, cons
     return true;
 }
 
-void datum_visible_toggle(UiContext& ctx, DocumentSession& state, const FeatureId& datum) {
-    bool visible = is_datum_visible(state.part, datum);
+void datum_visible_toggle(UiContext& ctx, DocumentSession& session, const FeatureId& datum) {
+    bool visible = is_datum_visible(session.part, datum);
     if (checkbox(ctx, "Visible", visible).changed)
-        undo_set_datum_visible(state.part_history(), state.part, datum, visible);
+        undo_set_datum_visible(session.part_history(), session.part, datum, visible);
 }
 
 bool hem_type_and_size(UiContext& ctx, double& length_mm, double& gap_mm, HemType& type, HemPosition& position,

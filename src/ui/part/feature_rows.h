@@ -69,17 +69,17 @@ struct FaceListResult {
     bool changed = false;
     std::optional<std::size_t> removed;  // the entry removed this frame
 };
-FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
+FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& session,
                                    const std::optional<FeatureId>& editing, std::string_view list_label,
                                    std::vector<GeometryRef>& list, TopoKind kind = TopoKind::Face);
 
 // "Add selected face" (or the page's own `text` where it has two lists) on the page of the
 // feature `editing`: appends the checked pick, or is disabled with the pick check's refusal.
-bool add_selected_face_button(UiContext& ctx, const DocumentSession& state, const std::optional<FeatureId>& editing,
+bool add_selected_face_button(UiContext& ctx, const DocumentSession& session, const std::optional<FeatureId>& editing,
                               std::vector<GeometryRef>& list, std::string_view text = "Add selected face");
 
 // The "Visible" check box of a datum feature's page; a toggle records "toggle datum visibility".
-void datum_visible_toggle(UiContext& ctx, DocumentSession& state, const FeatureId& datum);
+void datum_visible_toggle(UiContext& ctx, DocumentSession& session, const FeatureId& datum);
 
 // The Hem page's "Type and Size": the type buttons, the rows of the type and the position.
 bool hem_type_and_size(UiContext& ctx, double& length_mm, double& gap_mm, HemType& type, HemPosition& position,

@@ -43,9 +43,9 @@ namespace cad::ui {
 
 namespace {
 
-std::vector<std::string> body_names(const DocumentSession& state, const std::vector<BodyId>& bodies) {
+std::vector<std::string> body_names(const DocumentSession& session, const std::vector<BodyId>& bodies) {
     std::vector<std::string> names;
-    for (const BodyId& b : bodies) names.push_back(result_body_name(state.part, state.rebuild_result().bodies, b));
+    for (const BodyId& b : bodies) names.push_back(result_body_name(session.part, session.rebuild_result().bodies, b));
     return names;
 }
 
@@ -101,8 +101,8 @@ void body_target_note(UiContext& ctx, const std::optional<BodyId>& target) {
     if (target) weak_text(ctx, "Explicit body target is preserved across rebuilds and reopen.");
 }
 
-bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition) {
-    const Document& part = state.active_session().part;
+bool feature_page_sections_b(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition) {
+    const Document& part = app.active_session().part;
     const UnitSystem units = part.units;
     bool c = false;
     std::visit(
@@ -121,14 +121,14 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 ImGui::PopID();
                 c |= d.op != before;
                 name_row(ctx, "Target",
-                         result_body_name(part, state.active_session().rebuild_result().bodies, d.target_body));
-                combine_tools_row(ctx, body_names(state.active_session(), d.tool_bodies));
+                         result_body_name(part, app.active_session().rebuild_result().bodies, d.target_body));
+                combine_tools_row(ctx, body_names(app.active_session(), d.tool_bodies));
                 weak_text(ctx,
                           "Tool bodies are consumed: their geometry merges into the target and they disappear "
                           "from the Bodies list.");
             } else if constexpr (std::is_same_v<T, SplitBody>) {
                 label(ctx, "Split", kHeadingStyle);
-                name_row(ctx, "Body", result_body_name(part, state.active_session().rebuild_result().bodies, d.body));
+                name_row(ctx, "Body", result_body_name(part, app.active_session().rebuild_result().bodies, d.body));
                 // A datum plane goes by its name; the others as the pane writes them.
                 if (const auto* datum = std::get_if<plane_ref::Datum>(&d.plane.as_variant()))
                     name_row(ctx, "Plane",
@@ -192,19 +192,19 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                     c |= pm_signed_length_row(ctx, "Offset Y", offset->offset[1], units);
                     c |= pm_signed_length_row(ctx, "Offset Z", offset->offset[2], units);
                 }
-                datum_visible_toggle(ctx, state.active_session(), feature);
+                datum_visible_toggle(ctx, app.active_session(), feature);
             } else if constexpr (std::is_same_v<T, CoordinateSystem>) {
                 label(ctx, "Coordinate System", kHeadingStyle);
                 weak_text(ctx,
                           "Origin plus X and Y direction references; axes are rebuilt orthonormal and "
                           "right-handed.");
-                datum_visible_toggle(ctx, state.active_session(), feature);
+                datum_visible_toggle(ctx, app.active_session(), feature);
             } else if constexpr (page_kind_of<T>().family == PageFamily::Command) {
                 // The kind's page object draws its Edit Feature sections.
                 KindPageFrame frame(definition, feature,
-                                    history_position(state.active_session(), feature).value_or(part.features.size()));
-                kind_page(KindTag<T>{}).sections(ctx, PartContext{state}, frame);
-                if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{state}, *frame.sketch_on_plane);
+                                    history_position(app.active_session(), feature).value_or(part.features.size()));
+                kind_page(KindTag<T>{}).sections(ctx, PartContext{app}, frame);
+                if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{app}, *frame.sketch_on_plane);
                 c |= frame.changed;
             } else {
                 // The kind's row of looks decides the rest: a kind of another page family has its

@@ -25,6 +25,6 @@ bool instances_row(UiContext& ctx, std::uint32_t& count);
 // The note under a pattern or mirror that names its body.
 void body_target_note(UiContext& ctx, const std::optional<BodyId>& target);
 
-bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& feature, FeatureDef& definition);
+bool feature_page_sections_b(UiContext& ctx, AppState& app, const FeatureId& feature, FeatureDef& definition);
 
 }  // namespace cad::ui

@@ -14,6 +14,6 @@ struct PartContext;
 // Opens the page of a new Fillet (radius 3 mm) or Chamfer (1 mm) on the selected edges that the
 // last rebuild holds, grown along their tangent chains when tangent propagation is on; with no
 // such edge the status line says "No valid edges selected".
-void fillet_chamfer_from_selection(PartContext state, std::span<const SelectionItem> edges, bool chamfer);
+void fillet_chamfer_from_selection(PartContext context, std::span<const SelectionItem> edges, bool chamfer);
 
 }  // namespace cad::ui

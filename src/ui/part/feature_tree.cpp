@@ -29,15 +29,15 @@ std::u32string lower_code_points(std::string_view s) {
     return out;
 }
 
-bool passes(const DocumentSession& state, std::string_view filter, std::string_view name, TreeKeyKind kind,
+bool passes(const DocumentSession& session, std::string_view filter, std::string_view name, TreeKeyKind kind,
             const UuidBytes& id) {
-    return filter_text_matches(filter, name) || tree_item_selected(state.selection, kind, id);
+    return filter_text_matches(filter, name) || tree_item_selected(session.selection, kind, id);
 }
 
-void recompute_primary(PartContext state) {
-    state.session.hovered.reset();
-    state.part_mode.panel_edit.last_accepted.reset();
-    state.part_mode.panel_edit.page_requested.reset();
+void recompute_primary(PartContext context) {
+    context.session.hovered.reset();
+    context.part_mode.panel_edit.last_accepted.reset();
+    context.part_mode.panel_edit.page_requested.reset();
 }
 
 }  // namespace
@@ -72,32 +72,34 @@ bool tree_item_selected(std::span<const SelectionItem> selection, TreeKeyKind ki
     });
 }
 
-std::vector<TreeBody> tree_bodies(const DocumentSession& state, bool surface) {
+std::vector<TreeBody> tree_bodies(const DocumentSession& session, bool surface) {
     std::vector<TreeBody> out;
-    for (const BodyEntry& entry : state.rebuild_result().bodies) {
-        if (is_surface_body(state.part, entry.body) != surface) continue;
+    for (const BodyEntry& entry : session.rebuild_result().bodies) {
+        if (is_surface_body(session.part, entry.body) != surface) continue;
         const std::uint64_t ordinal = out.size() + 1;
-        out.push_back({entry.body, body_name(state.part, entry.body, ordinal), ordinal});
+        out.push_back({entry.body, body_name(session.part, entry.body, ordinal), ordinal});
     }
     return out;
 }
 
-void visible_body_keys(const DocumentSession& state, std::string_view filter, std::vector<TreeKey>& out, bool surface) {
-    for (const TreeBody& body : tree_bodies(state, surface))
-        if (passes(state, filter, body.name, TreeKeyKind::Body, body.id.bytes())) out.push_back(TreeKey::body(body.id));
+void visible_body_keys(const DocumentSession& session, std::string_view filter, std::vector<TreeKey>& out,
+                       bool surface) {
+    for (const TreeBody& body : tree_bodies(session, surface))
+        if (passes(session, filter, body.name, TreeKeyKind::Body, body.id.bytes()))
+            out.push_back(TreeKey::body(body.id));
 }
 
-std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view filter) {
+std::vector<TreeKey> visible_tree_keys(ConstPartContext context, std::string_view filter) {
     std::vector<TreeKey> keys;
-    visible_body_keys(state.session, filter, keys, false);
-    visible_body_keys(state.session, filter, keys, true);
-    const Document& doc = state.session.part;
-    const FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
+    visible_body_keys(context.session, filter, keys, false);
+    visible_body_keys(context.session, filter, keys, true);
+    const Document& doc = context.session.part;
+    const FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     const std::vector<std::pair<std::size_t, SketchId>> loose = loose_sketches_in_place(doc, rollback_position(doc));
     auto next_loose = loose.begin();
     const auto loose_keys_up_to = [&](std::size_t position) {
         for (; next_loose != loose.end() && next_loose->first <= position; ++next_loose)
-            if (passes(state.session, filter, doc.sketches.at(next_loose->second).name, TreeKeyKind::Sketch,
+            if (passes(context.session, filter, doc.sketches.at(next_loose->second).name, TreeKeyKind::Sketch,
                        next_loose->second.bytes()))
                 keys.push_back(TreeKey::sketch(next_loose->second));
     };
@@ -105,13 +107,13 @@ std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view 
         const FeatureNode& f = doc.features[j];
         loose_keys_up_to(j);
         // A filtered-out feature hides its sketches with it.
-        const bool shown = passes(state.session, filter, f.name, TreeKeyKind::Feature, f.id.bytes());
+        const bool shown = passes(context.session, filter, f.name, TreeKeyKind::Feature, f.id.bytes());
         if (shown) keys.push_back(TreeKey::feature(f.id));
         if (shown && tree.expanded_features.contains(f.id)) {
             for (const SketchId& s : feature_sketch_ids(f.def)) {
                 auto it = doc.sketches.find(s);
                 if (it != doc.sketches.end() &&
-                    passes(state.session, filter, it->second.name, TreeKeyKind::Sketch, s.bytes()))
+                    passes(context.session, filter, it->second.name, TreeKeyKind::Sketch, s.bytes()))
                     keys.push_back(TreeKey::sketch(s));
             }
         }
@@ -119,22 +121,22 @@ std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view 
     }
     loose_keys_up_to(doc.features.size());
     for (const SketchId& s : sorted_3d_sketch_ids(doc))
-        if (passes(state.session, filter, doc.sketches_3d.at(s).name, TreeKeyKind::Sketch, s.bytes()))
+        if (passes(context.session, filter, doc.sketches_3d.at(s).name, TreeKeyKind::Sketch, s.bytes()))
             keys.push_back(TreeKey::sketch(s));
     return keys;
 }
 
-void select_tree_key(PartContext state, const TreeKey& key) {
-    state.session.selection = {tree_key_item(key)};
-    recompute_primary(state);
-    part_live_tab(state.session.wings).tree.anchor = key;
+void select_tree_key(PartContext context, const TreeKey& key) {
+    context.session.selection = {tree_key_item(key)};
+    recompute_primary(context);
+    part_live_tab(context.session.wings).tree.anchor = key;
 }
 
-bool tree_row_click(PartContext state, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
-    FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
+bool tree_row_click(PartContext context, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     tree.current_key = key;
     const SelectionItem item = tree_key_item(key);
-    auto& sel = state.session.selection;
+    auto& sel = context.session.selection;
     const auto found =
         std::find_if(sel.begin(), sel.end(), [&](const SelectionItem& s) { return same_selection_item(s, item); });
     if (secondary) {
@@ -142,11 +144,11 @@ bool tree_row_click(PartContext state, const TreeKey& key, const Modifiers& modi
     } else if (modifiers.command) {
         if (found != sel.end()) sel.erase(found);
         else sel.push_back(item);
-        recompute_primary(state);
+        recompute_primary(context);
         tree.anchor = key;
         return false;
     } else if (modifiers.shift) {
-        const std::vector<TreeKey> rows = visible_tree_keys(state, tree.filter_text);
+        const std::vector<TreeKey> rows = visible_tree_keys(context, tree.filter_text);
         const auto at = std::find(rows.begin(), rows.end(), key);
         const auto from = tree.anchor ? std::find(rows.begin(), rows.end(), *tree.anchor) : rows.end();
         sel.clear();
@@ -155,10 +157,10 @@ bool tree_row_click(PartContext state, const TreeKey& key, const Modifiers& modi
         } else {
             sel.push_back(item);
         }
-        recompute_primary(state);
+        recompute_primary(context);
         return false;
     }
-    select_tree_key(state, key);
+    select_tree_key(context, key);
     return true;
 }
 
@@ -182,32 +184,33 @@ void begin_rename(FeatureTreeState& tree, RenameKind kind, const UuidBytes& id, 
     slot.buffer = std::move(name);
 }
 
-bool begin_body_rename(PartContext state, const BodyId& body) {
+bool begin_body_rename(PartContext context, const BodyId& body) {
     for (bool surface : {false, true})
-        for (const TreeBody& b : tree_bodies(state.session, surface))
+        for (const TreeBody& b : tree_bodies(context.session, surface))
             if (b.id == body) {
-                begin_rename(part_live_tab(state.session.wings).tree, RenameKind::Body, body.bytes(), b.name);
+                begin_rename(part_live_tab(context.session.wings).tree, RenameKind::Body, body.bytes(), b.name);
                 return true;
             }
     return false;
 }
 
-void begin_rename_of_selection(PartContext state) {
-    if (state.session.selection.empty()) return;
-    const SelectionItem& first = state.session.selection.front();
-    const Document& doc = state.session.part;
+void begin_rename_of_selection(PartContext context) {
+    if (context.session.selection.empty()) return;
+    const SelectionItem& first = context.session.selection.front();
+    const Document& doc = context.session.part;
     switch (first.kind) {
         case SelectionKind::Feature:
             if (const FeatureNode* f = find_feature(doc, FeatureId(first.id)))
-                begin_rename(part_live_tab(state.session.wings).tree, RenameKind::Feature, first.id, f->name);
+                begin_rename(part_live_tab(context.session.wings).tree, RenameKind::Feature, first.id, f->name);
             return;
         case SelectionKind::Sketch:
             if (auto it = doc.sketches.find(SketchId(first.id)); it != doc.sketches.end())
-                begin_rename(part_live_tab(state.session.wings).tree, RenameKind::Sketch, first.id, it->second.name);
+                begin_rename(part_live_tab(context.session.wings).tree, RenameKind::Sketch, first.id, it->second.name);
             else if (auto it3 = doc.sketches_3d.find(SketchId(first.id)); it3 != doc.sketches_3d.end())
-                begin_rename(part_live_tab(state.session.wings).tree, RenameKind::Sketch3d, first.id, it3->second.name);
+                begin_rename(part_live_tab(context.session.wings).tree, RenameKind::Sketch3d, first.id,
+                             it3->second.name);
             return;
-        case SelectionKind::Body: begin_body_rename(state, BodyId(first.id)); return;
+        case SelectionKind::Body: begin_body_rename(context, BodyId(first.id)); return;
         default: return;
     }
 }

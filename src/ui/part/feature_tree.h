@@ -35,20 +35,21 @@ struct TreeBody {
     std::string name;
     std::uint64_t ordinal = 0;
 };
-std::vector<TreeBody> tree_bodies(const DocumentSession& state, bool surface);
+std::vector<TreeBody> tree_bodies(const DocumentSession& session, bool surface);
 
 // The body rows the tree shows under the filter, appended to `out`.
-void visible_body_keys(const DocumentSession& state, std::string_view filter, std::vector<TreeKey>& out, bool surface);
+void visible_body_keys(const DocumentSession& session, std::string_view filter, std::vector<TreeKey>& out,
+                       bool surface);
 // Every row a click or an arrow key can reach, in display order: bodies, features (stopping after
 // the collapse point, with the sketches of expanded features), free sketches, 3D sketches.
-std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view filter);
+std::vector<TreeKey> visible_tree_keys(ConstPartContext context, std::string_view filter);
 
 // The selection becomes exactly the key's item; the anchor moves there.
-void select_tree_key(PartContext state, const TreeKey& key);
+void select_tree_key(PartContext context, const TreeKey& key);
 // A click on a row: Ctrl toggles, Shift selects the visible range from the anchor, a plain click
 // (or a secondary click outside a multiple selection holding the row) selects the row alone.
 // True for the plain path.
-bool tree_row_click(PartContext state, const TreeKey& key, const Modifiers& modifiers, bool secondary);
+bool tree_row_click(PartContext context, const TreeKey& key, const Modifiers& modifiers, bool secondary);
 // Whether a click completes a double click on the same row within 0.3 seconds.
 bool tree_row_double_clicked(FeatureTreeState& tree, const TreeKey& key, double now, bool clicked,
                              bool toolkit_double_click);
@@ -56,8 +57,8 @@ bool tree_row_double_clicked(FeatureTreeState& tree, const TreeKey& key, double 
 // Renames: starting one clears the other slots and fills the buffer with the current name.
 void begin_rename(FeatureTreeState& tree, RenameKind kind, const UuidBytes& id, std::string name);
 // False when the body is not among the rebuilt bodies.
-bool begin_body_rename(PartContext state, const BodyId& body);
+bool begin_body_rename(PartContext context, const BodyId& body);
 // F2 on the first selected item.
-void begin_rename_of_selection(PartContext state);
+void begin_rename_of_selection(PartContext context);
 
 }  // namespace cad::ui

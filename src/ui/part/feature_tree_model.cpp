@@ -45,10 +45,10 @@ FeatureNameLook feature_name_look(std::uint8_t status, bool marked) {
     return marked ? FeatureNameLook::ErrorBold : FeatureNameLook::Plain;
 }
 
-std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state, const FeatureNode& node,
+std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& session, const FeatureNode& node,
                                                    std::size_t index, bool produced_body) {
     using M = FeatureMenu;
-    const Document& doc = state.part;
+    const Document& doc = session.part;
     const auto when = [](M id, bool ok, std::string_view reason) {
         return ok ? TreeMenuEntry{id, true, std::nullopt} : TreeMenuEntry{id, false, reason};
     };
@@ -69,56 +69,55 @@ std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state,
     };
 }
 
-void apply_feature_row_action(AppState& state, const FeatureId& feature, std::size_t index, FeatureMenu action) {
+void apply_feature_row_action(AppState& app, const FeatureId& feature, std::size_t index, FeatureMenu action) {
     using M = FeatureMenu;
-    const FeatureNode* node = find_feature(state.active_session().part, feature);
+    const FeatureNode* node = find_feature(app.active_session().part, feature);
     if (!node) return;
-    FeatureTreeState& tree = part_live_tab(state.active_session().wings).tree;
+    FeatureTreeState& tree = part_live_tab(app.active_session().wings).tree;
     const auto select_alone = [&] {
-        state.active_session().selection = {SelectionItem::feature(feature)};
-        state.active_session().hovered.reset();
+        app.active_session().selection = {SelectionItem::feature(feature)};
+        app.active_session().hovered.reset();
         tree.current_key.reset();
     };
     switch (action) {
         case M::EditFeature: {
-            const auto& hooks = state.edit_hooks;
-            if (hooks.edit_feature && hooks.edit_feature(state, feature)) return;
-            const FeatureEdit* editing = part_live_tab(state.active_session().wings).open_edit();
+            const auto& hooks = app.edit_hooks;
+            if (hooks.edit_feature && hooks.edit_feature(app, feature)) return;
+            const FeatureEdit* editing = part_live_tab(app.active_session().wings).open_edit();
             if (editing && editing->feature != feature) return;
             select_alone();
             // A kind without an edit of its own still has its page: it opens on the feature now
             // selected, also when that feature was the one just accepted.
             if (!editing && !feature_kind_editable(node->def)) {
-                state.active_session().part_mode->panel_edit.page_requested = feature;
-                state.active_session().part_mode->panel_edit.last_accepted.reset();
+                app.active_session().part_mode->panel_edit.page_requested = feature;
+                app.active_session().part_mode->panel_edit.last_accepted.reset();
             }
             return;
         }
         case M::EditSketch: {
             const auto sketches = feature_sketch_ids(node->def);
-            if (!sketches.empty() && state.edit_hooks.open_sketch)
-                state.edit_hooks.open_sketch(state, sketches.front());
+            if (!sketches.empty() && app.edit_hooks.open_sketch) app.edit_hooks.open_sketch(app, sketches.front());
             return;
         }
         case M::Suppress: {
             const std::string said = node->name + (node->suppressed ? " unsuppressed" : " suppressed");
-            undo_suppress_feature(state.active_session().part_history(), state.active_session().part, feature,
+            undo_suppress_feature(app.active_session().part_history(), app.active_session().part, feature,
                                   node->suppressed);
-            request_rebuild(state.active_session());
-            state.status_text = said;
+            request_rebuild(app.active_session());
+            app.status_text = said;
             return;
         }
         case M::RollbackToHere:
-            if (index < rollback_position(state.active_session().part)) {
-                undo_set_rollback(state.active_session().part_history(), state.active_session().part, index);
-                request_rebuild(state.active_session());
+            if (index < rollback_position(app.active_session().part)) {
+                undo_set_rollback(app.active_session().part_history(), app.active_session().part, index);
+                request_rebuild(app.active_session());
             }
             return;
         case M::Rename: begin_rename(tree, RenameKind::Feature, feature.bytes(), node->name); return;
         case M::Delete: {
             const std::vector<DeleteTarget> targets =
-                tree_item_delete_targets(state.active_session(), DeleteTarget::feature(feature));
-            command_services().propose_delete(state, targets);
+                tree_item_delete_targets(app.active_session(), DeleteTarget::feature(feature));
+            command_services().propose_delete(app, targets);
             return;
         }
         case M::Configure:
@@ -155,17 +154,17 @@ DropPosition drop_position(std::span<const float> centres, std::span<const std::
     return d;
 }
 
-FeatureBodyLists feature_body_lists(const DocumentSession& state) {
+FeatureBodyLists feature_body_lists(const DocumentSession& session) {
     FeatureBodyLists lists;
-    const auto& results = state.rebuild_result().feature_results;
-    const auto& bodies = state.rebuild_result().bodies;
-    for (const FeatureNode& f : state.part.features) {
+    const auto& results = session.rebuild_result().feature_results;
+    const auto& bodies = session.rebuild_result().bodies;
+    for (const FeatureNode& f : session.part.features) {
         if (!std::holds_alternative<feature_status::Error>(f.status)) continue;
         std::optional<BodyId> shown;
         if (auto it = results.find(f.id); it != results.end() && it->second.body) {
             auto entry = std::find_if(bodies.begin(), bodies.end(),
                                       [&](const BodyEntry& b) { return b.shape == *it->second.body; });
-            if (entry != bodies.end() && is_body_visible(state.part, entry->body)) shown = entry->body;
+            if (entry != bodies.end() && is_body_visible(session.part, entry->body)) shown = entry->body;
         }
         if (!shown) {
             lists.features.push_back(f.id);
@@ -176,14 +175,14 @@ FeatureBodyLists feature_body_lists(const DocumentSession& state) {
     return lists;
 }
 
-void sheet_metal_row_action(AppState& state, const FeatureId& base) {
-    state.active_session().selection = {SelectionItem::feature(base)};
-    state.active_session().hovered.reset();
-    part_live_tab(state.active_session().wings).tree.current_key = TreeKey::feature(base);
-    const auto& edit = state.edit_hooks.edit_feature;
-    if (edit && !edit(state, base)) state.status_text = "Sheet-Metal: finish the open feature first";
+void sheet_metal_row_action(AppState& app, const FeatureId& base) {
+    app.active_session().selection = {SelectionItem::feature(base)};
+    app.active_session().hovered.reset();
+    part_live_tab(app.active_session().wings).tree.current_key = TreeKey::feature(base);
+    const auto& edit = app.edit_hooks.edit_feature;
+    if (edit && !edit(app, base)) app.status_text = "Sheet-Metal: finish the open feature first";
 }
 
-void flat_pattern_row_action(AppState& state) { dispatch_app_command(state, CommandKind::ToggleFlatPattern); }
+void flat_pattern_row_action(AppState& app) { dispatch_app_command(app, CommandKind::ToggleFlatPattern); }
 
 }  // namespace cad::ui

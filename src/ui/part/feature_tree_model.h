@@ -55,12 +55,12 @@ struct TreeMenuEntry {
     std::optional<std::string_view> reason;
     friend bool operator==(const TreeMenuEntry&, const TreeMenuEntry&) = default;
 };
-std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state, const FeatureNode& node,
+std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& session, const FeatureNode& node,
                                                    std::size_t index, bool produced_body);
 
 // Carries out a menu entry (or a double click's Edit Feature) chosen on the row of the feature at
 // `index`. Entries that need a page not yet built say so on the status line.
-void apply_feature_row_action(AppState& state, const FeatureId& feature, std::size_t index, FeatureMenu action);
+void apply_feature_row_action(AppState& app, const FeatureId& feature, std::size_t index, FeatureMenu action);
 
 // Where a drag would drop for the pointer at y, given the feature rows drawn this frame.
 struct DropPosition {
@@ -77,10 +77,10 @@ struct FeatureBodyLists {
     std::vector<BodyId> bodies;
     std::vector<FeatureId> features;
 };
-FeatureBodyLists feature_body_lists(const DocumentSession& state);
+FeatureBodyLists feature_body_lists(const DocumentSession& session);
 
 // The Sheet-Metal row's Edit Feature on the base feature, and the Flat-Pattern row's toggle.
-void sheet_metal_row_action(AppState& state, const FeatureId& base);
-void flat_pattern_row_action(AppState& state);
+void sheet_metal_row_action(AppState& app, const FeatureId& base);
+void flat_pattern_row_action(AppState& app);
 
 }  // namespace cad::ui

@@ -52,13 +52,13 @@ std::array<ModeTreePanel, static_cast<std::size_t>(EditorMode::Drawing) + 1>& mo
     return panels;
 }
 
-void show_mode_tree_panel(UiContext& ctx, AppState& state) {
-    ModeTreePanel panel = mode_tree_panels()[static_cast<std::size_t>(state.active_session().editor_mode)];
+void show_mode_tree_panel(UiContext& ctx, AppState& app) {
+    ModeTreePanel panel = mode_tree_panels()[static_cast<std::size_t>(app.active_session().editor_mode)];
     if (!panel) {
         missing_service("the left panel of assembly or drawing mode (install_mode_tree_panel)");
         return;
     }
-    panel(ctx, state);
+    panel(ctx, app);
 }
 
 constexpr std::size_t kHeaderFill = 1;
@@ -74,7 +74,7 @@ ImVec2 im(Pos2 p) { return {p.x, p.y}; }
 
 // ---- the header strip -------------------------------------------------------------------------
 
-void tab(UiContext& ctx, PartContext state, const TreePalette& palette, std::string_view text, std::uint8_t value,
+void tab(UiContext& ctx, PartContext context, const TreePalette& palette, std::string_view text, std::uint8_t value,
          int icon) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const float size = 12.5f;
@@ -89,7 +89,7 @@ void tab(UiContext& ctx, PartContext state, const TreePalette& palette, std::str
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool selected = part_live_tab(state.session.wings).tree.tab == value;
+    const bool selected = part_live_tab(context.session.wings).tree.tab == value;
     ImDrawList* dl = window->DrawList;
     if (selected) {
         dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabFill]));
@@ -118,8 +118,8 @@ void tab(UiContext& ctx, PartContext state, const TreePalette& palette, std::str
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        part_live_tab(state.session.wings).tree.tab = value;
-        state.part_mode.panel_edit.properties_dismissed = false;
+        part_live_tab(context.session.wings).tree.tab = value;
+        context.part_mode.panel_edit.properties_dismissed = false;
     }
 }
 
@@ -132,7 +132,7 @@ void paint_magnifier(ImDrawList* dl, ImVec2 c, float size, ImU32 colour) {
                 w);
 }
 
-void filter_toggle(UiContext& ctx, PartContext state, const TreePalette& palette) {
+void filter_toggle(UiContext& ctx, PartContext context, const TreePalette& palette) {
     ImGui::SameLine(0, 4);
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 at = window->DC.CursorPos;
@@ -143,8 +143,8 @@ void filter_toggle(UiContext& ctx, PartContext state, const TreePalette& palette
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool active = part_live_tab(state.session.wings).tree.filter_shown ||
-                        !part_live_tab(state.session.wings).tree.filter_text.empty();
+    const bool active = part_live_tab(context.session.wings).tree.filter_shown ||
+                        !part_live_tab(context.session.wings).tree.filter_text.empty();
     ImDrawList* dl = window->DrawList;
     if (hovered) dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabHover]), 2.0f);
     paint_magnifier(dl, bb.GetCenter(), 16.0f, im(palette[active ? kTreeAccent : kTabMuted]));
@@ -160,23 +160,23 @@ void filter_toggle(UiContext& ctx, PartContext state, const TreePalette& palette
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        part_live_tab(state.session.wings).tree.tab = 0;
-        part_live_tab(state.session.wings).tree.filter_shown = true;
-        part_live_tab(state.session.wings).tree.filter_focus_request = true;
+        part_live_tab(context.session.wings).tree.tab = 0;
+        part_live_tab(context.session.wings).tree.filter_shown = true;
+        part_live_tab(context.session.wings).tree.filter_focus_request = true;
     }
 }
 
-void header_strip(UiContext& ctx, PartContext state, const TreePalette& palette) {
+void header_strip(UiContext& ctx, PartContext context, const TreePalette& palette) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 at = window->DC.CursorPos;
     const ImVec2 end(at.x + ImGui::GetContentRegionAvail().x, at.y + 22);
     window->DrawList->AddRectFilled(at, end, im(palette[kHeaderFill]));
     window->DrawList->AddLine(ImVec2(at.x, end.y - 0.5f), ImVec2(end.x, end.y - 0.5f), im(palette[kEdge]), 1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 0));
-    tab(ctx, state, palette, "Tree", 0, 0);
+    tab(ctx, context, palette, "Tree", 0, 0);
     ImGui::SameLine();
-    tab(ctx, state, palette, "Configurations", 1, 77);
-    filter_toggle(ctx, state, palette);
+    tab(ctx, context, palette, "Configurations", 1, 77);
+    filter_toggle(ctx, context, palette);
     ImGui::PopStyleVar();
     ImGui::Dummy(ImVec2(0, 2));
 }
@@ -192,8 +192,8 @@ struct FilterAnswer {
 
 constexpr float kFilterIconSize = 12.0f;
 
-FilterAnswer filter_row(UiContext& ctx, PartContext state, const TreePalette& palette) {
-    FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
+FilterAnswer filter_row(UiContext& ctx, PartContext context, const TreePalette& palette) {
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     FilterAnswer answer;
     if (!tree.filter_shown && tree.filter_text.empty()) {
         tree.filter_focus_request = false;
@@ -229,7 +229,7 @@ FilterAnswer filter_row(UiContext& ctx, PartContext state, const TreePalette& pa
     // undid must still count as a clear, not as the close of an empty filter.
     const bool had_text = !tree.filter_text.empty();
     const Response field = text_field(ctx, "##tree-filter", tree.filter_text, "Filter tree...", -1.0f);
-    part_live_tab(state.session.wings).tree.text_fields.push_back(field.id);
+    part_live_tab(context.session.wings).tree.text_fields.push_back(field.id);
     tree.filter_field_active = ImGui::IsItemActive();
     if (field.changed) answer.reveal = true;
     if (ctx.input().key_pressed(Key::Escape) && (tree.filter_field_active || had_focus)) {
@@ -244,28 +244,29 @@ FilterAnswer filter_row(UiContext& ctx, PartContext state, const TreePalette& pa
     return answer;
 }
 
-std::optional<TreeKey> first_selected_row(const DocumentSession& state) {
-    for (const SelectionItem& item : state.selection)
+std::optional<TreeKey> first_selected_row(const DocumentSession& session) {
+    for (const SelectionItem& item : session.selection)
         if (auto key = tree_key_of_item(item)) return key;
     return std::nullopt;
 }
 
-void reveal_selection(PartContext state) {
-    if (auto key = first_selected_row(state.session)) part_live_tab(state.session.wings).tree.scroll_to_key = key;
-    else part_live_tab(state.session.wings).tree.scroll_to_key = part_live_tab(state.session.wings).tree.current_key;
+void reveal_selection(PartContext context) {
+    if (auto key = first_selected_row(context.session)) part_live_tab(context.session.wings).tree.scroll_to_key = key;
+    else
+        part_live_tab(context.session.wings).tree.scroll_to_key = part_live_tab(context.session.wings).tree.current_key;
 }
 
-bool frame_window_open(const AppState& state) {
-    return state.active_session().pending_delete() || state.active_session().combine_split_open || state.options_open ||
-           state.active_session().equations_dialog_open || part_tab_state(state.active_session()).design_table.open ||
-           state.close_prompt_open || state.new_document_open || state.document_properties_open ||
-           state.save_part_changes_prompt || state.command_palette_open;
+bool frame_window_open(const AppState& app) {
+    return app.active_session().pending_delete() || app.active_session().combine_split_open || app.options_open ||
+           app.active_session().equations_dialog_open || part_tab_state(app.active_session()).design_table.open ||
+           app.close_prompt_open || app.new_document_open || app.document_properties_open ||
+           app.save_part_changes_prompt || app.command_palette_open;
 }
 
 // The arrows, Ctrl+F, Shift+F10, Left and Right while the tree owns the keyboard.
-void tree_keys(UiContext& ctx, PartContext state) {
-    FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
-    if (!tree_owns_keyboard(ctx, state)) return;
+void tree_keys(UiContext& ctx, PartContext context) {
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
+    if (!tree_owns_keyboard(ctx, context)) return;
     const TreeNavKeys keys = ctx_tree_nav_keys(ctx);
     if (keys.f && keys.command && !keys.alt && !keys.shift) {
         tree.filter_shown = true;
@@ -273,7 +274,7 @@ void tree_keys(UiContext& ctx, PartContext state) {
         return;
     }
     if (keys.f10 && keys.shift && !keys.command && !keys.alt) {
-        const auto key = tree.current_key ? tree.current_key : first_selected_row(state.session);
+        const auto key = tree.current_key ? tree.current_key : first_selected_row(context.session);
         tree.context_menu_key = key;
         tree.scroll_to_key = key;
         return;
@@ -281,7 +282,7 @@ void tree_keys(UiContext& ctx, PartContext state) {
     const bool plain = !keys.command && !keys.alt && !keys.shift;
     if (!plain) return;
     if (keys.up || keys.down) {
-        const std::vector<TreeKey> rows = visible_tree_keys(state, tree.filter_text);
+        const std::vector<TreeKey> rows = visible_tree_keys(context, tree.filter_text);
         if (rows.empty()) return;
         const auto at = tree.current_key ? std::find(rows.begin(), rows.end(), *tree.current_key) : rows.end();
         std::size_t next = 0;
@@ -292,14 +293,14 @@ void tree_keys(UiContext& ctx, PartContext state) {
             next = keys.down ? std::min(i + 1, rows.size() - 1) : (i == 0 ? 0 : i - 1);
         }
         const TreeKey key = rows[next];
-        select_tree_key(state, key);
+        select_tree_key(context, key);
         tree.current_key = key;
         tree.scroll_to_key = key;
         return;
     }
     if ((keys.left || keys.right) && tree.current_key && tree.current_key->kind == TreeKeyKind::Feature) {
         const FeatureId feature(tree.current_key->id);
-        if (!find_feature(state.session.part, feature)) return;
+        if (!find_feature(context.session.part, feature)) return;
         if (keys.left) tree.keyboard_collapsed = feature;
         else if (tree.keyboard_collapsed == feature) tree.keyboard_collapsed.reset();
         // The arrows fold the feature's own children as its expander does.
@@ -308,23 +309,23 @@ void tree_keys(UiContext& ctx, PartContext state) {
     }
 }
 
-void rename_and_delete_keys(UiContext& ctx, AppState& state) {
-    if (!tree_owns_keyboard(ctx, ConstPartContext{state}) || frame_window_open(state) ||
-        state.active_session().selection.empty())
+void rename_and_delete_keys(UiContext& ctx, AppState& app) {
+    if (!tree_owns_keyboard(ctx, ConstPartContext{app}) || frame_window_open(app) ||
+        app.active_session().selection.empty())
         return;
     const TreeEditKeys keys = ctx_tree_edit_keys(ctx);
     if (keys.command || keys.alt || keys.shift) return;
-    const SelectionKind first = state.active_session().selection.front().kind;
+    const SelectionKind first = app.active_session().selection.front().kind;
     if (keys.f2) {
-        begin_rename_of_selection(PartContext{state});
+        begin_rename_of_selection(PartContext{app});
     } else if (keys.delete_key && (first == SelectionKind::Sketch || first == SelectionKind::Feature)) {
-        command_services().propose_delete(state, part_delete_targets(state.active_session()));
+        command_services().propose_delete(app, part_delete_targets(app.active_session()));
     }
 }
 
-void keyboard_focus_after_frame(UiContext& ctx, PartContext state, const Rect& panel, const FilterAnswer& filter) {
-    FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
-    if (state.session.editor_mode != EditorMode::Part) {
+void keyboard_focus_after_frame(UiContext& ctx, PartContext context, const Rect& panel, const FilterAnswer& filter) {
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
+    if (context.session.editor_mode != EditorMode::Part) {
         tree.has_keyboard_focus = false;
         return;
     }
@@ -341,11 +342,11 @@ void keyboard_focus_after_frame(UiContext& ctx, PartContext state, const Rect& p
     tree.has_keyboard_focus = panel.contains(*at) && !in_filter;
 }
 
-void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& palette) {
+void configurations_tab(UiContext& ctx, PartContext context, const TreePalette& palette) {
     label(ctx, "Configurations", kTitleStyle);
-    configuration_dropdown(ctx, state);
+    configuration_dropdown(ctx, context);
     ImGui::Separator();
-    const Document& doc = state.session.part;
+    const Document& doc = context.session.part;
     struct Row {
         std::string name;
         bool active;
@@ -354,7 +355,7 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
     std::vector<Row> rows{{"Default", !doc.active_config, true}};
     for (const auto& [name, config] : doc.configurations) rows.push_back({name, doc.active_config == name, false});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-    TreeFrame frame{ctx, part_live_tab(state.session.wings).tree, palette, painter, ctx.dark_mode()};
+    TreeFrame frame{ctx, part_live_tab(context.session.wings).tree, palette, painter, ctx.dark_mode()};
     std::optional<std::optional<std::string>> switch_to;
     for (const Row& row : rows) {
         const TreeRowState rs{1, 2, row.active, false};
@@ -364,7 +365,7 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
         row_text(frame, r, row.name, palette[6]);
         const auto* name = reinterpret_cast<const std::uint8_t*>(row.name.data());
         if (!row.base && begin_tree_row_popup("configuration", {name, row.name.size()}, r.response.secondary_clicked)) {
-            configuration_row_menu(ctx, state, row.name);
+            configuration_row_menu(ctx, context, row.name);
             ImGui::EndPopup();
         }
         tree_row_end(frame, r);
@@ -375,13 +376,13 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
     // The tab's one way to a new configuration, under the rows it adds to (the drop-down above
     // offers none of its own); a second click closes the name row again.
     if (button(ctx, "+ New configuration").clicked) {
-        part_live_tab(state.session.wings).tree.new_configuration_open =
-            !part_live_tab(state.session.wings).tree.new_configuration_open;
-        part_live_tab(state.session.wings).tree.new_configuration_name.clear();
+        part_live_tab(context.session.wings).tree.new_configuration_open =
+            !part_live_tab(context.session.wings).tree.new_configuration_open;
+        part_live_tab(context.session.wings).tree.new_configuration_name.clear();
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("New configuration");
-    configuration_popups(ctx, state);
-    if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
+    configuration_popups(ctx, context);
+    if (switch_to) cmd_switch_to_base_configuration(context, *switch_to);
 }
 
 // ---- the Edit Part banner ----------------------------------------------------------------------
@@ -389,10 +390,10 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
 // While a part is edited inside its assembly: which part, in which assembly, and the way back.
 // Each piece starts a new line when it does not fit beside the last, so that the button stays
 // inside a narrow panel. Its Exit Edit Part runs once the panels are drawn.
-void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette, const InContextPart& edit) {
-    std::string assembly = active_document_title(state.active_session());
-    if (state.active_session().file_path) {
-        if (auto stem = usable_file_stem(*state.active_session().file_path)) assembly = *stem;
+void edit_part_banner(UiContext& ctx, AppState& app, const TreePalette& palette, const InContextPart& edit) {
+    std::string assembly = active_document_title(app.active_session());
+    if (app.active_session().file_path) {
+        if (auto stem = usable_file_stem(*app.active_session().file_path)) assembly = *stem;
     }
     const std::string part_text = "Editing " + edit.component_label;
     const std::string assembly_text = "in " + assembly;
@@ -421,39 +422,39 @@ void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palett
         ImGui::PopTextWrapPos();
     });
     ImGui::Dummy(ImVec2(0, 2));
-    if (exit) dispatch_app_command(state, AppCommand(CommandKind::EditPart));
+    if (exit) dispatch_app_command(app, AppCommand(CommandKind::EditPart));
 }
 
 // ---- the page layout ----------------------------------------------------------------------------
 
 // The name the page's value messages give its feature: the new feature's or the edited one's.
-std::string feature_named_by_page(const AppState& state, const EditTarget& target) {
-    if (target.kind == EditTargetKind::FeaturePage && part_live_tab(state.active_session().wings).draft())
-        return part_live_tab(state.active_session().wings).draft()->name;
-    if (target.kind == EditTargetKind::CommandPage && part_live_tab(state.active_session().wings).new_command())
-        return part_live_tab(state.active_session().wings).new_command()->feature_name;
-    return edit_target_title(ConstPartContext{state}, target);
+std::string feature_named_by_page(const AppState& app, const EditTarget& target) {
+    if (target.kind == EditTargetKind::FeaturePage && part_live_tab(app.active_session().wings).draft())
+        return part_live_tab(app.active_session().wings).draft()->name;
+    if (target.kind == EditTargetKind::CommandPage && part_live_tab(app.active_session().wings).new_command())
+        return part_live_tab(app.active_session().wings).new_command()->feature_name;
+    return edit_target_title(ConstPartContext{app}, target);
 }
 
 // What the page's own fields refused this frame, kept for its Accept (the button, Enter, the click
 // handled below): "Fillet1 Radius: 'abc' is not a number".
-void note_field_refusal(UiContext& ctx, AppState& state, const EditTarget& target, std::uint64_t before_body) {
-    auto& kept = state.active_session().part_mode->panel_edit.field_refusal;
+void note_field_refusal(UiContext& ctx, AppState& app, const EditTarget& target, std::uint64_t before_body) {
+    auto& kept = app.active_session().part_mode->panel_edit.field_refusal;
     const FieldRefusal* refused = ctx.field_refusals().first_since(before_body);
     if (!refused) {
         kept.reset();
         return;
     }
     kept = PanelEditState::FieldRefusal{
-        target, fmt::format("{} {}: {}", feature_named_by_page(state, target), refused->name, refused->reason)};
+        target, fmt::format("{} {}: {}", feature_named_by_page(app, target), refused->name, refused->reason)};
 }
 
-void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
-    state.active_session().part_mode->panel_edit.properties_dismissed = false;
-    const std::string title = edit_target_title(ConstPartContext{state}, target);
-    const std::optional<AcceptRefusal> refusal = edit_target_refusal(state, target);
+void page_layout(UiContext& ctx, AppState& app, const EditTarget& target) {
+    app.active_session().part_mode->panel_edit.properties_dismissed = false;
+    const std::string title = edit_target_title(ConstPartContext{app}, target);
+    const std::optional<AcceptRefusal> refusal = edit_target_refusal(app, target);
     const std::optional<std::string> reason = refusal ? std::optional<std::string>(refusal->text) : std::nullopt;
-    const auto [accept_name, cancel_name] = edit_target_button_names(ConstPartContext{state}, target);
+    const auto [accept_name, cancel_name] = edit_target_button_names(ConstPartContext{app}, target);
     const bool dark = ctx.dark_mode();
     const ImVec4 green =
         dark ? ImVec4(110 / 255.f, 205 / 255.f, 130 / 255.f, 1) : ImVec4(35 / 255.f, 125 / 255.f, 65 / 255.f, 1);
@@ -500,15 +501,15 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     // A prompt or hint longer than the panel is wide wraps at its edge rather than running under
     // the graphics area; a child window starts without the wrap of the one around it.
     ImGui::PushTextWrapPos(0.0f);
-    edit_target_page_body(ctx, state, target);
+    edit_target_page_body(ctx, app, target);
     ImGui::PopTextWrapPos();
     ImGui::EndChild();
     ImGui::PopID();
     ImGui::PopID();
     ImGui::PopID();
-    note_field_refusal(ctx, state, target, before_body);
-    if (apply.clicked) handle_panel_action(state, target);
-    else if (cancel.clicked) cancel_edit_target(state, target);
+    note_field_refusal(ctx, app, target, before_body);
+    if (apply.clicked) handle_panel_action(app, target);
+    else if (cancel.clicked) cancel_edit_target(app, target);
 }
 
 struct Prompt {
@@ -541,9 +542,9 @@ std::size_t line_count(const sketch::Sketch& sk, bool only_solid) {
 
 // Project Geometry waits for model edges in the view; its page counts what Apply would do. While
 // a broken link is reselected it asks for one replacement edge instead.
-void project_geometry_prompt(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const auto& session = sketch_mode(state.active_session()).project_geometry;
-    std::vector<SelectionItem>& selection = state.active_session().selection;
+void project_geometry_prompt(UiContext& ctx, AppState& app, const SketchId& sketch) {
+    const auto& session = sketch_mode(app.active_session()).project_geometry;
+    std::vector<SelectionItem>& selection = app.active_session().selection;
     const bool relink = session && session->mode == 1;
     if (relink) {
         prompt_text(ctx, {"Select replacement edge",
@@ -557,7 +558,7 @@ void project_geometry_prompt(UiContext& ctx, AppState& state, const SketchId& sk
     } else {
         prompt_text(ctx, {"Select model geometry",
                           "Pick edges or faces in the graphics area. A face projects all of its boundary edges.", ""});
-        const ProjectionPlan plan = plan_projection(ConstSketchContext{state}, sketch);
+        const ProjectionPlan plan = plan_projection(ConstSketchContext{app}, sketch);
         label(ctx, fmt::format("Selected source edges: {}", plan.picked));
         label(ctx, fmt::format("New linked entities: {}", plan.entities.size()));
         if (plan.already_projected > 0) weak_label(ctx, fmt::format("Already projected: {}", plan.already_projected));
@@ -572,10 +573,10 @@ void project_geometry_prompt(UiContext& ctx, AppState& state, const SketchId& sk
 
 }  // namespace
 
-void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
+void edit_target_page_body(UiContext& ctx, AppState& app, const EditTarget& target) {
     using K = EditTargetKind;
     if (target.kind == K::ProjectGeometry) {
-        project_geometry_prompt(ctx, state, SketchId(target.id));
+        project_geometry_prompt(ctx, app, SketchId(target.id));
         return;
     }
     static constexpr std::array<Prompt, 4> kSheetPrompts{{
@@ -608,7 +609,7 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
         if (jog || bend) {
             std::optional<SketchId> chosen;
             bool any = false;
-            for (const auto& [id, node] : state.active_session().part.sketches) {
+            for (const auto& [id, node] : app.active_session().part.sketches) {
                 if (line_count(node.sketch, bend) != 1) continue;
                 any = true;
                 if (button(ctx, "Use " + node.name).clicked) chosen = id;
@@ -620,28 +621,28 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
             ImGui::Dummy(ImVec2(0, 6));
             // Selected as a tree row would be, so that the waiting command takes the sketch.
             if (chosen)
-                set_selected_feature(PartContext{state}, TreeKey::sketch(*chosen), SelectionItem::sketch(*chosen));
+                set_selected_feature(PartContext{app}, TreeKey::sketch(*chosen), SelectionItem::sketch(*chosen));
         }
         prompt_note(ctx, p.note);
         return;
     }
-    if (state.edit_hooks.page_body) state.edit_hooks.page_body(ctx, state, target);
+    if (app.edit_hooks.page_body) app.edit_hooks.page_body(ctx, app, target);
 }
 
-bool tree_text_field_focused(UiContext&, ConstPartContext state) {
+bool tree_text_field_focused(UiContext&, ConstPartContext context) {
     const ImGuiID active = ImGui::GetActiveID();
     if (active == 0) return false;
-    const auto& last = part_live_tab(state.session.wings).tree.text_fields_last;
-    const auto& now = part_live_tab(state.session.wings).tree.text_fields;
+    const auto& last = part_live_tab(context.session.wings).tree.text_fields_last;
+    const auto& now = part_live_tab(context.session.wings).tree.text_fields;
     return std::find(last.begin(), last.end(), active) != last.end() &&
            std::find(now.begin(), now.end(), active) == now.end();
 }
 
-bool tree_owns_keyboard(UiContext& ctx, ConstPartContext state) {
-    if (!part_live_tab(state.session.wings).tree.has_keyboard_focus || tree_text_field_focused(ctx, state))
+bool tree_owns_keyboard(UiContext& ctx, ConstPartContext context) {
+    if (!part_live_tab(context.session.wings).tree.has_keyboard_focus || tree_text_field_focused(ctx, context))
         return false;
     const ImGuiID active = ImGui::GetActiveID();
-    const auto& last = part_live_tab(state.session.wings).tree.text_fields_last;
+    const auto& last = part_live_tab(context.session.wings).tree.text_fields_last;
     // A tree text field holding the keys takes them away from the rows too.
     if (active != 0 && std::find(last.begin(), last.end(), active) != last.end()) return false;
     return !ImGui::GetIO().WantTextInput;
@@ -651,37 +652,37 @@ void install_mode_tree_panel(EditorMode mode, ModeTreePanel panel) {
     mode_tree_panels()[static_cast<std::size_t>(mode)] = panel;
 }
 
-void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
+void feature_manager_panel(UiContext& ctx, AppState& app, const Rect& panel) {
     const TreePalette& palette = tree_palette(ctx.dark_mode());
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(im(panel.min), im(panel.max), im(palette[kBackground]));
     dl->AddLine(ImVec2(panel.max.x - 0.5f, panel.min.y), ImVec2(panel.max.x - 0.5f, panel.max.y), im(palette[kEdge]));
-    FeatureTreeState& tree = part_live_tab(state.active_session().wings).tree;
+    FeatureTreeState& tree = part_live_tab(app.active_session().wings).tree;
     tree.rows_drawn = false;
     const auto pointer = ctx.input().hover_pos();
     tree.pointer_over_panel = pointer && panel.contains(*pointer);
     // Part mode's share of the state, which the tree's own steps take; the pages and the other
     // modes' panels below still reach the whole.
-    const PartContext part{state};
-    if (state.active_session().editor_mode == EditorMode::Assembly ||
-        state.active_session().editor_mode == EditorMode::Drawing) {
+    const PartContext part{app};
+    if (app.active_session().editor_mode == EditorMode::Assembly ||
+        app.active_session().editor_mode == EditorMode::Drawing) {
         tree.has_keyboard_focus = false;
         finish_tree_drags(ctx, part, false);
         // An assembly's left panel is its task panel (or the exploded view editor in its place);
         // a drawing's is the drawing tree.
-        if (state.active_session().editor_mode == EditorMode::Assembly) {
-            show_mode_tree_panel(ctx, state);
+        if (app.active_session().editor_mode == EditorMode::Assembly) {
+            show_mode_tree_panel(ctx, app);
         } else {
             ImGui::BeginChild("drawing-tree-scroll", ImVec2(0, 0), false);
-            show_mode_tree_panel(ctx, state);
+            show_mode_tree_panel(ctx, app);
             ImGui::EndChild();
         }
         return;
     }
-    if (const std::optional<InContextPart> edited = in_context_part(state.active_session()))
-        edit_part_banner(ctx, state, palette, *edited);
-    if (const auto target = current_edit_target(ConstSketchContext{state})) {
-        page_layout(ctx, state, *target);
+    if (const std::optional<InContextPart> edited = in_context_part(app.active_session()))
+        edit_part_banner(ctx, app, palette, *edited);
+    if (const auto target = current_edit_target(ConstSketchContext{app})) {
+        page_layout(ctx, app, *target);
         finish_tree_drags(ctx, part, false);
         return;
     }
@@ -706,29 +707,29 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     } else if (filter.reveal) {
         reveal_selection(part);
     }
-    if (!tree.current_key) tree.current_key = first_selected_row(state.active_session());
+    if (!tree.current_key) tree.current_key = first_selected_row(app.active_session());
     tree_keys(ctx, part);
 
     ImGui::BeginChild("feature-tree-rows", ImVec2(0, 0), false);
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
     TreeFrame frame{ctx, tree, palette, painter, ctx.dark_mode()};
-    tree_panel_contents(frame, state);
+    tree_panel_contents(frame, app);
     finish_tree_drags(ctx, part, true);
     ImGui::EndChild();
 
     keyboard_focus_after_frame(ctx, part, panel, filter);
-    rename_and_delete_keys(ctx, state);
+    rename_and_delete_keys(ctx, app);
     tree.text_fields_last = std::move(tree.text_fields);
     tree.text_fields.clear();
 }
 
-void feature_tree_enter_pressed(AppState& state, const EnterKeyGate& gate) {
+void feature_tree_enter_pressed(AppState& app, const EnterKeyGate& gate) {
     const KeyboardGate flags{
         .keyboard_focus = gate.widget_has_focus,
         .plain_enter = gate.no_modifier,
         .shortcuts_blocked = gate.modal_or_popup_open,
-        .project_geometry_open = state.active_session().part_mode->panel_edit.project_geometry.has_value()};
-    accept_on_enter(state, flags, gate.keyboard_busy);
+        .project_geometry_open = app.active_session().part_mode->panel_edit.project_geometry.has_value()};
+    accept_on_enter(app, flags, gate.keyboard_busy);
 }
 
 }  // namespace cad::ui

@@ -60,31 +60,31 @@ struct ViewFacts {
     std::size_t rollback = 0;
 };
 
-ViewFacts view_facts(const DocumentSession& state) {
+ViewFacts view_facts(const DocumentSession& session) {
     ViewFacts f;
-    f.positions = index_features(state.part);
-    for (const BodyEntry& b : state.rebuild_result().bodies) f.result_bodies.insert(b.body);
-    for (const FeatureId& id : feature_body_lists(state).features) f.marked.insert(id);
-    for (const FeatureMessage& w : state.rebuild_warnings) {
+    f.positions = index_features(session.part);
+    for (const BodyEntry& b : session.rebuild_result().bodies) f.result_bodies.insert(b.body);
+    for (const FeatureId& id : feature_body_lists(session).features) f.marked.insert(id);
+    for (const FeatureMessage& w : session.rebuild_warnings) {
         std::string& text = f.warnings[w.feature];
         if (!text.empty()) text += '\n';
         text += w.message;
     }
-    f.feature_sketches.reserve(state.part.features.size());
-    for (const FeatureNode& node : state.part.features) {
+    f.feature_sketches.reserve(session.part.features.size());
+    for (const FeatureNode& node : session.part.features) {
         f.feature_sketches.push_back(feature_sketch_ids(node.def));
         f.used_sketches.insert(f.feature_sketches.back().begin(), f.feature_sketches.back().end());
     }
-    for (const BendRecord& b : state.part.bends) f.bends[b.feature].push_back(b);
-    if (!state.part.sheet_bodies.empty()) {
-        const auto& features = state.part.features;
+    for (const BendRecord& b : session.part.bends) f.bends[b.feature].push_back(b);
+    if (!session.part.sheet_bodies.empty()) {
+        const auto& features = session.part.features;
         for (std::size_t j = 0; j < features.size(); ++j)
             if (!features[j].suppressed && is_sheet_metal_base(features[j].def)) {
                 f.sheet_metal_base = j;
                 break;
             }
     }
-    f.rollback = rollback_position(state.part);
+    f.rollback = rollback_position(session.part);
     return f;
 }
 
@@ -99,10 +99,10 @@ RowClick row_click(const TreeRow& row) { return {row_clicked(row), row.response.
 
 // Sketch, 3D sketch and feature rows: every kind of click goes through the tree's click rule,
 // and the tree takes the keys.
-void click_selects(TreeFrame& frame, PartContext state, const TreeRow& row, const TreeKey& key) {
+void click_selects(TreeFrame& frame, PartContext context, const TreeRow& row, const TreeKey& key) {
     const RowClick click = row_click(row);
     if (!click.any) return;
-    tree_row_click(state, key, frame.ctx.input().modifiers(), click.secondary);
+    tree_row_click(context, key, frame.ctx.input().modifiers(), click.secondary);
     frame.tree.has_keyboard_focus = true;
 }
 
@@ -122,12 +122,12 @@ bool begin_row_menu(TreeFrame& frame, const TreeRow& row, std::string_view what,
                                 open);
 }
 
-FeatureMenuChoice feature_row_menu(TreeFrame& frame, const TreeRow& row, PartContext state, const FeatureNode& node,
+FeatureMenuChoice feature_row_menu(TreeFrame& frame, const TreeRow& row, PartContext context, const FeatureNode& node,
                                    std::size_t index, bool produced_body) {
     FeatureMenuChoice choice;
     if (begin_row_menu(frame, row, "feature", TreeKey::feature(node.id))) {
-        const FeatureMenuModel model = feature_menu_model(state, node, index, produced_body);
-        feature_context_menu(frame.ctx, state, model, node.id, choice);
+        const FeatureMenuModel model = feature_menu_model(context, node, index, produced_body);
+        feature_context_menu(frame.ctx, context, model, node.id, choice);
         ImGui::EndPopup();
     }
     return choice;
@@ -142,8 +142,8 @@ void badge(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour
     if (!hover.empty() && pointer && r.contains(*pointer)) set_hover(row, hover);
 }
 
-void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std::size_t j) {
-    const FeatureNode& node = state.active_session().part.features[j];
+void feature_row(TreeFrame& frame, AppState& app, const ViewFacts& facts, std::size_t j) {
+    const FeatureNode& node = app.active_session().part.features[j];
     const FeatureId id = node.id;  // the actions after the row may move or delete the node
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::feature(node.id);
@@ -151,7 +151,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
         !facts.feature_sketches[j].empty() || (is_bend_feature(node.def) && facts.bends.contains(node.id));
     const bool expanded = tree.expanded_features.contains(node.id);
     const TreeRowState rs{1, static_cast<std::uint8_t>(has_children ? (expanded ? 1 : 0) : 2),
-                          tree_item_selected(state.active_session().selection, TreeKeyKind::Feature, node.id.bytes()),
+                          tree_item_selected(app.active_session().selection, TreeKeyKind::Feature, node.id.bytes()),
                           tree.current_key == key};
     TreeRow row = tree_row_begin(frame, rs, node.name);
     const bool toggled = row_prologue(frame, row, rs);
@@ -162,7 +162,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     row_icon(frame, row, feature_tree_icon(node.def));
     const bool renaming = rename_in_row(
         frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {}, [&](const std::string& name) {
-            undo_rename_feature(state.active_session().part_history(), state.active_session().part, id, name);
+            undo_rename_feature(app.active_session().part_history(), app.active_session().part, id, name);
         });
     if (renaming) {
         tree_row_end(frame, row);
@@ -198,15 +198,15 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     if (row.drag_started && !tree.drags.feature && !tree.drags.rollback_bar) tree.drags.feature = node.id;
 
     std::optional<FeatureMenu> action;
-    if (!toggled) click_selects(frame, PartContext{state}, row, key);
+    if (!toggled) click_selects(frame, PartContext{app}, row, key);
     if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked && !toggled,
                                 row.response.double_clicked) &&
-        !part_live_tab(state.active_session().wings).open_edit())
+        !part_live_tab(app.active_session().wings).open_edit())
         action = FeatureMenu::EditFeature;
     bool eye = false;
-    if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(state.active_session().part, node.id));
+    if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(app.active_session().part, node.id));
     FeatureMenuChoice choice =
-        feature_row_menu(frame, row, PartContext{state}, node, j, facts.result_bodies.contains(BodyId(id.bytes())));
+        feature_row_menu(frame, row, PartContext{app}, node, j, facts.result_bodies.contains(BodyId(id.bytes())));
     if (action && !choice.any()) choice.action = action;
     choice.datum_toggle = choice.datum_toggle || eye;
     row_epilogue(frame, row, key);
@@ -220,15 +220,15 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
                                                   view_colour(error_colour(frame.ctx)));
     }
     // The row's answers, now that it is drawn.
-    apply_feature_menu_choice(state, id, j, choice);
+    apply_feature_menu_choice(app, id, j, choice);
 }
 
-void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std::optional<FeatureId>& parent) {
-    auto it = state.active_session().part.sketches.find(id);
-    if (it == state.active_session().part.sketches.end()) return;
+void sketch_row(TreeFrame& frame, AppState& app, const SketchId& id, const std::optional<FeatureId>& parent) {
+    auto it = app.active_session().part.sketches.find(id);
+    if (it == app.active_session().part.sketches.end()) return;
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::sketch(id);
-    const bool selected = tree_item_selected(state.active_session().selection, TreeKeyKind::Sketch, id.bytes());
+    const bool selected = tree_item_selected(app.active_session().selection, TreeKeyKind::Sketch, id.bytes());
     const bool renaming = tree.rename_slot(RenameKind::Sketch).id == id.bytes();
     const std::string name = it->second.name;
     const bool visible = it->second.visible;
@@ -238,15 +238,15 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Sketch);
     if (rename_in_row(frame, row, RenameKind::Sketch, id.bytes(), 140, name, {}, [&](const std::string& n) {
-            if (state.active_session().part.sketches.contains(id))
-                undo_rename_sketch(state.active_session().part_history(), state.active_session().part, id, n);
+            if (app.active_session().part.sketches.contains(id))
+                undo_rename_sketch(app.active_session().part_history(), app.active_session().part, id, n);
         })) {
         tree_row_end(frame, row);
         return;
     }
     row_text(frame, row, name, frame.palette[kText]);
     set_hover(row, "Click to select; double-click to edit this sketch");
-    const SketchWarnings warnings = sketch_row_warnings(state.active_session(), id);
+    const SketchWarnings warnings = sketch_row_warnings(app.active_session(), id);
     if (warnings.dangling_relation)
         badge(frame, row, "!", error_colour(frame.ctx),
               "Dangling relation: a model vertex this sketch is held to could not be found again. Edit this sketch "
@@ -255,32 +255,31 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
         badge(frame, row, "!", warning_colour(frame.ctx),
               "Missing projected reference: a Convert Entities link could not be re-projected. Edit this sketch and "
               "open the Relations panel to repair it.");
-    click_selects(frame, PartContext{state}, row, key);
+    click_selects(frame, PartContext{app}, row, key);
     const bool open = tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
                                               row.response.double_clicked) &&
-                      !part_live_tab(state.active_session().wings).open_edit();
+                      !part_live_tab(app.active_session().wings).open_edit();
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
     // A sketch listed under two features has a menu under each.
     const std::string where = parent ? "sketch under " + std::to_string(std::hash<FeatureId>{}(*parent)) : "sketch";
     if (begin_row_menu(frame, row, where, key)) {
-        sketch_row_menu(frame.ctx, ConstPartContext{state}, sketch_row_model(state.active_session(), id, parent),
-                        action);
+        sketch_row_menu(frame.ctx, ConstPartContext{app}, sketch_row_model(app.active_session(), id, parent), action);
         ImGui::EndPopup();
     }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
-    if (eye) toggle_sketch_visibility(state, id);  // hiding the open sketch also leaves it
-    if (open && state.edit_hooks.open_sketch) state.edit_hooks.open_sketch(state, id);
-    if (action) apply_sketch_row_action(state, id, parent, *action);
+    if (eye) toggle_sketch_visibility(app, id);  // hiding the open sketch also leaves it
+    if (open && app.edit_hooks.open_sketch) app.edit_hooks.open_sketch(app, id);
+    if (action) apply_sketch_row_action(app, id, parent, *action);
 }
 
-void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
-    auto it = state.active_session().part.sketches_3d.find(id);
-    if (it == state.active_session().part.sketches_3d.end()) return;
+void sketch_3d_row(TreeFrame& frame, AppState& app, const SketchId& id) {
+    auto it = app.active_session().part.sketches_3d.find(id);
+    if (it == app.active_session().part.sketches_3d.end()) return;
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::sketch(id);
-    const bool selected = tree_item_selected(state.active_session().selection, TreeKeyKind::Sketch, id.bytes());
+    const bool selected = tree_item_selected(app.active_session().selection, TreeKeyKind::Sketch, id.bytes());
     const bool renaming = tree.rename_slot(RenameKind::Sketch3d).id == id.bytes();
     const std::string name = it->second.name;
     const bool visible = it->second.visible;
@@ -292,43 +291,42 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     row_text(frame, row, "3D", frame.palette[kMuted]);
     row_gap(row, 4);
     if (rename_in_row(frame, row, RenameKind::Sketch3d, id.bytes(), 120, name, {}, [&](const std::string& n) {
-            if (state.active_session().part.sketches_3d.contains(id))
-                undo_rename_3d_sketch(state.active_session().part_history(), state.active_session().part, id, n);
+            if (app.active_session().part.sketches_3d.contains(id))
+                undo_rename_3d_sketch(app.active_session().part_history(), app.active_session().part, id, n);
         })) {
         tree_row_end(frame, row);
         return;
     }
     row_text(frame, row, name, frame.palette[kText]);
     set_hover(row, "Click to select; double-click to edit this 3D sketch");
-    click_selects(frame, PartContext{state}, row, key);
+    click_selects(frame, PartContext{app}, row, key);
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
     if (begin_row_menu(frame, row, "3d sketch", key)) {
-        sketch3d_row_menu(frame.ctx, ConstPartContext{state}, sketch3d_row_model(state.active_session(), id), action);
+        sketch3d_row_menu(frame.ctx, ConstPartContext{app}, sketch3d_row_model(app.active_session(), id), action);
         ImGui::EndPopup();
     }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
-    if (eye) set_3d_sketch_visibility(state, id, !visible);
-    if (action) apply_sketch3d_row_action(state, id, *action);
+    if (eye) set_3d_sketch_visibility(app, id, !visible);
+    if (action) apply_sketch3d_row_action(app, id, *action);
 }
 
-void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
+void sheet_metal_row(TreeFrame& frame, AppState& app, const FeatureId& base) {
     const TreeRowState rs{1, 2, false, false};
     TreeRow row = tree_row_begin(frame, rs, "Sheet-Metal");
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::SheetMetal);
     row_text(frame, row, "Sheet-Metal", frame.palette[kText]);
-    set_hover(row,
-              sheet_metal_summary_text(state.active_session().part.sheet_params, state.active_session().part.units) +
-                  "\nRight-click to edit the sheet-metal parameters");
+    set_hover(row, sheet_metal_summary_text(app.active_session().part.sheet_params, app.active_session().part.units) +
+                       "\nRight-click to edit the sheet-metal parameters");
     bool edit = false;
     if (begin_row_menu(frame, row, "sheet-metal", std::nullopt)) {
-        sheet_metal_folder_menu(frame.ctx, ConstPartContext{state}, edit);
+        sheet_metal_folder_menu(frame.ctx, ConstPartContext{app}, edit);
         ImGui::EndPopup();
     }
     tree_row_end(frame, row);
-    if (edit) sheet_metal_row_action(state, base);
+    if (edit) sheet_metal_row_action(app, base);
 }
 
 void bend_rows(TreeFrame& frame, const std::vector<BendRecord>& bends) {
@@ -343,10 +341,10 @@ void bend_rows(TreeFrame& frame, const std::vector<BendRecord>& bends) {
     }
 }
 
-void flat_pattern_row(TreeFrame& frame, AppState& state) {
-    const bool flattened = flat_pattern_shown(state.active_session());
+void flat_pattern_row(TreeFrame& frame, AppState& app) {
+    const bool flattened = flat_pattern_shown(app.active_session());
     const AppCommand toggle{CommandKind::ToggleFlatPattern};
-    const bool available = flattened || command_services().is_available(state, toggle);
+    const bool available = flattened || command_services().is_available(app, toggle);
     const TreeRowState rs{1, 2, false, false};
     TreeRow row = tree_row_begin(frame, rs, "Flat-Pattern");
     row_prologue(frame, row, rs);
@@ -356,17 +354,17 @@ void flat_pattern_row(TreeFrame& frame, AppState& state) {
     bool chosen = false;
     if (begin_row_menu(frame, row, "flat-pattern", std::nullopt)) {
         const std::string reason =
-            available ? std::string() : std::string(command_services().unavailable_reason(state, toggle));
-        flat_pattern_folder_menu(frame.ctx, ConstPartContext{state}, flattened,
+            available ? std::string() : std::string(command_services().unavailable_reason(app, toggle));
+        flat_pattern_folder_menu(frame.ctx, ConstPartContext{app}, flattened,
                                  available ? std::nullopt : std::optional<std::string_view>(reason), chosen);
         ImGui::EndPopup();
     }
 
     tree_row_end(frame, row);
-    if (chosen) flat_pattern_row_action(state);
+    if (chosen) flat_pattern_row_action(app);
 }
 
-void rollback_bar(TreeFrame& frame, DocumentSession& state) {
+void rollback_bar(TreeFrame& frame, DocumentSession& session) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImVec2 at = window->DC.CursorPos;
     const Rect band{{window->WorkRect.Min.x, at.y}, {window->WorkRect.Max.x, at.y + 8}};
@@ -391,16 +389,16 @@ void rollback_bar(TreeFrame& frame, DocumentSession& state) {
     }
     if (held && frame.ctx.input().button(PointerButton::Primary).drag_started && !frame.tree.drags.feature)
         frame.tree.drags.rollback_bar = true;
-    (void)state;
+    (void)session;
 }
 
-void feature_history(TreeFrame& frame, AppState& state) {
-    const ViewFacts facts = view_facts(state.active_session());
+void feature_history(TreeFrame& frame, AppState& app) {
+    const ViewFacts facts = view_facts(app.active_session());
     FeatureTreeState& tree = frame.tree;
     // Ids first: an action applied after a row may reorder or delete features.
     std::vector<FeatureId> ids;
-    ids.reserve(state.active_session().part.features.size());
-    for (const FeatureNode& f : state.active_session().part.features) ids.push_back(f.id);
+    ids.reserve(app.active_session().part.features.size());
+    for (const FeatureNode& f : app.active_session().part.features) ids.push_back(f.id);
     tree.row_centres.reserve(ids.size());
     tree.row_indices.reserve(ids.size());
     const FeatureIndex& positions = facts.positions;
@@ -410,39 +408,38 @@ void feature_history(TreeFrame& frame, AppState& state) {
     const bool collapsed = last_shown + 1 < ids.size();
     // The sketches no feature consumes, each where it stands among the features.
     const std::vector<std::pair<std::size_t, SketchId>> loose =
-        loose_sketches_in_place(state.active_session().part, facts.rollback);
+        loose_sketches_in_place(app.active_session().part, facts.rollback);
     auto next_loose = loose.begin();
     const auto loose_rows_up_to = [&](std::size_t position) {
         for (; next_loose != loose.end() && next_loose->first <= position; ++next_loose)
-            sketch_row(frame, state, next_loose->second, std::nullopt);
+            sketch_row(frame, app, next_loose->second, std::nullopt);
     };
     for (std::size_t j = 0; j < ids.size(); ++j) {
         if (j > last_shown) break;
         loose_rows_up_to(j);
-        if (j == facts.rollback) rollback_bar(frame, state.active_session());
-        if (j >= state.active_session().part.features.size() || state.active_session().part.features[j].id != ids[j])
+        if (j == facts.rollback) rollback_bar(frame, app.active_session());
+        if (j >= app.active_session().part.features.size() || app.active_session().part.features[j].id != ids[j])
             break;  // the history changed
         if (facts.sheet_metal_base == j && filter_text_matches(tree.filter_text, "Sheet-Metal"))
-            sheet_metal_row(frame, state, ids[j]);
-        const FeatureNode& node = state.active_session().part.features[j];
-        const bool selected =
-            tree_item_selected(state.active_session().selection, TreeKeyKind::Feature, node.id.bytes());
+            sheet_metal_row(frame, app, ids[j]);
+        const FeatureNode& node = app.active_session().part.features[j];
+        const bool selected = tree_item_selected(app.active_session().selection, TreeKeyKind::Feature, node.id.bytes());
         const bool renaming = tree.rename_slot(RenameKind::Feature).id == node.id.bytes();
         if (!filter_text_matches(tree.filter_text, node.name) && !selected && !renaming) continue;
-        feature_row(frame, state, facts, j);
+        feature_row(frame, app, facts, j);
         // The row's action may have changed the history: children only while it stands.
-        const auto& features = state.active_session().part.features;
+        const auto& features = app.active_session().part.features;
         if (j < features.size() && features[j].id == ids[j] && tree.expanded_features.contains(ids[j])) {
             const bool bends = is_bend_feature(features[j].def);
-            for (const SketchId& s : facts.feature_sketches[j]) sketch_row(frame, state, s, ids[j]);
+            for (const SketchId& s : facts.feature_sketches[j]) sketch_row(frame, app, s, ids[j]);
             if (auto b = facts.bends.find(ids[j]); bends && b != facts.bends.end()) bend_rows(frame, b->second);
         }
     }
     loose_rows_up_to(ids.size());
-    for (const SketchId& s : sorted_3d_sketch_ids(state.active_session().part)) sketch_3d_row(frame, state, s);
-    const std::size_t count = state.active_session().part.features.size();
-    if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, state.active_session());
-    if (facts.sheet_metal_base && filter_text_matches(tree.filter_text, "Flat-Pattern")) flat_pattern_row(frame, state);
+    for (const SketchId& s : sorted_3d_sketch_ids(app.active_session().part)) sketch_3d_row(frame, app, s);
+    const std::size_t count = app.active_session().part.features.size();
+    if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, app.active_session());
+    if (facts.sheet_metal_base && filter_text_matches(tree.filter_text, "Flat-Pattern")) flat_pattern_row(frame, app);
     if (collapsed) {
         const std::size_t hidden = ids.size() - last_shown - 1;
         const std::string text = std::to_string(hidden) + " item(s) collapsed \u2014 Expand";
@@ -453,22 +450,22 @@ void feature_history(TreeFrame& frame, AppState& state) {
 
 }  // namespace
 
-void tree_panel_contents(TreeFrame& frame, AppState& state) {
+void tree_panel_contents(TreeFrame& frame, AppState& app) {
     FeatureTreeState& tree = frame.tree;
     tree.row_ids.clear();
     tree.row_centres.clear();
     tree.row_indices.clear();
     tree.row_hovered = false;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    tree_rows_above_history(frame, state);
-    feature_history(frame, state);
-    tree_rows_below_history(frame, state.active_session());
+    tree_rows_above_history(frame, app);
+    feature_history(frame, app);
+    tree_rows_below_history(frame, app.active_session());
     ImGui::PopStyleVar();
     tree.rows_drawn = true;
 }
 
-void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn) {
-    FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
+void finish_tree_drags(UiContext& ctx, PartContext context, bool drawn) {
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     TreeDrags& drags = tree.drags;
     if (!drags.rollback_bar && !drags.feature) return;
     const InputState& in = ctx.input();
@@ -483,7 +480,7 @@ void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn) {
         if (released) drags = {};
         return;
     }
-    const std::size_t count = state.session.part.features.size();
+    const std::size_t count = context.session.part.features.size();
     const DropPosition d = drop_position(tree.row_centres, tree.row_indices, pointer->y, count, tree.rows_end_y);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 left(ImGui::GetWindowPos().x, d.line_y);
@@ -493,21 +490,21 @@ void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn) {
         dl->AddLine(left, right, view_colour(palette[kAccentLight]), 2.0f);
         if (!released) return;
         drags = {};
-        if (d.effective != rollback_position(state.session.part)) {
+        if (d.effective != rollback_position(context.session.part)) {
             const std::optional<std::size_t> position =
                 d.target < count ? std::optional<std::size_t>(d.effective) : std::nullopt;
-            move_rollback_bar(state.session, position);
+            move_rollback_bar(context.session, position);
         }
         return;
     }
     const FeatureId feature = *drags.feature;
-    const auto at = feature_position(state.session.part, feature);
+    const auto at = feature_position(context.session.part, feature);
     if (!at) {
         drags = {};
         return;
     }
     const bool no_op = d.target == *at || d.effective == *at + 1;
-    const bool allowed = !no_op && can_move_feature(state.session.part, feature, d.effective);
+    const bool allowed = !no_op && can_move_feature(context.session.part, feature, d.effective);
     dl->AddLine(left, right,
                 view_colour(allowed ? palette[kTreeAccent]
                             : no_op ? palette[kAccentLight]
@@ -516,7 +513,7 @@ void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn) {
     if (!released) return;
     drags = {};
     // The command refuses a move the history rejects and says why.
-    if (!no_op) reorder_feature_from_tree(state, feature, d.effective);
+    if (!no_op) reorder_feature_from_tree(context, feature, d.effective);
 }
 
 }  // namespace cad::ui

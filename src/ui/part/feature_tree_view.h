@@ -13,10 +13,10 @@ namespace cad::ui {
 
 struct AppState;
 
-void tree_panel_contents(TreeFrame& frame, AppState& state);
+void tree_panel_contents(TreeFrame& frame, AppState& app);
 // Ends the drags of the tree: a release ends either drag whether or not the tree was drawn this
 // frame, and drops only with a pointer position; Escape cancels. `drawn` says whether the rows
 // (and so the drop positions) exist this frame.
-void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn);
+void finish_tree_drags(UiContext& ctx, PartContext context, bool drawn);
 
 }  // namespace cad::ui

@@ -58,19 +58,19 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Fillet& /*kind*/) const override {
-        const UnitSystem units = state.session.part.units;
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Fillet& /*kind*/) const override {
+        const UnitSystem units = context.session.part.units;
         FeatureDef& def = frame.definition;
         const BoxTarget target{&def, frame.edited};
         bool changed = false;
         label(ctx, "Fillet Type: Constant Size", kHeadingStyle);
-        changed |= selection_box_section(ctx, state, target, SelectionBox::ItemsToFillet);
-        if (const auto n = fillet_edge_count(state.session, std::get<Fillet>(def)); n && *n > 0)
+        changed |= selection_box_section(ctx, context, target, SelectionBox::ItemsToFillet);
+        if (const auto n = fillet_edge_count(context.session, std::get<Fillet>(def)); n && *n > 0)
             label(ctx, fmt::format("Fillets {} edge{}", *n, *n == 1 ? "" : "s"));
-        changed |= tangent_propagation_option(ctx, state, def, 2);
+        changed |= tangent_propagation_option(ctx, context, def, 2);
         ImGui::Dummy(ImVec2(0, 6));
         std::vector<std::string> names;
-        for (BoxRow& row : selection_box_rows(state.session, target, SelectionBox::ItemsToFillet))
+        for (BoxRow& row : selection_box_rows(context.session, target, SelectionBox::ItemsToFillet))
             names.push_back(std::move(row.label));
 
         Fillet& f = std::get<Fillet>(def);
@@ -113,11 +113,11 @@ protected:
 
 }  // namespace
 
-std::optional<std::size_t> fillet_edge_count(const DocumentSession& state, const Fillet& fillet) {
-    if (state.rebuild_result().feature_results.empty()) return std::nullopt;
+std::optional<std::size_t> fillet_edge_count(const DocumentSession& session, const Fillet& fillet) {
+    if (session.rebuild_result().feature_results.empty()) return std::nullopt;
     std::set<std::pair<FeatureId, std::uint32_t>> edges;
     for (const GeometryRef& item : fillet.edges) {
-        const TopologyDescription* topology = cached_topology(state, item.owning_feature);
+        const TopologyDescription* topology = cached_topology(session, item.owning_feature);
         if (!topology) return std::nullopt;
         const auto index = resolve_geometry_ref(item, *topology);
         if (!index) return std::nullopt;

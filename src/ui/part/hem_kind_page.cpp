@@ -19,10 +19,10 @@ namespace {
 
 class HemKindPage final : public KindPageOf<Hem, SheetMetalKindPage> {
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Hem& hem) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Hem& hem) const override {
         label(ctx, "Hem", kHeadingStyle);
         frame.changed |=
-            hem_type_and_size(ctx, hem.length_mm, hem.gap_mm, hem.hem_type, hem.position, state.session.part.units);
+            hem_type_and_size(ctx, hem.length_mm, hem.gap_mm, hem.hem_type, hem.position, context.session.part.units);
     }
 };
 

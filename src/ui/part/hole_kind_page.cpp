@@ -37,9 +37,9 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Hole& hole) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Hole& hole) const override {
         if (!frame.is_edit()) {
-            hole_draft_block(ctx, state, hole, frame.hole_positions);
+            hole_draft_block(ctx, context, hole, frame.hole_positions);
             return;
         }
         label(ctx, "Hole", kHeadingStyle);
@@ -48,7 +48,7 @@ protected:
         // groups and their captions) rather than a second arrangement of the same rows: a hole is
         // edited with the rows it was made with, and a rule of the type page (the M6 start of a
         // new type, the standard's values) holds for both without a copy to keep in step.
-        frame.changed |= hole_edit_rows(ctx, state.session, hole);
+        frame.changed |= hole_edit_rows(ctx, context.session, hole);
         // The standard size the stored hole is made to ("Custom size" once its values left it),
         // as this frame's edits leave it.
         label(ctx, hole_spec_text(hole.wizard));

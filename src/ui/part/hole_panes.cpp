@@ -164,15 +164,15 @@ void up_down_mid_choice(UiContext& ctx, bool& changed, std::uint8_t& direction) 
     }
 }
 
-void hole_positions_prompt(UiContext& ctx, AppState& state) {
+void hole_positions_prompt(UiContext& ctx, AppState& app) {
     if (button(ctx, "Place Centers").clicked) {
-        set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
-        state.status_text = "Hole positions: click to place centers";
+        set_active_sketch_tool(SketchContext{app}, SketchTool::Point);
+        app.status_text = "Hole positions: click to place centers";
     }
     ImGui::SameLine();
     if (button(ctx, "Smart Dimension").clicked) {
-        set_active_sketch_tool(SketchContext{state}, SketchTool::Dimension);
-        state.status_text = "Smart Dimension: select a center and the Origin, then place the dimension";
+        set_active_sketch_tool(SketchContext{app}, SketchTool::Dimension);
+        app.status_text = "Smart Dimension: select a center and the Origin, then place the dimension";
     }
 }
 

@@ -85,7 +85,7 @@ void up_down_mid_choice(UiContext& ctx, bool& changed, std::uint8_t& direction);
 
 // "Place Centers" (the Point tool) and "Smart Dimension" (the Dimension tool), each with its
 // status line.
-void hole_positions_prompt(UiContext& ctx, AppState& state);
+void hole_positions_prompt(UiContext& ctx, AppState& app);
 
 // ---- lengths
 

@@ -167,13 +167,13 @@ bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool
     return !(s == before);
 }
 
-void hole_wizard_step_header(UiContext& ctx, PartContext state) {
-    hole_wizard_steps(ctx, state.part_mode.hole_positions_step, hole_tab_palette(state.theme == ThemeMode::dark));
+void hole_wizard_step_header(UiContext& ctx, PartContext context) {
+    hole_wizard_steps(ctx, context.part_mode.hole_positions_step, hole_tab_palette(context.theme == ThemeMode::dark));
 }
 
-void hole_face_selection_page(UiContext& ctx, PartContext state) {
-    hole_wizard_step_header(ctx, state);
-    if (state.part_mode.hole_positions_step) {
+void hole_face_selection_page(UiContext& ctx, PartContext context) {
+    hole_wizard_step_header(ctx, context);
+    if (context.part_mode.hole_positions_step) {
         label(ctx, "Face Selection", kHeadingStyle);
         wrapped(ctx, "Select one planar model face in the graphics area.");
         space(6);
@@ -181,31 +181,31 @@ void hole_face_selection_page(UiContext& ctx, PartContext state) {
         space(8);
         wrapped(ctx, fmt::format("After the face is selected, the view turns normal to it and the first {} center "
                                  "follows the pointer.",
-                                 hole_description(part_tab_state(state.session).hole_wizard)));
+                                 hole_description(part_tab_state(context.session).hole_wizard)));
         return;
     }
-    hole_wizard_page(ctx, part_tab_state(state.session).hole_wizard, state.session.part.units);
+    hole_wizard_page(ctx, part_tab_state(context.session).hole_wizard, context.session.part.units);
     space(8);
     if (button(ctx, "Next: Positions").clicked) {
-        state.part_mode.hole_positions_step = true;
-        state.status_text = hole_wizard_face_prompt(part_tab_state(state.session).hole_wizard);
+        context.part_mode.hole_positions_step = true;
+        context.status_text = hole_wizard_face_prompt(part_tab_state(context.session).hole_wizard);
     }
 }
 
-void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    hole_wizard_step_header(ctx, PartContext{state});
-    const std::size_t count = count_sketch_points(state.active_session().part, sketch);
-    if (!state.active_session().part_mode->hole_positions_step) {
-        hole_wizard_page(ctx, part_tab_state(state.active_session()).hole_wizard, state.active_session().part.units);
+void hole_positions_page(UiContext& ctx, AppState& app, const SketchId& sketch) {
+    hole_wizard_step_header(ctx, PartContext{app});
+    const std::size_t count = count_sketch_points(app.active_session().part, sketch);
+    if (!app.active_session().part_mode->hole_positions_step) {
+        hole_wizard_page(ctx, part_tab_state(app.active_session()).hole_wizard, app.active_session().part.units);
         space(8);
-        if (button(ctx, "Back to Positions").clicked) state.active_session().part_mode->hole_positions_step = true;
+        if (button(ctx, "Back to Positions").clicked) app.active_session().part_mode->hole_positions_step = true;
         return;
     }
     label(ctx, "Hole Positions", kHeadingStyle);
     label(ctx, fmt::format("{} hole center{} placed", count, count == 1 ? "" : "s"));
-    hole_positions_prompt(ctx, state);
+    hole_positions_prompt(ctx, app);
     space(6);
-    hint(ctx, hole_wizard_type(part_tab_state(state.active_session()).hole_wizard) == T::Slot
+    hint(ctx, hole_wizard_type(part_tab_state(app.active_session()).hole_wizard) == T::Slot
                   ? "The shaded slot follows the pointer. Use snaps and inference lines, or dimension each center "
                     "from the Origin."
                   : "The shaded circle follows the pointer. Use snaps and inference lines, or dimension each center "
@@ -215,13 +215,13 @@ void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch
     const bool finish = button(ctx, "Finish Positions", enabled).clicked;
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         show_hover_text("Place at least one hole center first");
-    if (finish) exit_sketch(state);
+    if (finish) exit_sketch(app);
 }
 
-void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::optional<SketchId>& positions) {
-    hole_wizard_step_header(ctx, state);
-    if (state.part_mode.hole_positions_step) {
-        const std::size_t count = count_sketch_points(state.session.part, hole.sketch);
+void hole_draft_block(UiContext& ctx, PartContext context, Hole& hole, std::optional<SketchId>& positions) {
+    hole_wizard_step_header(ctx, context);
+    if (context.part_mode.hole_positions_step) {
+        const std::size_t count = count_sketch_points(context.session.part, hole.sketch);
         label(ctx, "Hole Positions", kHeadingStyle);
         // The holes stand at the sketch's points (the hole feature drills one at each), so the
         // points are what is counted, not circles.
@@ -229,24 +229,24 @@ void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::option
         hint(ctx, "Return to the positions sketch to add centers or dimension them from the Origin.");
         space(8);
         if (button(ctx, "Edit Positions").clicked) {
-            state.part_mode.hole_positions_step = true;
+            context.part_mode.hole_positions_step = true;
             positions = hole.sketch;
             return;
         }
     } else {
-        hole_wizard_page(ctx, part_tab_state(state.session).hole_wizard, state.session.part.units);
+        hole_wizard_page(ctx, part_tab_state(context.session).hole_wizard, context.session.part.units);
     }
-    hole.kind = hole_spec_from_ui(part_tab_state(state.session).hole_wizard);
-    hole.wizard = hole_wizard_spec_from_ui(part_tab_state(state.session).hole_wizard);
+    hole.kind = hole_spec_from_ui(part_tab_state(context.session).hole_wizard);
+    hole.wizard = hole_wizard_spec_from_ui(part_tab_state(context.session).hole_wizard);
 }
 
 // The stored hole gets the wizard's own type page, so that a hole reads and edits the same before
 // and after it is made; a tapped hole's drill therefore follows its thread's size.
-bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {
+bool hole_edit_rows(UiContext& ctx, DocumentSession& session, Hole& hole) {
     const HoleWizardState made = hole_wizard_state_from_hole(hole.kind, hole.wizard);
     HoleWizardState s = made;
     ImGui::PushID("hole-edit");
-    const bool changed = hole_wizard_page(ctx, s, state.part.units, !hole.wizard.has_value());
+    const bool changed = hole_wizard_page(ctx, s, session.part.units, !hole.wizard.has_value());
     ImGui::PopID();
     if (!changed) return false;
     store_wizard_edit(hole, made, std::move(s));

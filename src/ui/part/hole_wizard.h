@@ -37,17 +37,17 @@ bool hole_standard_rows(UiContext& ctx, HoleWizardState& state, bool custom);
 // size pick applies the standard even when it is the current size.
 bool hole_wizard_page(UiContext& ctx, HoleWizardState& state, UnitSystem units, bool custom = false);
 // The "1  Type" / "2  Positions" tabs over the state's step, in the theme's colours.
-void hole_wizard_step_header(UiContext& ctx, PartContext state);
+void hole_wizard_step_header(UiContext& ctx, PartContext context);
 // Stage 1: waiting for the planar face.
-void hole_face_selection_page(UiContext& ctx, PartContext state);
+void hole_face_selection_page(UiContext& ctx, PartContext context);
 // Stage 2: the positions sketch is open.
-void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch);
+void hole_positions_page(UiContext& ctx, AppState& app, const SketchId& sketch);
 // Stage 3: the hole draft; `hole` takes the state's kind and wizard. "Edit Positions" sets
 // `positions` to the positions sketch, which the page then goes back to (return_to_hole_positions).
-void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::optional<SketchId>& positions);
+void hole_draft_block(UiContext& ctx, PartContext context, Hole& hole, std::optional<SketchId>& positions);
 
 // The rows of an existing hole's edit page: the type page over a state made from the hole, written
 // back (kind and wizard) when it changed. True on a change.
-bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole);
+bool hole_edit_rows(UiContext& ctx, DocumentSession& session, Hole& hole);
 
 }  // namespace cad::ui

@@ -23,8 +23,8 @@ namespace {
 
 class JogKindPage final : public KindPageOf<Jog, SheetMetalKindPage> {
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Jog& jog) const override {
-        const UnitSystem units = state.session.part.units;
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Jog& jog) const override {
+        const UnitSystem units = context.session.part.units;
         label(ctx, frame.is_edit() ? "Jog (edge, legacy)" : "Jog", kHeadingStyle);
         frame.changed |= pm_angle_row(ctx, "Bend angle", jog.angle_deg, 90, 90);
         frame.changed |= pm_positive_length_row(ctx, "Offset", jog.offset_mm, units);

@@ -33,18 +33,18 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame,
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame,
                        MiterFlange& /*flange*/) const override {
         frame.changed |=
-            selection_box_section(ctx, state, BoxTarget{&frame.definition, frame.edited}, SelectionBox::AlongEdges);
+            selection_box_section(ctx, context, BoxTarget{&frame.definition, frame.edited}, SelectionBox::AlongEdges);
         // The box may have replaced the alternative's value but never its kind.
         MiterFlange& flange = std::get<MiterFlange>(frame.definition);
-        const UnitSystem units = state.session.part.units;
+        const UnitSystem units = context.session.part.units;
         label(ctx, "Miter Flange", kHeadingStyle);
         frame.changed |= pm_angle_row(ctx, "Angle", flange.angle_deg, 0.1, 360);
         frame.changed |= pm_positive_length_row(ctx, "Length", flange.length_mm, units);
         frame.changed |= length_reference_help(ctx, flange.length_reference, "miter_flange_length_ref");
-        frame.changed |= miter_flange_options(ctx, flange, part_sheet_bend_radius(state.session.part), units);
+        frame.changed |= miter_flange_options(ctx, flange, part_sheet_bend_radius(context.session.part), units);
         weak_text(ctx, frame.is_edit()
                            ? "Miter flanges follow the selected tangent edge chain."
                            : "Select one edge or a connected edge chain; one bend is created for each edge.");

@@ -23,15 +23,15 @@ public:
     [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Draft; }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, MoveFace& d) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, MoveFace& d) const override {
         if (!frame.is_edit()) {
             // A new move face is made from its quick pane, never on a page: none is left open.
-            close_property_manager(state);
+            close_property_manager(context);
             frame.closed = true;
             return;
         }
         label(ctx, "Move Face", kHeadingStyle);
-        frame.changed |= pm_signed_length_row(ctx, "Offset", d.offset, state.session.part.units);
+        frame.changed |= pm_signed_length_row(ctx, "Offset", d.offset, context.session.part.units);
         weak_text(ctx, "Positive grows the body outward; negative carves inward.");
     }
 };

@@ -20,31 +20,31 @@ constexpr std::array<const char*, 4> kBaseLabels{"XY", "YZ", "XZ", "Selected pla
 
 }  // namespace
 
-std::optional<PlaneRef> offset_plane_base_ref(const DocumentSession& state, std::uint8_t base) {
+std::optional<PlaneRef> offset_plane_base_ref(const DocumentSession& session, std::uint8_t base) {
     if (base < kOffsetBaseFace) return PlaneRef(plane_ref::Reference{static_cast<RefPlane>(base)});
-    auto face = selected_planar_face_ref(state);
+    auto face = selected_planar_face_ref(session);
     if (!face) return std::nullopt;
     return PlaneRef(plane_ref::Face{std::move(*face)});
 }
 
-bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double distance_mm) {
+bool create_offset_plane_sketch(AppState& app, std::uint8_t base, double distance_mm) {
     // The face is looked up again at the click: the selection or the body may have changed
     // since the button was drawn.
-    std::optional<PlaneRef> plane = offset_plane_base_ref(state.active_session(), base);
+    std::optional<PlaneRef> plane = offset_plane_base_ref(app.active_session(), base);
     if (!plane) {
-        state.status_text = "Select a planar face first";
+        app.status_text = "Select a planar face first";
         return false;
     }
-    sketch_live_tab(state).offset_plane_window_open = false;
-    state.active_session().tool_memory.offset_plane_distance_mm = distance_mm;
-    new_sketch_from_panel(SketchContext{state}, std::move(*plane), distance_mm);
+    sketch_live_tab(app).offset_plane_window_open = false;
+    app.active_session().tool_memory.offset_plane_distance_mm = distance_mm;
+    new_sketch_from_panel(SketchContext{app}, std::move(*plane), distance_mm);
     return true;
 }
 
-void offset_plane_body(UiContext& ctx, AppState& state) {
-    SketchLiveTabState& pending = sketch_live_tab(state);
-    double& distance = state.active_session().tool_memory.offset_plane_distance_mm;
-    const bool face_usable = offset_plane_base_ref(state.active_session(), kOffsetBaseFace).has_value();
+void offset_plane_body(UiContext& ctx, AppState& app) {
+    SketchLiveTabState& pending = sketch_live_tab(app);
+    double& distance = app.active_session().tool_memory.offset_plane_distance_mm;
+    const bool face_usable = offset_plane_base_ref(app.active_session(), kOffsetBaseFace).has_value();
     label(ctx, "Base plane:");
     for (std::uint8_t i = 0; i < kBaseLabels.size(); ++i) {
         if (i > 0) ImGui::SameLine();
@@ -56,7 +56,7 @@ void offset_plane_body(UiContext& ctx, AppState& state) {
     }
     // The field carries its own label, so the accessible name and the visible one agree. A
     // distance typed beyond its range is refused there: no plane is made where nobody asked.
-    const UnitFieldOptions options{.units = state.active_session().part.units,
+    const UnitFieldOptions options{.units = app.active_session().part.units,
                                    .decimals = 4,
                                    .min_mm = -kOffsetPlaneLimitMm,
                                    .max_mm = kOffsetPlaneLimitMm,
@@ -66,7 +66,7 @@ void offset_plane_body(UiContext& ctx, AppState& state) {
     unit_field(ctx, "Offset distance", distance, options);
     const bool can_create = pending.offset_plane_base != kOffsetBaseFace || face_usable;
     if (pane_build_button(ctx, "Create Sketch", mark, can_create).clicked)
-        create_offset_plane_sketch(state, pending.offset_plane_base, distance);
+        create_offset_plane_sketch(app, pending.offset_plane_base, distance);
     ImGui::SameLine();
     if (button(ctx, "Cancel").clicked) pending.offset_plane_window_open = false;
 }

@@ -25,16 +25,16 @@ inline constexpr double kOffsetPlaneLimitMm = 1'000'000.0;
 
 // The plane a base choice names now: a standard plane, or for the face choice the first face
 // item of the selection when it is planar (later face items never count).
-std::optional<PlaneRef> offset_plane_base_ref(const DocumentSession& state, std::uint8_t base);
+std::optional<PlaneRef> offset_plane_base_ref(const DocumentSession& session, std::uint8_t base);
 // Create Sketch. The face choice without a usable face reports "Select a planar face first" and
 // keeps the window open (false); otherwise the window closes, the distance is remembered, and the
 // sketch is asked for on the chosen base (which may still refuse to start one).
-bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double distance_mm);
+bool create_offset_plane_sketch(AppState& app, std::uint8_t base, double distance_mm);
 
 inline constexpr float kOffsetPlaneWindowWidth = 320.0f;
 
 // The window's content: the base choice, the distance, Create Sketch and Cancel (which clears the
 // window's flag).
-void offset_plane_body(UiContext& ctx, AppState& state);
+void offset_plane_body(UiContext& ctx, AppState& app);
 
 }  // namespace cad::ui

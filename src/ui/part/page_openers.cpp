@@ -32,38 +32,39 @@ namespace cad::ui {
 namespace {
 
 // Both pages close the in-view handle drag and dimension box and drop the preview.
-void drop_transient_edits(PartContext state) {
-    part_tab_state(state.session).feature_drag.reset();
-    part_tab_state(state.session).dimension_edit.reset();
-    cancel_feature_preview(state.session);
+void drop_transient_edits(PartContext context) {
+    part_tab_state(context.session).feature_drag.reset();
+    part_tab_state(context.session).dimension_edit.reset();
+    cancel_feature_preview(context.session);
 }
 
-bool open_new_feature(PartContext state, NewFeaturePage page) {
-    if (is_sketch_plane_pick(state.part_mode.panel_edit)) state.end_profile_step();
-    drop_transient_edits(state);
+bool open_new_feature(PartContext context, NewFeaturePage page) {
+    if (is_sketch_plane_pick(context.part_mode.panel_edit)) context.end_profile_step();
+    drop_transient_edits(context);
     FeatureDraft draft;
     draft.name = std::move(page.name);
     draft.definition = std::move(page.definition);
     draft.origin_revision = page.origin;
-    if (const FeatureKindPage* kind = record_kind_page(draft.definition)) kind->open_new(state.session, draft);
+    if (const FeatureKindPage* kind = record_kind_page(draft.definition)) kind->open_new(context.session, draft);
     // The page under the open command of a new feature's name is the draft that command previews
     // (sync_pm_draft); any other takes the place of the open page.
-    part_live_tab(state.session.wings).set_draft(std::move(draft));
-    part_live_tab(state.session.wings).tree.scroll_to_key.reset();
-    if (page.box) part_tab_state(state.session).active_box = *page.box;
+    part_live_tab(context.session.wings).set_draft(std::move(draft));
+    part_live_tab(context.session.wings).tree.scroll_to_key.reset();
+    if (page.box) part_tab_state(context.session).active_box = *page.box;
     return true;
 }
 
-bool open_feature_edit(PartContext state, const FeatureId& feature) {
-    if (part_live_tab(state.session.wings).draft() || profile_feature_pending(state) ||
-        part_live_tab(state.session.wings).new_command())
+bool open_feature_edit(PartContext context, const FeatureId& feature) {
+    if (part_live_tab(context.session.wings).draft() || profile_feature_pending(context) ||
+        part_live_tab(context.session.wings).new_command())
         return false;
-    const FeatureNode* node = find_feature(state.session.part, feature);
+    const FeatureNode* node = find_feature(context.session.part, feature);
     if (!node) return false;
-    if (const FeatureEdit* other = part_live_tab(state.session.wings).open_edit(); other && other->feature != feature) {
-        const FeatureNode* open = find_feature(state.session.part, other->feature);
-        state.status_text = "Edit Feature: finish or cancel the open " + (open ? open->name : other->name) +
-                            " edit before editing " + node->name;
+    if (const FeatureEdit* other = part_live_tab(context.session.wings).open_edit();
+        other && other->feature != feature) {
+        const FeatureNode* open = find_feature(context.session.part, other->feature);
+        context.status_text = "Edit Feature: finish or cancel the open " + (open ? open->name : other->name) +
+                              " edit before editing " + node->name;
         return false;
     }
     const PageKind kind = page_kind(node->def);
@@ -73,17 +74,17 @@ bool open_feature_edit(PartContext state, const FeatureId& feature) {
     edit.feature = feature;
     edit.name = node->name;
     // The page shows what the active configuration builds.
-    edit.definition = configured_definition(state.session.part, *node);
-    edit.equations = feature_equations_of(state.session.part, feature);
-    if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state.session, edit);
-    drop_transient_edits(state);
-    keep_feature_edit(state, std::move(edit));
+    edit.definition = configured_definition(context.session.part, *node);
+    edit.equations = feature_equations_of(context.session.part, feature);
+    if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(context.session, edit);
+    drop_transient_edits(context);
+    keep_feature_edit(context, std::move(edit));
 
-    state.session.selection = {SelectionItem::feature(feature)};
-    state.session.hovered.reset();
-    part_live_tab(state.session.wings).tree.current_key = TreeKey::feature(feature);
-    part_live_tab(state.session.wings).tree.scroll_to_key.reset();
-    state.status_text = "Edit Feature: preview changes, then accept or cancel";
+    context.session.selection = {SelectionItem::feature(feature)};
+    context.session.hovered.reset();
+    part_live_tab(context.session.wings).tree.current_key = TreeKey::feature(feature);
+    part_live_tab(context.session.wings).tree.scroll_to_key.reset();
+    context.status_text = "Edit Feature: preview changes, then accept or cancel";
     return true;
 }
 
@@ -115,11 +116,11 @@ void ProfileKindPage::open_edit(const DocumentSession& /*session*/, FeatureEdit&
     fold_legacy_extrude_flags(edit.definition);
 }
 
-void CommandKindPage::family_sections(UiContext& /*ctx*/, PartContext state, KindPageFrame& frame) {
+void CommandKindPage::family_sections(UiContext& /*ctx*/, PartContext context, KindPageFrame& frame) {
     // The kind draws its command's page and its Edit Feature page; a new feature's page opened
     // without its command has nothing to show.
     if (frame.is_edit() || frame.command) return;
-    close_property_manager(state);
+    close_property_manager(context);
     frame.closed = true;
 }
 
@@ -149,8 +150,8 @@ std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {
 
 bool sets_up_sheet_metal(const FeatureDef& definition) { return starts_a_sheet(definition); }
 
-void keep_feature_edit(PartContext state, FeatureEdit edit) {
-    PartLiveTabState& part_mode = part_live_tab(state.session.wings);
+void keep_feature_edit(PartContext context, FeatureEdit edit) {
+    PartLiveTabState& part_mode = part_live_tab(context.session.wings);
     if (ActivePmCommand* open = part_mode.command(); open && open->edited && open->edited->feature == edit.feature) {
         open->edited = std::move(edit);
         return;
@@ -158,7 +159,7 @@ void keep_feature_edit(PartContext state, FeatureEdit edit) {
     // An edit ends a new feature's command as it ends any other (sync_pm_draft), with the draft
     // the command previewed.
     if (const ActivePmCommand* open = part_mode.new_command(); open && open->draft)
-        cancel_feature_preview(state.session);
+        cancel_feature_preview(context.session);
     std::unique_ptr<PmCommand> command = edit_page_command(edit.definition);
     if (!command) {
         part_mode.set_record_edit(std::move(edit));
@@ -168,12 +169,12 @@ void keep_feature_edit(PartContext state, FeatureEdit edit) {
     part_mode.set_command(ActivePmCommand{std::nullopt, std::move(name), std::move(command), std::move(edit)});
 }
 
-bool open_feature_page(PartContext state, PageOpening opening) {
+bool open_feature_page(PartContext context, PageOpening opening) {
     return std::visit(
         Overloaded{
-            [&](NewFeaturePage& page) { return open_new_feature(state, std::move(page)); },
-            [&](NewCommandPage& page) { return begin_pm_command(state, std::move(page.command), page.origin); },
-            [&](FeatureEditPage& page) { return open_feature_edit(state, page.feature); },
+            [&](NewFeaturePage& page) { return open_new_feature(context, std::move(page)); },
+            [&](NewCommandPage& page) { return begin_pm_command(context, std::move(page.command), page.origin); },
+            [&](FeatureEditPage& page) { return open_feature_edit(context, page.feature); },
         },
         opening);
 }

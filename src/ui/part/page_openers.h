@@ -106,12 +106,12 @@ using PageOpening = std::variant<NewFeaturePage, NewCommandPage, FeatureEditPage
 // open; otherwise the working copy is the feature's definition (held by the page command of its
 // kind for the Command family), the feature becomes the selection and "Edit Feature: preview
 // changes, then accept or cancel".
-bool open_feature_page(PartContext state, PageOpening opening);
+bool open_feature_page(PartContext context, PageOpening opening);
 
 // Keeps `edit` as the open edit of its feature, in place of any open page: the Command family's
 // kinds in the page command of their kind (opened on the feature's definition unless it is open
 // on that feature already), the other kinds as the record page's edit. A new feature's command
 // it replaces ends with the preview of its draft.
-void keep_feature_edit(PartContext state, FeatureEdit edit);
+void keep_feature_edit(PartContext context, FeatureEdit edit);
 
 }  // namespace cad::ui

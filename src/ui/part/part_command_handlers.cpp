@@ -59,8 +59,8 @@ std::optional<std::string_view> sheet_metal_tables_unavailable(const AppState& s
 // the user meets: the registry asks them before any command runs, so the commands' own guards
 // (the flat pattern shown, no sheet body from a sketch; sheet_metal_commands.cpp) speak only to
 // a caller that starts a command directly, and say the same words after the command's name.
-std::optional<std::string_view> flange_or_bend_unavailable(const AppState& state, const AppCommand& command) {
-    const DocumentSession& s = state.active_session();
+std::optional<std::string_view> flange_or_bend_unavailable(const AppState& app, const AppCommand& command) {
+    const DocumentSession& s = app.active_session();
     const EditorMode mode = s.editor_mode;
     const bool bend = command.kind == K::BeginJog || command.kind == K::BeginSketchedBend;
     if (mode == EditorMode::Sketch3d) return kExit3dSketch;
@@ -68,7 +68,7 @@ std::optional<std::string_view> flange_or_bend_unavailable(const AppState& state
     if (mode == EditorMode::Drawing) return "Return to the sheet-metal part first";
     if (!is_sheet_metal(s)) {
         if (mode == EditorMode::Sketch) return kNoSheetInSketchReason;
-        const FeatureDraft* draft = part_live_tab(state.active_session().wings).draft();
+        const FeatureDraft* draft = part_live_tab(app.active_session().wings).draft();
         return draft && std::holds_alternative<BaseFlange>(draft->definition)
                    ? "Accept or cancel the open Base Flange first"
                    : "Create a Base Flange first";
@@ -117,29 +117,29 @@ std::optional<std::string_view> helix_unavailable(const DocumentSession& s) {
 // ---- handlers
 
 // The configuration at that place in name order; nothing beyond the end.
-void switch_configuration(PartContext state, std::uint64_t index) {
-    if (index >= state.session.part.configurations.size()) return;
-    auto it = state.session.part.configurations.begin();
+void switch_configuration(PartContext context, std::uint64_t index) {
+    if (index >= context.session.part.configurations.size()) return;
+    auto it = context.session.part.configurations.begin();
     std::advance(it, static_cast<std::ptrdiff_t>(index));
-    cmd_switch_to_base_configuration(state, it->first);
+    cmd_switch_to_base_configuration(context, it->first);
 }
 
-void delete_active_configuration(PartContext state) {
-    if (const std::optional<std::string> active = state.session.part.active_config)
-        cmd_delete_active_configuration(state, *active);
+void delete_active_configuration(PartContext context) {
+    if (const std::optional<std::string> active = context.session.part.active_config)
+        cmd_delete_active_configuration(context, *active);
 }
 
 // The new-configuration row opens with an empty name on the tree's Configurations tab, where it
 // is drawn; in an assembly the panel's own name field is emptied as well.
-void open_new_configuration(AppState& state) {
-    part_live_tab(state.active_session().wings).tree.tab = 1;
-    part_live_tab(state.active_session().wings).tree.new_configuration_open = true;
-    part_live_tab(state.active_session().wings).tree.new_configuration_name.clear();
-    if (state.active_session().editor_mode == EditorMode::Assembly)
-        session_services().new_configuration_opened(state.active_session());
+void open_new_configuration(AppState& app) {
+    part_live_tab(app.active_session().wings).tree.tab = 1;
+    part_live_tab(app.active_session().wings).tree.new_configuration_open = true;
+    part_live_tab(app.active_session().wings).tree.new_configuration_name.clear();
+    if (app.active_session().editor_mode == EditorMode::Assembly)
+        session_services().new_configuration_opened(app.active_session());
 }
 
-bool sketches_shown(const AppState& state, const AppCommand&) { return state.show_sketches; }
+bool sketches_shown(const AppState& app, const AppCommand&) { return app.show_sketches; }
 
 // The rows by which this wing's commands are offered by name: title, search words, group,
 // command manager tab and, where a menu shows another label, that label.
@@ -185,8 +185,8 @@ constexpr std::array<CommandSpec, 35> kPartOffers{{
 
 }  // namespace
 
-std::optional<std::string_view> flat_pattern_unavailable(ConstPartContext state) {
-    return reason_unless(flattening_precondition(state), flat_pattern_reason(state.session));
+std::optional<std::string_view> flat_pattern_unavailable(ConstPartContext context) {
+    return reason_unless(flattening_precondition(context), flat_pattern_reason(context.session));
 }
 
 void register_part_commands(CommandTable& table) {
@@ -194,7 +194,7 @@ void register_part_commands(CommandTable& table) {
     table.add({K::ToggleSketches,
                "ToggleSketches",
                {command_icon::Sketch},
-               [](AppState& state, const AppCommand&) { cmd_toggle_sketches(state); },
+               [](AppState& app, const AppCommand&) { cmd_toggle_sketches(app); },
                nullptr,
                offers_of(kPartOffers, K::ToggleSketches),
                sketches_shown,
@@ -202,7 +202,7 @@ void register_part_commands(CommandTable& table) {
     table.add({K::ImportReferenceMesh,
                "ImportReferenceMesh",
                {command_icon::ImportMesh},
-               [](AppState& state, const AppCommand&) { cmd_import_reference_mesh(state); },
+               [](AppState& app, const AppCommand&) { cmd_import_reference_mesh(app); },
                nullptr,
                offers_of(kPartOffers, K::ImportReferenceMesh)});
 
@@ -211,25 +211,24 @@ void register_part_commands(CommandTable& table) {
         {K::SwitchToBaseConfiguration,
          "SwitchToBaseConfiguration",
          {command_icon::Configurations},
-         [](AppState& state, const AppCommand&) { cmd_switch_to_base_configuration(PartContext{state}, std::nullopt); },
+         [](AppState& app, const AppCommand&) { cmd_switch_to_base_configuration(PartContext{app}, std::nullopt); },
          poll_from<no_active_configuration>,
          offers_of(kPartOffers, K::SwitchToBaseConfiguration)});
-    table.add(
-        {K::SwitchConfiguration,
-         "SwitchConfiguration",
-         {command_icon::Configurations},
-         [](AppState& state, const AppCommand& command) { switch_configuration(PartContext{state}, command.index); },
-         poll_from<configuration_not_switchable>});
+    table.add({K::SwitchConfiguration,
+               "SwitchConfiguration",
+               {command_icon::Configurations},
+               [](AppState& app, const AppCommand& command) { switch_configuration(PartContext{app}, command.index); },
+               poll_from<configuration_not_switchable>});
     table.add({K::DeleteActiveConfiguration,
                "DeleteActiveConfiguration",
                {command_icon::Configurations},
-               [](AppState& state, const AppCommand&) { delete_active_configuration(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { delete_active_configuration(PartContext{app}); },
                poll_from<no_active_configuration>,
                offers_of(kPartOffers, K::DeleteActiveConfiguration)});
     table.add({K::NewConfiguration,
                "NewConfiguration",
                {command_icon::Configurations},
-               [](AppState& state, const AppCommand&) { open_new_configuration(state); },
+               [](AppState& app, const AppCommand&) { open_new_configuration(app); },
                nullptr,
                offers_of(kPartOffers, K::NewConfiguration)});
 
@@ -237,49 +236,49 @@ void register_part_commands(CommandTable& table) {
     table.add({K::BeginFillet,
                "BeginFillet",
                {command_icon::Fillet},
-               [](AppState& state, const AppCommand&) { begin_fillet(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_fillet(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginFillet)});
     table.add({K::BeginChamfer,
                "BeginChamfer",
                {command_icon::Chamfer},
-               [](AppState& state, const AppCommand&) { begin_chamfer(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_chamfer(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginChamfer)});
     table.add({K::BeginShell,
                "BeginShell",
                {command_icon::Shell},
-               [](AppState& state, const AppCommand&) { begin_shell(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_shell(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginShell)});
     table.add({K::BeginDraft,
                "BeginDraft",
                {command_icon::Draft},
-               [](AppState& state, const AppCommand&) { begin_draft(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_draft(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginDraft)});
     table.add({K::BeginSplitLine,
                "BeginSplitLine",
                {command_icon::SplitLine},
-               [](AppState& state, const AppCommand&) { begin_split_line(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_split_line(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginSplitLine)});
     table.add({K::BeginInsertBends,
                "BeginInsertBends",
                {command_icon::InsertBends},
-               [](AppState& state, const AppCommand&) { begin_insert_bends(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_insert_bends(PartContext{app}); },
                poll_from<conversion_unavailable>,
                offers_of(kPartOffers, K::BeginInsertBends)});
     table.add({K::BeginConvertToSheetMetal,
                "BeginConvertToSheetMetal",
                {command_icon::ConvertToSheetMetal},
-               [](AppState& state, const AppCommand&) { begin_convert_to_sheet_metal(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_convert_to_sheet_metal(PartContext{app}); },
                poll_from<conversion_unavailable>,
                offers_of(kPartOffers, K::BeginConvertToSheetMetal)});
     table.add({K::BeginRip,
                "BeginRip",
                {command_icon::Rip},
-               [](AppState& state, const AppCommand&) { begin_rip(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_rip(PartContext{app}); },
                poll_from<conversion_unavailable>,
                offers_of(kPartOffers, K::BeginRip)});
 
@@ -287,49 +286,49 @@ void register_part_commands(CommandTable& table) {
     table.add({K::ToggleFlatPattern,
                "ToggleFlatPattern",
                {command_icon::FlatPattern},
-               [](AppState& state, const AppCommand&) { toggle_flat_pattern(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { toggle_flat_pattern(PartContext{app}); },
                poll_from<flat_pattern_unavailable>,
                offers_of(kPartOffers, K::ToggleFlatPattern)});
     table.add({K::OpenSheetMetalTables,
                "OpenSheetMetalTables",
                {command_icon::SheetMetalTables},
-               [](AppState& state, const AppCommand&) { open_sheet_metal_tables(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { open_sheet_metal_tables(PartContext{app}); },
                poll_from<sheet_metal_tables_unavailable>,
                offers_of(kPartOffers, K::OpenSheetMetalTables)});
     table.add({K::BeginBaseFlange,
                "BeginBaseFlange",
                {command_icon::BaseFlange},
-               [](AppState& state, const AppCommand&) { cmd_begin_base_flange(state); },
+               [](AppState& app, const AppCommand&) { cmd_begin_base_flange(app); },
                nullptr,
                offers_of(kPartOffers, K::BeginBaseFlange)});
     table.add({K::BeginEdgeFlange,
                "BeginEdgeFlange",
                {command_icon::EdgeFlange},
-               [](AppState& state, const AppCommand&) { cmd_begin_edge_flange(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_begin_edge_flange(PartContext{app}); },
                poll_from<flange_or_bend_unavailable>,
                offers_of(kPartOffers, K::BeginEdgeFlange)});
     table.add({K::BeginMiterFlange,
                "BeginMiterFlange",
                {command_icon::MiterFlange},
-               [](AppState& state, const AppCommand&) { cmd_begin_miter_flange(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_begin_miter_flange(PartContext{app}); },
                poll_from<flange_or_bend_unavailable>,
                offers_of(kPartOffers, K::BeginMiterFlange)});
     table.add({K::BeginHem,
                "BeginHem",
                {command_icon::Hem},
-               [](AppState& state, const AppCommand&) { cmd_begin_hem(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_begin_hem(PartContext{app}); },
                poll_from<flange_or_bend_unavailable>,
                offers_of(kPartOffers, K::BeginHem)});
     table.add({K::BeginJog,
                "BeginJog",
                {command_icon::Jog},
-               [](AppState& state, const AppCommand&) { cmd_begin_jog(state); },
+               [](AppState& app, const AppCommand&) { cmd_begin_jog(app); },
                poll_from<flange_or_bend_unavailable>,
                offers_of(kPartOffers, K::BeginJog)});
     table.add({K::BeginSketchedBend,
                "BeginSketchedBend",
                {command_icon::SketchedBend},
-               [](AppState& state, const AppCommand&) { cmd_begin_sketched_bend(state); },
+               [](AppState& app, const AppCommand&) { cmd_begin_sketched_bend(app); },
                poll_from<flange_or_bend_unavailable>,
                offers_of(kPartOffers, K::BeginSketchedBend)});
 
@@ -337,67 +336,67 @@ void register_part_commands(CommandTable& table) {
     table.add({K::BeginExtrude,
                "BeginExtrude",
                {command_icon::Extrude},
-               [](AppState& state, const AppCommand&) { cmd_begin_extrude(state); },
+               [](AppState& app, const AppCommand&) { cmd_begin_extrude(app); },
                nullptr,
                offers_of(kPartOffers, K::BeginExtrude)});
     table.add({K::BeginCut,
                "BeginCut",
                {command_icon::Cut},
-               [](AppState& state, const AppCommand&) { cmd_begin_cut(state); },
+               [](AppState& app, const AppCommand&) { cmd_begin_cut(app); },
                nullptr,
                offers_of(kPartOffers, K::BeginCut)});
     table.add({K::BeginHoleWizard,
                "BeginHoleWizard",
                {command_icon::HoleWizard},
-               [](AppState& state, const AppCommand&) { begin_extrude_feature(state, ProfileCommandKind::HoleWizard); },
+               [](AppState& app, const AppCommand&) { begin_extrude_feature(app, ProfileCommandKind::HoleWizard); },
                nullptr,
                offers_of(kPartOffers, K::BeginHoleWizard)});
     table.add({K::BeginRevolve,
                "BeginRevolve",
                {command_icon::Revolve},
-               [](AppState& state, const AppCommand&) { cmd_begin_revolve(state); },
+               [](AppState& app, const AppCommand&) { cmd_begin_revolve(app); },
                nullptr,
                offers_of(kPartOffers, K::BeginRevolve)});
     table.add({K::BeginRevolvedCut,
                "BeginRevolvedCut",
                {kRevolvedCutIcon},
-               [](AppState& state, const AppCommand&) { begin_revolve(state, true); },
+               [](AppState& app, const AppCommand&) { begin_revolve(app, true); },
                nullptr,
                offers_of(kPartOffers, K::BeginRevolvedCut)});
     table.add({K::BeginSketchPattern,
                "BeginSketchPattern",
                {command_icon::SketchPattern},
-               [](AppState& state, const AppCommand&) { cmd_begin_sketch_pattern(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_begin_sketch_pattern(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginSketchPattern)});
     table.add({K::BeginSweep,
                "BeginSweep",
                {command_icon::Sweep},
-               [](AppState& state, const AppCommand&) { begin_sweep(state); },
+               [](AppState& app, const AppCommand&) { begin_sweep(app); },
                nullptr,
                offers_of(kPartOffers, K::BeginSweep)});
     table.add({K::BeginLoft,
                "BeginLoft",
                {command_icon::Loft},
-               [](AppState& state, const AppCommand&) { begin_loft(state); },
+               [](AppState& app, const AppCommand&) { begin_loft(app); },
                nullptr,
                offers_of(kPartOffers, K::BeginLoft)});
     table.add({K::BeginLinearPattern,
                "BeginLinearPattern",
                {command_icon::LinearPattern},
-               [](AppState& state, const AppCommand&) { begin_linear_pattern(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_linear_pattern(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginLinearPattern)});
     table.add({K::BeginCircularPattern,
                "BeginCircularPattern",
                {command_icon::CircularPattern},
-               [](AppState& state, const AppCommand&) { begin_circular_pattern(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_circular_pattern(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginCircularPattern)});
     table.add({K::BeginMirror,
                "BeginMirror",
                {command_icon::Mirror},
-               [](AppState& state, const AppCommand&) { begin_mirror(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_mirror(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginMirror)});
 
@@ -405,19 +404,19 @@ void register_part_commands(CommandTable& table) {
     table.add({K::ReferenceGeometry,
                "ReferenceGeometry",
                {command_icon::Plane},
-               [](AppState& state, const AppCommand&) { begin_reference_plane(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_reference_plane(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::ReferenceGeometry)});
     table.add({K::BeginReferenceAxis,
                "BeginReferenceAxis",
                {command_icon::Axis},
-               [](AppState& state, const AppCommand&) { begin_reference_axis(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { begin_reference_axis(PartContext{app}); },
                nullptr,
                offers_of(kPartOffers, K::BeginReferenceAxis)});
     table.add({K::CreateHelix,
                "CreateHelix",
                {command_icon::Helix},
-               [](AppState& state, const AppCommand&) { open_helix_section(PartContext{state}); },
+               [](AppState& app, const AppCommand&) { open_helix_section(PartContext{app}); },
                poll_from<helix_unavailable>,
                offers_of(kPartOffers, K::CreateHelix)});
 }

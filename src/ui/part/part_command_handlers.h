@@ -16,6 +16,6 @@ void register_part_commands(CommandTable& table);
 
 // Why the part cannot show its flat pattern now; none: Flat Pattern and the flat-pattern exports
 // act. Offered exactly when they act: never an enabled button that does nothing.
-std::optional<std::string_view> flat_pattern_unavailable(ConstPartContext state);
+std::optional<std::string_view> flat_pattern_unavailable(ConstPartContext context);
 
 }  // namespace cad::ui

@@ -40,12 +40,12 @@ constexpr std::string_view kEmptyConfigurationName = "Configuration name must no
 // What every command that changes the built model does once its edit succeeded: the rebuild in
 // flight is given up and a new one is asked for. (The flat pattern is not kept apart from the
 // part's own display, and no drawing shares the tab, so neither needs to be told.)
-void model_changed(DocumentSession& state) { request_rebuild(state); }
+void model_changed(DocumentSession& session) { request_rebuild(session); }
 
 // Reports a failed edit; true when it succeeded.
-bool succeeded(PartContext state, const std::expected<void, CadError>& result) {
+bool succeeded(PartContext context, const std::expected<void, CadError>& result) {
     if (result) return true;
-    state.status_text = result.error().to_string();
+    context.status_text = result.error().to_string();
     return false;
 }
 
@@ -74,100 +74,102 @@ std::string lossy_utf8(std::string_view bytes) {
 
 // ---- configurations, rollback and reorder ------------------------------------------------------
 
-void new_configuration_command(PartContext state, std::string_view name) {
+void new_configuration_command(PartContext context, std::string_view name) {
     const std::string trimmed(trim_unicode_whitespace(name));
     if (trimmed.empty()) {
-        state.status_text = std::string(kEmptyConfigurationName);
+        context.status_text = std::string(kEmptyConfigurationName);
         return;
     }
-    if (!succeeded(state, undo_new_configuration(state.session.part_history(), state.session.part, trimmed))) return;
-    state.status_text = fmt::format("Configuration '{}' created", trimmed);
-    model_changed(state.session);
+    if (!succeeded(context, undo_new_configuration(context.session.part_history(), context.session.part, trimmed)))
+        return;
+    context.status_text = fmt::format("Configuration '{}' created", trimmed);
+    model_changed(context.session);
     // The part now shows the new configuration: a drawing open over it keeps the old one's.
-    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
+    mark_drawing_stale_on_configuration_change(context.session, context.status_text);
 }
 
-void rename_configuration_command(PartContext state, std::string_view old_name, std::string_view new_name) {
+void rename_configuration_command(PartContext context, std::string_view old_name, std::string_view new_name) {
     const std::string trimmed(trim_unicode_whitespace(new_name));
     if (trimmed.empty()) {
-        state.status_text = std::string(kEmptyConfigurationName);
+        context.status_text = std::string(kEmptyConfigurationName);
         return;
     }
     // A rename changes what the configuration is called, not what it builds.
-    (void)succeeded(state,
-                    undo_rename_configuration(state.session.part_history(), state.session.part, old_name, trimmed));
+    (void)succeeded(context,
+                    undo_rename_configuration(context.session.part_history(), context.session.part, old_name, trimmed));
 }
 
-void cmd_delete_active_configuration(PartContext state, std::string_view name) {
-    if (!succeeded(state, undo_delete_configuration(state.session.part_history(), state.session.part, name))) return;
-    state.status_text = fmt::format("Configuration '{}' deleted", name);
-    model_changed(state.session);
-    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
+void cmd_delete_active_configuration(PartContext context, std::string_view name) {
+    if (!succeeded(context, undo_delete_configuration(context.session.part_history(), context.session.part, name)))
+        return;
+    context.status_text = fmt::format("Configuration '{}' deleted", name);
+    model_changed(context.session);
+    mark_drawing_stale_on_configuration_change(context.session, context.status_text);
 }
 
-void cmd_switch_to_base_configuration(PartContext state, const std::optional<std::string>& name) {
+void cmd_switch_to_base_configuration(PartContext context, const std::optional<std::string>& name) {
     // Applying the active configuration again would reset the suppressions made in it since: the
     // user picked what is already shown, so nothing changes and no undo step is recorded.
-    if (name == state.session.part.active_config) return;
-    if (!succeeded(state, undo_switch_configuration(state.session.part_history(), state.session.part, name))) return;
-    model_changed(state.session);
+    if (name == context.session.part.active_config) return;
+    if (!succeeded(context, undo_switch_configuration(context.session.part_history(), context.session.part, name)))
+        return;
+    model_changed(context.session);
     // A drawing open over the part keeps the geometry of the configuration it was made from.
-    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
+    mark_drawing_stale_on_configuration_change(context.session, context.status_text);
 }
 
 // A rollback or a reorder is an edit of the history, which a drawing of the part follows when its
 // views are updated; only a change of configuration leaves the drawing a snapshot of the old one.
-void move_rollback_bar(DocumentSession& state, std::optional<std::size_t> index) {
-    undo_set_rollback(state.part_history(), state.part, index);
-    model_changed(state);
+void move_rollback_bar(DocumentSession& session, std::optional<std::size_t> index) {
+    undo_set_rollback(session.part_history(), session.part, index);
+    model_changed(session);
 }
 
-bool reorder_feature_from_tree(PartContext state, const FeatureId& feature, std::size_t position) {
+bool reorder_feature_from_tree(PartContext context, const FeatureId& feature, std::size_t position) {
     // A move the history would refuse records no step: undoing it would change nothing.
-    if (!can_move_feature(state.session.part, feature, position)) {
-        if (auto blocking = check_feature_move(state.session.part, feature, position))
-            state.status_text = move_refusal_text(state.session.part, feature, *blocking);
+    if (!can_move_feature(context.session.part, feature, position)) {
+        if (auto blocking = check_feature_move(context.session.part, feature, position))
+            context.status_text = move_refusal_text(context.session.part, feature, *blocking);
         return false;
     }
-    if (!undo_reorder_feature(state.session.part_history(), state.session.part, feature, position)) return false;
-    model_changed(state.session);
+    if (!undo_reorder_feature(context.session.part_history(), context.session.part, feature, position)) return false;
+    model_changed(context.session);
     return true;
 }
 
 // ---- view toggles and reference meshes ----------------------------------------------------------
 
-void cmd_toggle_sketches(AppState& state) {
-    if (state.show_sketches) {
-        if (state.active_session().editor_mode == EditorMode::Sketch) exit_sketch(state);
-        state.show_sketches = false;
-        state.status_text = "Sketches hidden";
+void cmd_toggle_sketches(AppState& app) {
+    if (app.show_sketches) {
+        if (app.active_session().editor_mode == EditorMode::Sketch) exit_sketch(app);
+        app.show_sketches = false;
+        app.status_text = "Sketches hidden";
     } else {
-        state.show_sketches = true;
-        state.status_text = "Sketches shown";
+        app.show_sketches = true;
+        app.status_text = "Sketches shown";
     }
 }
 
-void toggle_reference_mesh_visibility(DocumentSession& state, const MeshRefId& mesh) {
-    const auto found = state.part.reference_meshes.find(mesh);
-    if (found == state.part.reference_meshes.end()) return;
-    undo_toggle_reference_mesh_visibility(state.part_history(), state.part, mesh, found->second.visible);
+void toggle_reference_mesh_visibility(DocumentSession& session, const MeshRefId& mesh) {
+    const auto found = session.part.reference_meshes.find(mesh);
+    if (found == session.part.reference_meshes.end()) return;
+    undo_toggle_reference_mesh_visibility(session.part_history(), session.part, mesh, found->second.visible);
 }
 
-void cmd_import_reference_mesh(AppState& state) {
+void cmd_import_reference_mesh(AppState& app) {
     platform::FileDialogRequest request;
     request.filters = {{"Reference Mesh", {"stl", "obj", "glb"}}};
-    auto chosen = open_file_dialog(FileDialogContext{state}, std::move(request));
+    auto chosen = open_file_dialog(FileDialogContext{app}, std::move(request));
     if (!chosen) {
-        state.status_text = "The open dialog could not be opened: " + chosen.error();
+        app.status_text = "The open dialog could not be opened: " + chosen.error();
         return;
     }
     if (!*chosen) return;
     const std::filesystem::path& path = **chosen;
     std::string name = lossy_utf8(path.stem().native());
     if (name.empty()) name = "Mesh";
-    state.status_text = "Imported reference mesh " + name;
-    undo_import_reference_mesh(state.active_session().part_history(), state.active_session().part, std::move(name),
-                               path);
+    app.status_text = "Imported reference mesh " + name;
+    undo_import_reference_mesh(app.active_session().part_history(), app.active_session().part, std::move(name), path);
 }
 
 namespace {
@@ -186,7 +188,7 @@ std::optional<MeshFileStamp> mesh_file_stamp(const std::filesystem::path& path) 
 // so the longest a dropped watch runs on.
 constexpr std::chrono::milliseconds kMeshWatchLook{250};
 
-BackgroundJob<bool> watch_for_change(ConstPartContext state, std::filesystem::path path,
+BackgroundJob<bool> watch_for_change(ConstPartContext context, std::filesystem::path path,
                                      std::optional<MeshFileStamp> stamp) {
     return BackgroundJob<bool>::start(
         "mesh-watch",
@@ -198,15 +200,15 @@ BackgroundJob<bool> watch_for_change(ConstPartContext state, std::filesystem::pa
             }
             return false;
         },
-        [](const std::string&) { return false; }, state.repaint_context);
+        [](const std::string&) { return false; }, context.repaint_context);
 }
 
-void install_mesh_load(PartContext state, const MeshRefId& mesh, MeshLoad load) {
-    ReferenceMeshCache& cache = part_tab_state(state.session).reference_mesh_cache;
+void install_mesh_load(PartContext context, const MeshRefId& mesh, MeshLoad load) {
+    ReferenceMeshCache& cache = part_tab_state(context.session).reference_mesh_cache;
     if (!load.mesh) {
-        say_beside_past_action(state.status_text, state.past_status,
+        say_beside_past_action(context.status_text, context.past_status,
                                fmt::format("Reference mesh {} unavailable: {}", load.path.string(), load.mesh.error()));
-        BackgroundJob<bool> changed = watch_for_change(state, load.path, load.stamp);
+        BackgroundJob<bool> changed = watch_for_change(context, load.path, load.stamp);
         cache.failed.insert_or_assign(mesh, MeshLoadFailure{std::move(load.path), load.stamp, std::move(changed)});
         return;
     }
@@ -216,11 +218,11 @@ void install_mesh_load(PartContext state, const MeshRefId& mesh, MeshLoad load) 
 
 }  // namespace
 
-void load_reference_mesh(PartContext state, const MeshRefId& mesh, bool wait) {
-    ReferenceMeshCache& cache = part_tab_state(state.session).reference_mesh_cache;
+void load_reference_mesh(PartContext context, const MeshRefId& mesh, bool wait) {
+    ReferenceMeshCache& cache = part_tab_state(context.session).reference_mesh_cache;
     if (cache.loaded.contains(mesh)) return;
-    const auto entry = state.session.part.reference_meshes.find(mesh);
-    if (entry == state.session.part.reference_meshes.end()) return;
+    const auto entry = context.session.part.reference_meshes.find(mesh);
+    if (entry == context.session.part.reference_meshes.end()) return;
     const std::filesystem::path& path = entry->second.path;
     if (auto running = cache.loading.find(mesh); running != cache.loading.end()) {
         std::optional<MeshLoad> load = running->second.take(wait);
@@ -228,7 +230,7 @@ void load_reference_mesh(PartContext state, const MeshRefId& mesh, bool wait) {
         cache.loading.erase(running);
         // The mesh was pointed at another file while this one was read: read that one.
         if (load->path == path) {
-            install_mesh_load(state, mesh, std::move(*load));
+            install_mesh_load(context, mesh, std::move(*load));
             return;
         }
     }
@@ -248,76 +250,76 @@ void load_reference_mesh(PartContext state, const MeshRefId& mesh, bool wait) {
                                              [path](const std::string& why) {
                                                  return MeshLoad{path, std::nullopt, std::unexpected(why)};
                                              },
-                                             state.repaint_context));
-    if (wait) load_reference_mesh(state, mesh, true);
+                                             context.repaint_context));
+    if (wait) load_reference_mesh(context, mesh, true);
 }
 
-void forget_unused_reference_meshes(PartContext state) {
-    ReferenceMeshCache& cache = part_tab_state(state.session).reference_mesh_cache;
-    const auto unused = [&](const auto& item) { return !state.session.part.reference_meshes.contains(item.first); };
+void forget_unused_reference_meshes(PartContext context) {
+    ReferenceMeshCache& cache = part_tab_state(context.session).reference_mesh_cache;
+    const auto unused = [&](const auto& item) { return !context.session.part.reference_meshes.contains(item.first); };
     std::erase_if(cache.loading, unused);
     std::erase_if(cache.failed, unused);
 }
 
 // ---- design-table cells ---------------------------------------------------------------------------
 
-void edit_design_table_cell(PartContext state, std::string_view configuration, std::string_view parameter,
+void edit_design_table_cell(PartContext context, std::string_view configuration, std::string_view parameter,
                             std::string value) {
-    if (succeeded(state, undo_edit_design_table_cell(state.session.part_history(), state.session.part, configuration,
-                                                     parameter, std::move(value))))
-        model_changed(state.session);
+    if (succeeded(context, undo_edit_design_table_cell(context.session.part_history(), context.session.part,
+                                                       configuration, parameter, std::move(value))))
+        model_changed(context.session);
 }
 
-void clear_table_cell_in_ui(PartContext state, std::string_view configuration, std::string_view parameter) {
-    if (succeeded(state, undo_clear_design_table_cell(state.session.part_history(), state.session.part, configuration,
-                                                      parameter)))
-        model_changed(state.session);
+void clear_table_cell_in_ui(PartContext context, std::string_view configuration, std::string_view parameter) {
+    if (succeeded(context, undo_clear_design_table_cell(context.session.part_history(), context.session.part,
+                                                        configuration, parameter)))
+        model_changed(context.session);
 }
 
 // ---- body looks ---------------------------------------------------------------------------------
 
-void preview_body_appearance(PartContext state, const BodyId& body, const Appearance& look) {
-    AppearanceEdit& edit = part_tab_state(state.session).appearance_edit;
+void preview_body_appearance(PartContext context, const BodyId& body, const Appearance& look) {
+    AppearanceEdit& edit = part_tab_state(context.session).appearance_edit;
     if (!edit.active || edit.body != body) {
         // The body previewed so far keeps its colour as a step of its own, so that undo still
         // gives back the colour it had before the editor opened.
-        edit_body_appearance(state);
-        edit = AppearanceEdit{true, body, body_display_color(state.session.part, body)};
+        edit_body_appearance(context);
+        edit = AppearanceEdit{true, body, body_display_color(context.session.part, body)};
     }
-    state.session.part.body_appearances.insert_or_assign(body, sanitize_appearance(look));
+    context.session.part.body_appearances.insert_or_assign(body, sanitize_appearance(look));
 }
 
-void edit_body_appearance(PartContext state) {
-    AppearanceEdit& edit = part_tab_state(state.session).appearance_edit;
+void edit_body_appearance(PartContext context) {
+    AppearanceEdit& edit = part_tab_state(context.session).appearance_edit;
     if (!std::exchange(edit.active, false)) return;
-    const Appearance previewed = body_display_color(state.session.part, edit.body);
-    state.session.part.body_appearances.insert_or_assign(edit.body, edit.initial_look);
+    const Appearance previewed = body_display_color(context.session.part, edit.body);
+    context.session.part.body_appearances.insert_or_assign(edit.body, edit.initial_look);
     // Records nothing when the last preview gave back the look the editing started from.
-    edit_body_appearance_command(state.session, edit.body, previewed);
+    edit_body_appearance_command(context.session, edit.body, previewed);
 }
 
 // ---- small operations ---------------------------------------------------------------------------
 
-void delete_global_variable(DocumentSession& state, std::string_view name) {
-    undo_delete_global(state.part_history(), state.part, name);
-    model_changed(state);
+void delete_global_variable(DocumentSession& session, std::string_view name) {
+    undo_delete_global(session.part_history(), session.part, name);
+    model_changed(session);
 }
 
-std::string active_document_name(const DocumentSession& state) {
+std::string active_document_name(const DocumentSession& session) {
     // A drawing tab is named by the drawing's own file, not the model's.
-    if (const std::optional<std::filesystem::path> path = tab_primary_path(state)) {
+    if (const std::optional<std::filesystem::path> path = tab_primary_path(session)) {
         std::string name = path->filename().native();
         if (usable_name(name)) return name;
     }
-    return active_document_title(state);
+    return active_document_title(session);
 }
 
-void set_selected_feature(PartContext state, const TreeKey& item, const SelectionItem& selection) {
-    state.session.selection = {selection};
-    state.session.hovered.reset();
-    part_live_tab(state.session.wings).tree.current_key = item;
+void set_selected_feature(PartContext context, const TreeKey& item, const SelectionItem& selection) {
+    context.session.selection = {selection};
+    context.session.hovered.reset();
+    part_live_tab(context.session.wings).tree.current_key = item;
     // A sheet-metal command that waits for its pick is offered rows of kind 0 only.
-    if (static_cast<std::uint8_t>(item.kind) == 0) continue_pending_sheet_metal_command(state);
+    if (static_cast<std::uint8_t>(item.kind) == 0) continue_pending_sheet_metal_command(context);
 }
 
 }  // namespace cad::ui

@@ -23,17 +23,17 @@ namespace {
 
 class PartSketchServices final : public SketchPartServices {
 public:
-    bool start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId& sketch) override {
-        return cad::ui::start_feature_preview(state, kind, sketch);
+    bool start_feature_preview(AppState& app, ProfileCommandKind kind, const SketchId& sketch) override {
+        return cad::ui::start_feature_preview(app, kind, sketch);
     }
-    void begin_sketched_bend_side(AppState& state, const SketchId& sketch) override {
-        cad::ui::begin_sketched_bend_side(PartContext{state}, sketch);
+    void begin_sketched_bend_side(AppState& app, const SketchId& sketch) override {
+        cad::ui::begin_sketched_bend_side(PartContext{app}, sketch);
     }
-    void begin_jog_feature(AppState& state, const SketchId& sketch) override {
-        cad::ui::begin_jog_feature(PartContext{state}, sketch);
+    void begin_jog_feature(AppState& app, const SketchId& sketch) override {
+        cad::ui::begin_jog_feature(PartContext{app}, sketch);
     }
-    void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) override {
-        cad::ui::set_selected_feature(PartContext{state}, item, selection);
+    void set_selected_feature(AppState& app, const TreeKey& item, const SelectionItem& selection) override {
+        cad::ui::set_selected_feature(PartContext{app}, item, selection);
     }
     [[nodiscard]] std::optional<PickFilter> page_pick_filter(const DocumentSession& session,
                                                              const WingSlots& tab_wings) const override {

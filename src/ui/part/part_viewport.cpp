@@ -27,14 +27,14 @@ namespace {
 class PartViewportMode final : public ViewportMode {
 public:
     // The value box of a feature handle, as the last frame left it.
-    void begin_frame(UiContext& ctx, AppState& state) override { handle_value_box(ctx, PartContext{state}); }
+    void begin_frame(UiContext& ctx, AppState& app) override { handle_value_box(ctx, PartContext{app}); }
 
-    void prepare_display(AppState& state) override {
-        refresh_flat_pattern_display(PartContext{state});
+    void prepare_display(AppState& app) override {
+        refresh_flat_pattern_display(PartContext{app});
         // A reference mesh's file is read, off the frame, the first time the mesh is shown.
-        forget_unused_reference_meshes(PartContext{state});
-        for (const auto& [id, ref] : state.active_session().part.reference_meshes)
-            if (ref.visible) load_reference_mesh(PartContext{state}, id);
+        forget_unused_reference_meshes(PartContext{app});
+        for (const auto& [id, ref] : app.active_session().part.reference_meshes)
+            if (ref.visible) load_reference_mesh(PartContext{app}, id);
     }
 
     // The feature handles, after the section handle and a Ctrl-drag plane; a drag under way keeps
@@ -83,10 +83,10 @@ public:
         return found == loaded.end() ? nullptr : found->second;
     }
 
-    void cancel_drags(AppState& state) override {
-        if (!part_tab_state(state.active_session()).feature_drag) return;
-        cancel_feature_drag(PartContext{state});
-        state.status_text = "Feature drag cancelled";
+    void cancel_drags(AppState& app) override {
+        if (!part_tab_state(app.active_session()).feature_drag) return;
+        cancel_feature_drag(PartContext{app});
+        app.status_text = "Feature drag cancelled";
     }
 
     std::optional<PickFilter> commanded_pick_filter(ConstViewContext view) const override {
@@ -94,25 +94,23 @@ public:
         return cad::ui::commanded_pick_filter(view.session, *view.part_mode, view.session.wings);
     }
 
-    bool box_takes_picks(AppState& state, std::span<const SelectionItem> items) override {
-        return apply_picks_to_selection_boxes(PartContext{state}, items);
+    bool box_takes_picks(AppState& app, std::span<const SelectionItem> items) override {
+        return apply_picks_to_selection_boxes(PartContext{app}, items);
     }
 
-    bool command_takes_picks(AppState& state, std::span<const SelectionItem> items) override {
-        return apply_pm_command_picks(PartContext{state}, std::vector<SelectionItem>(items.begin(), items.end()));
+    bool command_takes_picks(AppState& app, std::span<const SelectionItem> items) override {
+        return apply_pm_command_picks(PartContext{app}, std::vector<SelectionItem>(items.begin(), items.end()));
     }
 
-    void picked(AppState& state) override {
-        create_profile_sketch(state);
-        resume_sheet_metal_pick(PartContext{state});
+    void picked(AppState& app) override {
+        create_profile_sketch(app);
+        resume_sheet_metal_pick(PartContext{app});
     }
 
-    void face_clicked(AppState& state, const PickHit& hit) override {
-        sheet_metal_side_prompt(PartContext{state}, hit);
-    }
+    void face_clicked(AppState& app, const PickHit& hit) override { sheet_metal_side_prompt(PartContext{app}, hit); }
 
-    void add_feature(AppState& state, FeatureDef definition, std::string_view name) override {
-        cad::ui::add_feature(PartContext{state}, std::move(definition), name);
+    void add_feature(AppState& app, FeatureDef definition, std::string_view name) override {
+        cad::ui::add_feature(PartContext{app}, std::move(definition), name);
     }
 
 private:

@@ -33,29 +33,29 @@ std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
     return clicked;
 }
 
-void run_pattern_shortcut(PartContext state, const FeatureId& feature, PatternShortcut shortcut) {
-    if (const FeatureEdit* open = part_live_tab(state.session.wings).open_edit()) {
+void run_pattern_shortcut(PartContext context, const FeatureId& feature, PatternShortcut shortcut) {
+    if (const FeatureEdit* open = part_live_tab(context.session.wings).open_edit()) {
         const FeatureEdit& edit = *open;
-        const FeatureNode* node = find_feature(state.session.part, feature);
+        const FeatureNode* node = find_feature(context.session.part, feature);
         const bool unchanged = edit.feature == feature && node && node->name == edit.name &&
                                feature_defs_equal(node->def, edit.definition);
         if (!unchanged) {
-            state.status_text = fmt::format("Accept or cancel the open {} edit before patterning it", edit.name);
+            context.status_text = fmt::format("Accept or cancel the open {} edit before patterning it", edit.name);
             return;
         }
-        cancel_feature_edit(state, feature);
+        cancel_feature_edit(context, feature);
     }
-    state.session.selection = {SelectionItem::feature(feature)};
+    context.session.selection = {SelectionItem::feature(feature)};
     switch (shortcut) {
-        case PatternShortcut::Linear: begin_linear_pattern(state); break;
-        case PatternShortcut::Circular: begin_circular_pattern(state); break;
-        case PatternShortcut::Mirror: begin_mirror(state); break;
+        case PatternShortcut::Linear: begin_linear_pattern(context); break;
+        case PatternShortcut::Circular: begin_circular_pattern(context); break;
+        case PatternShortcut::Mirror: begin_mirror(context); break;
     }
 }
 
-void pattern_shortcut_row(UiContext& ctx, PartContext state, const FeatureId& feature) {
+void pattern_shortcut_row(UiContext& ctx, PartContext context, const FeatureId& feature) {
     label(ctx, "Pattern or mirror this feature:");
-    if (auto clicked = pattern_shortcut_buttons(ctx)) run_pattern_shortcut(state, feature, *clicked);
+    if (auto clicked = pattern_shortcut_buttons(ctx)) run_pattern_shortcut(context, feature, *clicked);
 }
 
 }  // namespace cad::ui

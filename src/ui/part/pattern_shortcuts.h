@@ -19,8 +19,8 @@ enum class PatternShortcut : std::uint8_t { Linear = 0, Circular = 1, Mirror = 2
 std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx);
 // What a click does: an unchanged edit of this feature closes first, a changed one refuses in
 // the status line; then the feature alone is selected and the command opens on it.
-void run_pattern_shortcut(PartContext state, const FeatureId& feature, PatternShortcut shortcut);
+void run_pattern_shortcut(PartContext context, const FeatureId& feature, PatternShortcut shortcut);
 // The text and the buttons.
-void pattern_shortcut_row(UiContext& ctx, PartContext state, const FeatureId& feature);
+void pattern_shortcut_row(UiContext& ctx, PartContext context, const FeatureId& feature);
 
 }  // namespace cad::ui

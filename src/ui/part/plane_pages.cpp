@@ -42,7 +42,7 @@ struct PageTexts {
     bool sketches = false;
 };
 
-void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
+void plane_page(UiContext& ctx, AppState& app, const PageTexts& texts) {
     std::optional<SelectionItem> pick;
     label(ctx, "Sketch Plane", kHeadingStyle);
     ImGui::PushTextWrapPos(0);
@@ -51,8 +51,8 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
     ImGui::Dummy(ImVec2(0, 6));
     std::vector<std::pair<std::string, FeatureId>> planes;
     if (texts.reference_planes)
-        for (const FeatureId& plane : offerable_reference_planes(state.active_session().part))
-            planes.emplace_back(find_feature(state.active_session().part, plane)->name, plane);
+        for (const FeatureId& plane : offerable_reference_planes(app.active_session().part))
+            planes.emplace_back(find_feature(app.active_session().part, plane)->name, plane);
     ImGui::PushID("plane-buttons");
     if (const std::optional<PlaneChoice> choice = sketch_plane_section(ctx, planes)) {
         if (const auto* standard = std::get_if<RefPlane>(&*choice))
@@ -61,7 +61,7 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
     }
     ImGui::PopID();
     if (texts.sketches) {
-        const std::vector<SketchId> sketches = offerable_profile_sketches(state.active_session().part);
+        const std::vector<SketchId> sketches = offerable_profile_sketches(app.active_session().part);
         if (!sketches.empty()) {
             ImGui::Dummy(ImVec2(0, 8));
             label(ctx, "Or use an existing sketch", kHeadingStyle);
@@ -69,7 +69,7 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
             for (const SketchId& sketch : sketches) {
                 ImGui::PushID(reinterpret_cast<const char*>(sketch.bytes().data()),
                               reinterpret_cast<const char*>(sketch.bytes().data()) + sketch.bytes().size());
-                if (button(ctx, "Use " + state.active_session().part.sketches.at(sketch).name).clicked)
+                if (button(ctx, "Use " + app.active_session().part.sketches.at(sketch).name).clicked)
                     pick = SelectionItem::sketch(sketch);
                 ImGui::PopID();
             }
@@ -79,8 +79,8 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
     ImGui::Dummy(ImVec2(0, 8));
     weak_text(ctx, texts.hint);
     if (pick) {
-        state.active_session().selection = {*pick};
-        create_profile_sketch(state);
+        app.active_session().selection = {*pick};
+        create_profile_sketch(app);
     }
 }
 
@@ -102,9 +102,9 @@ std::vector<FeatureId> offerable_reference_planes(const Document& part) {
     return out;
 }
 
-void sketch_plane_section(UiContext& ctx, AppState& state, bool cut) {
+void sketch_plane_section(UiContext& ctx, AppState& app, bool cut) {
     plane_page(
-        ctx, state,
+        ctx, app,
         PageTexts{cut ? "Select a plane or a planar face to sketch the cut profile on, or an existing sketch."
                       : "Select a plane or a planar face to sketch the profile on, or an existing sketch.",
                   cut ? "The view turns to face the plane. Sketch a closed profile, then Exit Sketch to set the cut."
@@ -113,8 +113,8 @@ void sketch_plane_section(UiContext& ctx, AppState& state, bool cut) {
                   true, true});
 }
 
-void sketch_plane_page(UiContext& ctx, AppState& state) {
-    plane_page(ctx, state,
+void sketch_plane_page(UiContext& ctx, AppState& app) {
+    plane_page(ctx, app,
                PageTexts{"Select a plane or a planar face to sketch the flange profile on.",
                          "The view turns to face the plane. Draw a closed profile for a flat blank, or an open chain "
                          "of lines and arcs (an L, U or Z) for a bent section, then Exit Sketch to set the thickness "
@@ -122,8 +122,8 @@ void sketch_plane_page(UiContext& ctx, AppState& state) {
                          false, true});
 }
 
-void sketch_plane_section_b(UiContext& ctx, AppState& state) {
-    plane_page(ctx, state,
+void sketch_plane_section_b(UiContext& ctx, AppState& app) {
+    plane_page(ctx, app,
                PageTexts{"Select a plane or a planar face to sketch on.",
                          "The view turns to face the plane you pick. Escape or Cancel leaves without a sketch.", false,
                          false});

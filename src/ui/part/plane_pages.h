@@ -20,11 +20,11 @@ struct AppState;
 class UiContext;
 
 // The Boss-Extrude (cut false) or Cut-Extrude (cut true) plane page.
-void sketch_plane_section(UiContext& ctx, AppState& state, bool cut);
+void sketch_plane_section(UiContext& ctx, AppState& app, bool cut);
 // The Base Flange plane page.
-void sketch_plane_page(UiContext& ctx, AppState& state);
+void sketch_plane_page(UiContext& ctx, AppState& app);
 // The new-sketch plane page.
-void sketch_plane_section_b(UiContext& ctx, AppState& state);
+void sketch_plane_section_b(UiContext& ctx, AppState& app);
 
 // The sketches a feature may be made from: no feature uses them, in sketch-id order.
 std::vector<SketchId> offerable_profile_sketches(const Document& part);

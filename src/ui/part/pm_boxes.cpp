@@ -156,8 +156,8 @@ std::optional<BoxTarget> read_box_target(const DocumentSession& session, const P
 
 }  // namespace
 
-std::optional<BoxTarget> selection_box_target(PartContext state) {
-    return read_box_target(state.session, part_live_tab(state.session.wings));
+std::optional<BoxTarget> selection_box_target(PartContext context) {
+    return read_box_target(context.session, part_live_tab(context.session.wings));
 }
 
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
@@ -169,14 +169,14 @@ SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
     return boxes.front();
 }
 
-void show_active_box_selection(PartContext state) {
-    const std::optional<BoxTarget> target = selection_box_target(state);
+void show_active_box_selection(PartContext context) {
+    const std::optional<BoxTarget> target = selection_box_target(context);
     if (!target) return;
     const FeatureDef& def = *target->definition;
-    const SelectionBox box = active_selection_box(def, part_tab_state(state.session).active_box);
+    const SelectionBox box = active_selection_box(def, part_tab_state(context.session).active_box);
     // An entry that no longer resolves in the last rebuild is left out rather than shown on a
     // face it may no longer name.
-    const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
+    const FeatureOutcomes& results = context.session.rebuild_result().feature_results;
     std::vector<SelectionItem> shown;
     for (const BoxItem& item : selection_box_items(def, box))
         if (auto s = selection_box_entry_item(item, results)) shown.push_back(*s);
@@ -184,12 +184,12 @@ void show_active_box_selection(PartContext state) {
     if (box != SelectionBox::FixedFace)
         if (const GeometryRef* fixed = fixed_face_of(def); fixed && geometry_ref_is_set(*fixed))
             if (auto s = selection_box_entry_item(BoxItem{*fixed}, results)) shown.push_back(*s);
-    state.session.selection = std::move(shown);
+    context.session.selection = std::move(shown);
 }
 
-void activate_selection_box(PartContext state, const FeatureDef& def, SelectionBox box) {
-    part_tab_state(state.session).active_box = active_selection_box(def, box);
-    show_active_box_selection(state);
+void activate_selection_box(PartContext context, const FeatureDef& def, SelectionBox box) {
+    part_tab_state(context.session).active_box = active_selection_box(def, box);
+    show_active_box_selection(context);
 }
 
 std::optional<PickFilter> active_box_pick_filter(const DocumentSession& session, const PartLiveTabState& part_mode) {
@@ -224,21 +224,21 @@ std::optional<std::string> missing_selection_prompt(const FeatureDef& def) {
 
 // ---- rows ---------------------------------------------------------------------------------------
 
-std::vector<BoxRow> selection_box_rows(const DocumentSession& state, const BoxTarget& target, SelectionBox box) {
+std::vector<BoxRow> selection_box_rows(const DocumentSession& session, const BoxTarget& target, SelectionBox box) {
     std::vector<BoxRow> rows;
     const bool whole_faces = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
     for (const BoxItem& item : selection_box_items(*target.definition, box)) {
         if (const GeometryRef* g = item.geometry()) {
             // Named as the status line names the selection that shows the entry ("Face 5 of
             // Extrude1"), so that a row and the face it lists can be told for the same.
-            std::string text = reference_label(state.part, state.rebuild_result().feature_results, *g);
+            std::string text = reference_label(session.part, session.rebuild_result().feature_results, *g);
             if (whole_faces && g->kind == TopoKind::Face) text += " (all edges)";
-            rows.push_back({std::move(text), box_item_is_stale(state, target, *g)});
+            rows.push_back({std::move(text), box_item_is_stale(session, target, *g)});
         } else {
             const PlaneRef& plane = *item.plane();
             const auto* face = std::get_if<plane_ref::Face>(&plane.as_variant());
             rows.push_back({plane_ref_description(plane),
-                            face && !resolve_selection_item(state.rebuild_result().feature_results, face->value)});
+                            face && !resolve_selection_item(session.rebuild_result().feature_results, face->value)});
         }
     }
     return rows;

@@ -54,7 +54,7 @@ struct BoxTarget {
 };
 
 // None outside part mode, with no draft or edit, or when the edited feature has left the history.
-std::optional<BoxTarget> selection_box_target(PartContext state);
+std::optional<BoxTarget> selection_box_target(PartContext context);
 
 // The boxes of a definition in page order.
 std::vector<SelectionBox> selection_boxes_of(const FeatureDef& def);
@@ -75,31 +75,31 @@ bool selection_box_is_empty(const FeatureDef& def, SelectionBox box);
 // The stored box when the definition has it, else the first empty box, else the first box.
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored);
 // Stores the box as active and shows its entries as the model selection.
-void activate_selection_box(PartContext state, const FeatureDef& def, SelectionBox box);
-void show_active_box_selection(PartContext state);
+void activate_selection_box(PartContext context, const FeatureDef& def, SelectionBox box);
+void show_active_box_selection(PartContext context);
 // The filter the view must use while a box is active; none: the user's filter applies. Read
 // afresh by `effective_pick_filter`, so it never outlives the page that asked for it.
 std::optional<PickFilter> active_box_pick_filter(const DocumentSession& session, const PartLiveTabState& part_mode);
 
 // Checks one pick against a box and makes its entry, or says why not.
-std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& state, const BoxTarget& target,
+std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& session, const BoxTarget& target,
                                                      SelectionBox box, const SelectionItem& item);
 // Adds the entry, or removes it when already there (single boxes: clears it when equal, else
 // replaces); true when something was removed or cleared.
-bool toggle_box_item(ConstPartContext state, const BoxTarget& target, SelectionBox box, const BoxItem& item);
+bool toggle_box_item(ConstPartContext context, const BoxTarget& target, SelectionBox box, const BoxItem& item);
 // The entry at `index` (and its per-edge radius); an index beyond the list does nothing.
 void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index);
 // cad::tangent_chain_refs on the last rebuild of `owner`; none without its topology and mesh.
-std::vector<GeometryRef> tangent_chain_refs(const DocumentSession& state, const FeatureId& owner,
+std::vector<GeometryRef> tangent_chain_refs(const DocumentSession& session, const FeatureId& owner,
                                             std::span<const std::uint32_t> seeds);
 void clear_selection_box(FeatureDef& def, SelectionBox box);
 // Feeds the picks to the active box; false when no box takes them (the view handles them).
-bool apply_picks_to_selection_boxes(PartContext state, std::span<const SelectionItem> picks);
+bool apply_picks_to_selection_boxes(PartContext context, std::span<const SelectionItem> picks);
 
 // same_box_entry and box_entry_is_stale (features/box_entries.h) on the last rebuild.
-bool same_box_item(const DocumentSession& state, const GeometryRef& a, const GeometryRef& b,
+bool same_box_item(const DocumentSession& session, const GeometryRef& a, const GeometryRef& b,
                    const std::optional<FeatureId>& edited = std::nullopt);
-bool box_item_is_stale(const DocumentSession& state, const BoxTarget& target, const GeometryRef& ref);
+bool box_item_is_stale(const DocumentSession& session, const BoxTarget& target, const GeometryRef& ref);
 
 // What is still to be selected before the page can be accepted, or none.
 std::optional<std::string> missing_selection_prompt(const FeatureDef& def);
@@ -111,9 +111,9 @@ struct BoxRow {
     friend bool operator==(const BoxRow&, const BoxRow&) = default;
 };
 // "Face 1", "Edge 2", "Face 1 (all edges)" in the fillet and chamfer boxes, a plane's description.
-std::vector<BoxRow> selection_box_rows(const DocumentSession& state, const BoxTarget& target, SelectionBox box);
+std::vector<BoxRow> selection_box_rows(const DocumentSession& session, const BoxTarget& target, SelectionBox box);
 
 // Draws one box of the page and acts on its requests; true when the definition changed.
-bool selection_box_section(UiContext& ctx, PartContext state, const BoxTarget& target, SelectionBox box);
+bool selection_box_section(UiContext& ctx, PartContext context, const BoxTarget& target, SelectionBox box);
 
 }  // namespace cad::ui

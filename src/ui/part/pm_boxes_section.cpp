@@ -7,11 +7,11 @@
 
 namespace cad::ui {
 
-bool selection_box_section(UiContext& ctx, PartContext state, const BoxTarget& target, SelectionBox box) {
+bool selection_box_section(UiContext& ctx, PartContext context, const BoxTarget& target, SelectionBox box) {
     FeatureDef& def = *target.definition;
-    const bool active = active_selection_box(def, part_tab_state(state.session).active_box) == box;
+    const bool active = active_selection_box(def, part_tab_state(context.session).active_box) == box;
     std::vector<SelectionBoxItem> items;
-    for (BoxRow& row : selection_box_rows(state.session, target, box))
+    for (BoxRow& row : selection_box_rows(context.session, target, box))
         items.push_back({std::move(row.label), row.missing});
     const SelectionBoxRequests requests = pm_selection_box_widget(
         ctx, selection_box_title(def, box), box_class_prompt(selection_box_class(def, box)), active, items);
@@ -28,7 +28,7 @@ bool selection_box_section(UiContext& ctx, PartContext state, const BoxTarget& t
         clear_selection_box(def, box);
         changed = true;
     }
-    if (changed || requests.activate) activate_selection_box(state, def, box);
+    if (changed || requests.activate) activate_selection_box(context, def, box);
     return changed;
 }
 

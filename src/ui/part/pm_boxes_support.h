@@ -19,12 +19,12 @@ GeometryRef* fixed_face_of(FeatureDef& def);
 const GeometryRef* fixed_face_of(const FeatureDef& def);
 
 // The last rebuild's outcome and topology of a feature.
-const FeatureOutcome* cached_outcome(const DocumentSession& state, const FeatureId& feature);
-const TopologyDescription* cached_topology(const DocumentSession& state, const FeatureId& feature);
+const FeatureOutcome* cached_outcome(const DocumentSession& session, const FeatureId& feature);
+const TopologyDescription* cached_topology(const DocumentSession& session, const FeatureId& feature);
 // The feature's place in the history, or none.
-std::optional<std::size_t> history_position(const DocumentSession& state, const FeatureId& feature);
+std::optional<std::size_t> history_position(const DocumentSession& session, const FeatureId& feature);
 // The body the last rebuild recorded for the feature's result, or none.
-std::optional<BodyId> recorded_body(const DocumentSession& state, const FeatureId& feature);
+std::optional<BodyId> recorded_body(const DocumentSession& session, const FeatureId& feature);
 
 // A pick of a face, an edge or a vertex (not a plane, a sketch or a feature).
 bool is_topology_pick(const SelectionItem& item);

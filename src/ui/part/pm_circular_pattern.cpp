@@ -107,7 +107,7 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_circular_pattern_state(state_, context.state.part); }
     // Draws the page of the command and writes its changes back into it.
-    void page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
+    void page(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks);
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{
             .count = state_.count, .spacing_or_angle = state_.angle, .equal_spacing = state_.equal_spacing};
@@ -249,8 +249,8 @@ void prune_circular_pattern_state(CircularPatternPm& state, const Document& docu
     drop_deleted(state.seeds, document);
 }
 
-void CircularPatternCommand::page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
-    const Document& document = state.session.part;
+void CircularPatternCommand::page(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks) {
+    const Document& document = context.session.part;
     CircularPatternPm copy = state_;
     std::optional<std::uint8_t> origin_axis;
 
@@ -297,9 +297,9 @@ void CircularPatternCommand::page(UiContext& ctx, PartContext state, std::vector
         message =
             set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis}, document);
 
-    if (CircularPatternPm* open = open_circular_pattern_state(part_live_tab(state.session.wings)))
+    if (CircularPatternPm* open = open_circular_pattern_state(part_live_tab(context.session.wings)))
         *open = std::move(copy);
-    if (message) state.status_text = std::move(*message);
+    if (message) context.status_text = std::move(*message);
 }
 
 // ---- the opener -----------------------------------------------------------------------------
@@ -318,8 +318,8 @@ namespace {
 // The Edit Feature sections of an existing Circular Pattern: its axis (its own, a Reference Axis
 // it follows, or a world axis), count, total angle and skipped instances. A Reference Axis the
 // part no longer has is dropped first.
-bool circular_pattern_edit_rows(UiContext& ctx, PartContext state, const FeatureId& feature, FeatureDef& definition) {
-    const Document& part = state.session.part;
+bool circular_pattern_edit_rows(UiContext& ctx, PartContext context, const FeatureId& feature, FeatureDef& definition) {
+    const Document& part = context.session.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<CircularPattern>(&definition);
     if (!d) return c;
@@ -366,18 +366,18 @@ public:
 protected:
     // The command's page, and the Edit Feature page; a new one's page opened without its command
     // closes.
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame,
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame,
                        CircularPattern& /*kind*/) const override {
         if (frame.command) {
             if (auto* command = dynamic_cast<CircularPatternCommand*>(frame.command))
-                command->page(ctx, state, frame.queued_picks);
+                command->page(ctx, context, frame.queued_picks);
             return;
         }
         if (!frame.is_edit()) {
-            family_sections(ctx, state, frame);
+            family_sections(ctx, context, frame);
             return;
         }
-        frame.changed |= circular_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
+        frame.changed |= circular_pattern_edit_rows(ctx, context, *frame.edited, frame.definition);
     }
 };
 

@@ -23,8 +23,8 @@ namespace cad::ui {
 
 namespace {
 
-std::optional<std::string> miter_or_hem_pending(ConstPartContext state) {
-    switch (state.part_mode.panel_edit.pending_sheet_metal.value_or(SheetMetalPickKind::Jog)) {
+std::optional<std::string> miter_or_hem_pending(ConstPartContext context) {
+    switch (context.part_mode.panel_edit.pending_sheet_metal.value_or(SheetMetalPickKind::Jog)) {
         case SheetMetalPickKind::MiterFlange: return "Miter Flange";
         case SheetMetalPickKind::Hem: return "Hem";
         case SheetMetalPickKind::Jog:
@@ -35,66 +35,66 @@ std::optional<std::string> miter_or_hem_pending(ConstPartContext state) {
 
 }  // namespace
 
-PmPickContext pm_pick_context(DocumentSession& state) {
-    return PmPickContext{state, state.rebuild_result(), state.part.units};
+PmPickContext pm_pick_context(DocumentSession& session) {
+    return PmPickContext{session, session.rebuild_result(), session.part.units};
 }
 
-std::optional<std::string> pm_excluding_activity(ConstPartContext state) {
-    if (const ActivePmCommand* open = part_live_tab(state.session.wings).new_command())
+std::optional<std::string> pm_excluding_activity(ConstPartContext context) {
+    if (const ActivePmCommand* open = part_live_tab(context.session.wings).new_command())
         return open->command->display_name();
-    if (profile_feature_pending(state)) return "profile command";
-    if (part_live_tab(state.session.wings).draft()) return "feature creation";
-    if (part_live_tab(state.session.wings).open_edit()) return "feature edit";
-    if (state.part_mode.panel_edit.edge_flange_waiting) return "Edge Flange";
-    return miter_or_hem_pending(state);
+    if (profile_feature_pending(context)) return "profile command";
+    if (part_live_tab(context.session.wings).draft()) return "feature creation";
+    if (part_live_tab(context.session.wings).open_edit()) return "feature edit";
+    if (context.part_mode.panel_edit.edge_flange_waiting) return "Edge Flange";
+    return miter_or_hem_pending(context);
 }
 
-std::optional<std::string> feature_start_refusal(ConstPartContext state, std::string_view command) {
-    auto active = pm_excluding_activity(state);
+std::optional<std::string> feature_start_refusal(ConstPartContext context, std::string_view command) {
+    auto active = pm_excluding_activity(context);
     if (!active) return std::nullopt;
     return finish_active_first(command, *active, "feature");
 }
 
-bool pm_command_displaced(ConstPartContext state) {
-    return profile_feature_pending(state) || part_live_tab(state.session.wings).open_edit() ||
-           state.part_mode.panel_edit.edge_flange_waiting || miter_or_hem_pending(state);
+bool pm_command_displaced(ConstPartContext context) {
+    return profile_feature_pending(context) || part_live_tab(context.session.wings).open_edit() ||
+           context.part_mode.panel_edit.edge_flange_waiting || miter_or_hem_pending(context);
 }
 
-bool begin_pm_command(PartContext state, std::unique_ptr<PmCommand> command, std::optional<std::uint64_t> origin) {
+bool begin_pm_command(PartContext context, std::unique_ptr<PmCommand> command, std::optional<std::uint64_t> origin) {
     // The page would open on the tab's hidden part, out of sight in an assembly or a drawing.
-    if (auto refusal = part_editing_refusal(state.session, command->display_name())) {
-        state.status_text = std::move(*refusal);
+    if (auto refusal = part_editing_refusal(context.session, command->display_name())) {
+        context.status_text = std::move(*refusal);
         return false;
     }
-    if (auto refusal = feature_start_refusal(state, command->display_name())) {
-        state.status_text = std::move(*refusal);
+    if (auto refusal = feature_start_refusal(context, command->display_name())) {
+        context.status_text = std::move(*refusal);
         return false;
     }
-    std::string name = next_feature_name(state.session.part, command->name_prefix());
+    std::string name = next_feature_name(context.session.part, command->name_prefix());
     std::string prompt = command->opening_prompt();
-    state.face_menu_item.reset();
-    state.part_mode.panel_edit.properties_dismissed = false;
-    part_live_tab(state.session.wings)
+    context.face_menu_item.reset();
+    context.part_mode.panel_edit.properties_dismissed = false;
+    part_live_tab(context.session.wings)
         .set_command(ActivePmCommand{origin, std::move(name), std::move(command), std::nullopt});
-    sync_pm_draft(state);
-    state.status_text = std::move(prompt);
+    sync_pm_draft(context);
+    context.status_text = std::move(prompt);
     return true;
 }
 
-void draw_pm_command_page(UiContext& ctx, PartContext state) {
-    ActivePmCommand* open = part_live_tab(state.session.wings).new_command();
+void draw_pm_command_page(UiContext& ctx, PartContext context) {
+    ActivePmCommand* open = part_live_tab(context.session.wings).new_command();
     if (!open || !open->command) return;
     FeatureDef definition = command_kind_definition(open->command->kind());
-    KindPageFrame frame(definition, std::nullopt, insertion_index(state.session.part));
+    KindPageFrame frame(definition, std::nullopt, insertion_index(context.session.part));
     frame.command = open->command.get();
-    feature_kind_page(definition)->sections(ctx, state, frame);
-    if (!frame.queued_picks.empty()) apply_pm_command_picks(state, frame.queued_picks);
+    feature_kind_page(definition)->sections(ctx, context, frame);
+    if (!frame.queued_picks.empty()) apply_pm_command_picks(context, frame.queued_picks);
 }
 
-void show_pm_command_page(UiContext& ctx, PartContext state) {
-    sync_pm_draft(state);
-    draw_pm_command_page(ctx, state);
-    sync_pm_draft(state);
+void show_pm_command_page(UiContext& ctx, PartContext context) {
+    sync_pm_draft(context);
+    draw_pm_command_page(ctx, context);
+    sync_pm_draft(context);
 }
 
 bool apply_pm_command_picks(PartContext state, const std::vector<SelectionItem>& items) {
@@ -116,10 +116,10 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
     return command.finish(context);
 }
 
-std::expected<FeatureDef, std::string> build_pm_definition(DocumentSession& state, PmCommand& command) {
-    PmPickContext context = pm_pick_context(state);
+std::expected<FeatureDef, std::string> build_pm_definition(DocumentSession& session, PmCommand& command) {
+    PmPickContext context = pm_pick_context(session);
     command.prune_references(context);
-    command.refresh_from_selection(state);
+    command.refresh_from_selection(session);
     return finish_pm_command(command, context);
 }
 

@@ -78,7 +78,7 @@ public:
     }
     void prune_references(PmPickContext& context) override { prune_linear_pattern_state(state_, context.state.part); }
     // Draws the page of the command and writes its changes back into it.
-    void page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
+    void page(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks);
     [[nodiscard]] std::optional<PmPatternValues> pattern_values() const override {
         return PmPatternValues{.count = state_.count, .spacing_or_angle = state_.spacing, .equal_spacing = false};
     }
@@ -231,9 +231,9 @@ std::vector<ListEntry> direction_reference_row(const std::optional<PatternDirect
     return {std::move(entry)};
 }
 
-void LinearPatternCommand::page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
-    const Document& document = state.session.part;
-    const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
+void LinearPatternCommand::page(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks) {
+    const Document& document = context.session.part;
+    const FeatureOutcomes& results = context.session.rebuild_result().feature_results;
     LinearPatternPm copy = state_;
     constexpr std::string_view kPrompt = "Select a straight edge, an axis, or a plane or planar face (its normal).";
 
@@ -260,7 +260,7 @@ void LinearPatternCommand::page(UiContext& ctx, PartContext state, std::vector<S
     }
     checkbox(ctx, "Reverse Direction", copy.reverse);
     // The spacing follows an equation typed into it, as the new pattern's.
-    ActivePmCommand* open_command = part_live_tab(state.session.wings).command();
+    ActivePmCommand* open_command = part_live_tab(context.session.wings).command();
     std::map<std::string, std::string>* equations = !open_command          ? nullptr
                                                     : open_command->edited ? &open_command->edited->equations
                                                                            : &open_command->equations;
@@ -313,7 +313,8 @@ void LinearPatternCommand::page(UiContext& ctx, PartContext state, std::vector<S
     if (seed_removed) copy.active_box = 2;
     if (!seed_removed && !copy.direction_2_enabled && copy.active_box == 1) copy.active_box = 0;
 
-    if (LinearPatternPm* open = open_linear_pattern_state(part_live_tab(state.session.wings))) *open = std::move(copy);
+    if (LinearPatternPm* open = open_linear_pattern_state(part_live_tab(context.session.wings)))
+        *open = std::move(copy);
 }
 
 // ---- the opener -----------------------------------------------------------------------------
@@ -331,8 +332,8 @@ namespace {
 // The Edit Feature sections of an existing Linear Pattern: its direction (its own or a Reference
 // Axis it follows), count, spacing, skipped instances and Direction 2. A Reference Axis the
 // part no longer has is dropped first.
-bool linear_pattern_edit_rows(UiContext& ctx, PartContext state, const FeatureId& feature, FeatureDef& definition) {
-    const Document& part = state.session.part;
+bool linear_pattern_edit_rows(UiContext& ctx, PartContext context, const FeatureId& feature, FeatureDef& definition) {
+    const Document& part = context.session.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<LinearPattern>(&definition);
     if (!d) return c;
@@ -346,7 +347,7 @@ bool linear_pattern_edit_rows(UiContext& ctx, PartContext state, const FeatureId
     c |= skip_instances_field(ctx, feature, d->count, d->skipped);
     const FeatureNode* stored = find_feature(part, feature);
     const auto* stored_pattern = stored ? std::get_if<LinearPattern>(&stored->def) : nullptr;
-    c |= direction_two_section(ctx, state.session, d->direction_2,
+    c |= direction_two_section(ctx, context.session, d->direction_2,
                                stored_pattern && stored_pattern->direction_2 ? &*stored_pattern->direction_2 : nullptr,
                                d->extra_features);
     return c;
@@ -369,15 +370,16 @@ LinearPatternPm* open_linear_pattern_state(PartLiveTabState& part_mode) {
 
 // ---- sections of the feature edit page ------------------------------------------------------
 
-bool direction_two_section(UiContext& ctx, const DocumentSession& state, std::optional<PatternDirection2>& direction_2,
-                           const PatternDirection2* stored, std::span<const FeatureId> extra_features) {
+bool direction_two_section(UiContext& ctx, const DocumentSession& session,
+                           std::optional<PatternDirection2>& direction_2, const PatternDirection2* stored,
+                           std::span<const FeatureId> extra_features) {
     bool changed = false;
     if (direction_2) {
         ImGui::Separator();
         label(ctx, "Direction 2");
         ImGui::PushID("edit-direction-2");
         if (direction_2->axis_ref) {
-            const FeatureNode* axis = find_feature(state.part, *direction_2->axis_ref);
+            const FeatureNode* axis = find_feature(session.part, *direction_2->axis_ref);
             label(ctx, fmt::format("Along {} (the direction follows it)",
                                    axis ? axis->name : std::string("a deleted Reference Axis")));
         } else {
@@ -394,14 +396,14 @@ bool direction_two_section(UiContext& ctx, const DocumentSession& state, std::op
             changed = true;
         }
         changed |= count_field(ctx, "Number of Instances 2", direction_2->count);
-        changed |= length_field(ctx, "Spacing 2", direction_2->spacing, state.part.units);
+        changed |= length_field(ctx, "Spacing 2", direction_2->spacing, session.part.units);
         if (button(ctx, "Remove Direction 2").clicked) {
             direction_2.reset();
             changed = true;
         }
         ImGui::PopID();
     }
-    also_patterns_row(ctx, state.part, extra_features);
+    also_patterns_row(ctx, session.part, extra_features);
     return changed;
 }
 
@@ -420,18 +422,18 @@ public:
 protected:
     // The command's page, and the Edit Feature page; a new one's page opened without its command
     // closes.
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame,
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame,
                        LinearPattern& /*kind*/) const override {
         if (frame.command) {
             if (auto* command = dynamic_cast<LinearPatternCommand*>(frame.command))
-                command->page(ctx, state, frame.queued_picks);
+                command->page(ctx, context, frame.queued_picks);
             return;
         }
         if (!frame.is_edit()) {
-            family_sections(ctx, state, frame);
+            family_sections(ctx, context, frame);
             return;
         }
-        frame.changed |= linear_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
+        frame.changed |= linear_pattern_edit_rows(ctx, context, *frame.edited, frame.definition);
     }
 };
 

@@ -67,20 +67,20 @@ public:
     LoftPm loft_;
 };
 
-bool open_loft_command(PartContext state, LoftPm loft) {
-    return open_feature_page(state, NewCommandPage{std::make_unique<LoftCommand>(std::move(loft)), std::nullopt});
+bool open_loft_command(PartContext context, LoftPm loft) {
+    return open_feature_page(context, NewCommandPage{std::make_unique<LoftCommand>(std::move(loft)), std::nullopt});
 }
 
 }  // namespace
 
-bool begin_loft(AppState& state) {
-    const std::optional<std::vector<SelectionItem>> start = start_profile_command(state, "Loft");
+bool begin_loft(AppState& app) {
+    const std::optional<std::vector<SelectionItem>> start = start_profile_command(app, "Loft");
     if (!start) return false;
     LoftPm loft;
-    const PmPickContext context = pm_pick_context(state.active_session());
+    const PmPickContext context = pm_pick_context(app.active_session());
     for (const SelectionItem& item : *start)
         if (item.kind == SelectionKind::Sketch) (void)loft_pick(loft, item, context);
-    return open_loft_command(PartContext{state}, std::move(loft));
+    return open_loft_command(PartContext{app}, std::move(loft));
 }
 
 bool begin_loft_with_sketches(PartContext state, const std::vector<SketchId>& sketches) {
@@ -134,11 +134,11 @@ LoftPm* open_loft_state(PartLiveTabState& part_mode) {
     return command ? &command->loft_ : nullptr;
 }
 
-void loft_page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
-    LoftPm* open = open_loft_state(part_live_tab(state.session.wings));
+void loft_page(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks) {
+    LoftPm* open = open_loft_state(part_live_tab(context.session.wings));
     if (!open) return;
     LoftPm loft = *open;
-    const Document& part = state.session.part;
+    const Document& part = context.session.part;
 
     std::vector<ListEntry> rows;
     rows.reserve(loft.sketches.size());
@@ -193,9 +193,9 @@ public:
 protected:
     // The command's page; a new one's opened without it and the Edit Feature page: ruled or not,
     // and its profiles as text.
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Loft& l) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Loft& l) const override {
         if (frame.command) {
-            loft_page(ctx, state, frame.queued_picks);
+            loft_page(ctx, context, frame.queued_picks);
             return;
         }
         label(ctx, "Loft", kHeadingStyle);
@@ -203,7 +203,7 @@ protected:
         const std::string count = fmt::format("{} profile sketches", l.sketches.size());
         if (frame.is_edit()) label(ctx, count, kHeadingStyle);
         else label(ctx, count);
-        for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(state.session.part, s));
+        for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(context.session.part, s));
     }
 
     [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const Loft& l,

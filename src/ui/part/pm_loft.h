@@ -28,9 +28,9 @@ struct LoftPm {
 
 // Opens the Loft command on the sketches of the start check (the sketch being edited first, then
 // the selected ones in selection order). True when it opened.
-bool begin_loft(AppState& state);
+bool begin_loft(AppState& app);
 // Opens it on the given sketches, in order, without consulting sketch mode or the selection.
-bool begin_loft_with_sketches(PartContext state, const std::vector<SketchId>& sketches);
+bool begin_loft_with_sketches(PartContext context, const std::vector<SketchId>& sketches);
 
 // One pick: the accepted text, or why it was refused (the list then unchanged).
 std::expected<std::string, std::string> loft_pick(LoftPm& loft, const SelectionItem& item,
@@ -42,7 +42,7 @@ void prune_loft_state(LoftPm& loft, const PmPickContext& context);
 
 // The page of the open Loft command; nothing when the open command is no Loft. The sketches its
 // list chooses go to `picks`, which reach the command once the page is drawn.
-void loft_page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
+void loft_page(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks);
 
 // The state of the open Loft command; none when no Loft is open.
 LoftPm* open_loft_state(PartLiveTabState& part_mode);

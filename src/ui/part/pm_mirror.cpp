@@ -60,7 +60,7 @@ public:
         return state_.active_box == 0 ? std::optional(PickFilter::Faces) : std::nullopt;
     }
     // Draws the page of the command and writes its changes back into it.
-    void page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
+    void page(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks);
 
 private:
     MirrorPm state_;
@@ -183,8 +183,8 @@ void prune_mirror_state(MirrorPm& state, const Document& document) {
     drop_deleted(state.seeds, document);
 }
 
-void MirrorCommand::page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
-    const Document& document = state.session.part;
+void MirrorCommand::page(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks) {
+    const Document& document = context.session.part;
     MirrorPm copy = state_;
 
     std::vector<ListEntry> plane_entries;
@@ -222,7 +222,7 @@ void MirrorCommand::page(UiContext& ctx, PartContext state, std::vector<Selectio
     wrapped_label(ctx,
                   "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
-    if (MirrorPm* open = open_mirror_state(part_live_tab(state.session.wings))) *open = std::move(copy);
+    if (MirrorPm* open = open_mirror_state(part_live_tab(context.session.wings))) *open = std::move(copy);
 }
 
 // ---- the opener -----------------------------------------------------------------------------
@@ -262,13 +262,13 @@ namespace {
 
 // The Edit Feature sections of an existing Mirror: a face it mirrors about, or else the Reference
 // Plane or standard plane it uses. A Reference Plane the part no longer has is dropped first.
-bool mirror_edit_rows(UiContext& ctx, PartContext state, const FeatureId& /*feature*/, FeatureDef& definition) {
-    const Document& part = state.session.part;
+bool mirror_edit_rows(UiContext& ctx, PartContext context, const FeatureId& /*feature*/, FeatureDef& definition) {
+    const Document& part = context.session.part;
     bool c = drop_missing_pattern_reference(part, definition);
     auto* d = std::get_if<Mirror>(&definition);
     if (!d) return c;
     label(ctx, "Mirror", kHeadingStyle);
-    c |= mirror_face_section(ctx, state.session, d->plane_face);
+    c |= mirror_face_section(ctx, context.session, d->plane_face);
     mirror_plane_ref(ctx, reference_plane_candidates(part), d->plane_ref, c);
     if (!d->plane_ref) {
         // The choice's index is the standard plane's (0 Top, 1 Right, 2 Front).
@@ -301,11 +301,12 @@ MirrorPm* open_mirror_state(PartLiveTabState& part_mode) {
 
 // ---- sections of the feature edit page ------------------------------------------------------
 
-bool mirror_face_section(UiContext& ctx, const DocumentSession& state, std::optional<GeometryRef>& plane_face) {
+bool mirror_face_section(UiContext& ctx, const DocumentSession& session, std::optional<GeometryRef>& plane_face) {
     if (!plane_face) return false;
-    label(ctx, fmt::format("Mirror face: {}", topology_item_label(state.part, state.rebuild_result().feature_results,
-                                                                  "Face", TopoKind::Face, plane_face->owning_feature,
-                                                                  plane_face->hint.index_at_creation)));
+    label(ctx,
+          fmt::format("Mirror face: {}", topology_item_label(session.part, session.rebuild_result().feature_results,
+                                                             "Face", TopoKind::Face, plane_face->owning_feature,
+                                                             plane_face->hint.index_at_creation)));
     label(ctx, "The face wins over the plane settings below.");
     if (!button(ctx, "Mirror about the plane below instead").clicked) return false;
     plane_face.reset();
@@ -323,17 +324,17 @@ public:
 protected:
     // The command's page, and the Edit Feature page; a new one's page opened without its command
     // closes.
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Mirror& /*kind*/) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Mirror& /*kind*/) const override {
         if (frame.command) {
             if (auto* command = dynamic_cast<MirrorCommand*>(frame.command))
-                command->page(ctx, state, frame.queued_picks);
+                command->page(ctx, context, frame.queued_picks);
             return;
         }
         if (!frame.is_edit()) {
-            family_sections(ctx, state, frame);
+            family_sections(ctx, context, frame);
             return;
         }
-        frame.changed |= mirror_edit_rows(ctx, state, *frame.edited, frame.definition);
+        frame.changed |= mirror_edit_rows(ctx, context, *frame.edited, frame.definition);
     }
 };
 

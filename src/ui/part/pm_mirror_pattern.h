@@ -134,9 +134,9 @@ void prune_circular_pattern_state(CircularPatternPm& state, const Document& docu
 
 // ---- the openers and the open commands' states ----------------------------------------------
 
-bool begin_mirror(PartContext state);
-bool begin_linear_pattern(PartContext state);
-bool begin_circular_pattern(PartContext state);
+bool begin_mirror(PartContext context);
+bool begin_linear_pattern(PartContext context);
+bool begin_circular_pattern(PartContext context);
 
 // The open command's state when it is of that kind and for a new feature; none otherwise.
 MirrorPm* open_mirror_state(PartLiveTabState& part_mode);
@@ -156,11 +156,12 @@ bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition
 
 // For a Mirror about a face: the face, what wins, and a button that drops the face; true when
 // it dropped it. Nothing is drawn without a face.
-bool mirror_face_section(UiContext& ctx, const DocumentSession& state, std::optional<GeometryRef>& plane_face);
+bool mirror_face_section(UiContext& ctx, const DocumentSession& session, std::optional<GeometryRef>& plane_face);
 // A Linear Pattern's Direction 2 rows and its further seeds; true when it changed `direction_2`.
 // `stored` is the Direction 2 the feature holds, against which "Reverse Direction 2" is ticked.
-bool direction_two_section(UiContext& ctx, const DocumentSession& state, std::optional<PatternDirection2>& direction_2,
-                           const PatternDirection2* stored, std::span<const FeatureId> extra_features);
+bool direction_two_section(UiContext& ctx, const DocumentSession& session,
+                           std::optional<PatternDirection2>& direction_2, const PatternDirection2* stored,
+                           std::span<const FeatureId> extra_features);
 // "Also patterns: {names}" when the list is not empty.
 void also_patterns_row(UiContext& ctx, const Document& document, std::span<const FeatureId> extra_features);
 

@@ -69,10 +69,11 @@ std::expected<FeatureDef, std::string> finish_reference_plane(const PlaneCommand
                                                               const PmPickContext& context);
 // Draws the page; the choices of its list go to `picks`, which reach the command once the page is
 // drawn (KindPageFrame::queued_picks).
-void plane_command_page(UiContext& ctx, PartContext state, PlaneCommandState& plane, std::vector<SelectionItem>& picks);
+void plane_command_page(UiContext& ctx, PartContext context, PlaneCommandState& plane,
+                        std::vector<SelectionItem>& picks);
 
 // Opens the Plane command on the current selection; what begin_pm_command returns.
-bool begin_reference_plane(PartContext state);
+bool begin_reference_plane(PartContext context);
 
 // ---- the Axis command ---------------------------------------------------------------------------
 
@@ -81,9 +82,9 @@ std::optional<std::string> apply_axis_pick(AxisCommandState& state, const Select
 std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandState& state,
                                                              const PmPickContext& context);
 // Draws the page; its choices go to `picks`, as the Plane command's page does.
-void axis_command_page(UiContext& ctx, PartContext state, AxisCommandState& axis, std::vector<SelectionItem>& picks);
+void axis_command_page(UiContext& ctx, PartContext context, AxisCommandState& axis, std::vector<SelectionItem>& picks);
 
-bool begin_reference_axis(PartContext state);
+bool begin_reference_axis(PartContext context);
 
 // ---- the open command ---------------------------------------------------------------------------
 
@@ -98,6 +99,6 @@ AxisCommandState* open_axis_command(PartLiveTabState& part_mode);
 const AxisCommandState* open_axis_command(const PartLiveTabState& part_mode);
 
 // What the 3D view previews while a Plane or Axis command is open and resolves.
-std::optional<ReferenceGeometryPreview> reference_geometry_preview(ConstPartContext state);
+std::optional<ReferenceGeometryPreview> reference_geometry_preview(ConstPartContext context);
 
 }  // namespace cad::ui

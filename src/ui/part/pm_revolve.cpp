@@ -53,49 +53,50 @@ std::string revolve_display_name(bool cut) { return cut ? "Revolved Cut" : "Revo
 
 // ---- opening
 
-bool open_revolve_for_sketch(PartContext state, const SketchId& sketch, bool cut, std::optional<std::uint64_t> origin) {
+bool open_revolve_for_sketch(PartContext context, const SketchId& sketch, bool cut,
+                             std::optional<std::uint64_t> origin) {
     RevolvePm pm;
     pm.cut = cut;
-    const RevolveMessage message = set_revolve_profile(pm, sketch, pm_pick_context(state.session));
-    if (!open_feature_page(state, NewCommandPage{std::make_unique<RevolveCommand>(std::move(pm)), origin}))
+    const RevolveMessage message = set_revolve_profile(pm, sketch, pm_pick_context(context.session));
+    if (!open_feature_page(context, NewCommandPage{std::make_unique<RevolveCommand>(std::move(pm)), origin}))
         return false;
-    if (message) state.status_text = *message;
+    if (message) context.status_text = *message;
     return true;
 }
 
-bool begin_revolve(AppState& state, bool cut) {
+bool begin_revolve(AppState& app, bool cut) {
     const std::string name = revolve_display_name(cut);
     // A plain new sketch waiting for its plane gives way to the feature command.
-    if (is_sketch_plane_pick(state.active_session().part_mode->panel_edit)) end_profile_step(SketchContext{state});
+    if (is_sketch_plane_pick(app.active_session().part_mode->panel_edit)) end_profile_step(SketchContext{app});
     // Revolve is a profile command: a pending one is named, as the extrude commands name it.
-    if (auto refusal = feature_busy_refusal(PartContext{state},
+    if (auto refusal = feature_busy_refusal(PartContext{app},
                                             cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve)) {
-        state.status_text = std::move(*refusal);
+        app.status_text = std::move(*refusal);
         return false;
     }
-    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch) {
-        const SketchId sketch = *state.active_session().active_sketch;
-        exit_sketch(state);
-        if (pm_excluding_activity(ConstPartContext{state})) return false;
-        return open_revolve_for_sketch(PartContext{state}, sketch, cut);
+    if (app.active_session().editor_mode == EditorMode::Sketch && app.active_session().active_sketch) {
+        const SketchId sketch = *app.active_session().active_sketch;
+        exit_sketch(app);
+        if (pm_excluding_activity(ConstPartContext{app})) return false;
+        return open_revolve_for_sketch(PartContext{app}, sketch, cut);
     }
-    if (state.active_session().editor_mode == EditorMode::Sketch3d) {
-        state.status_text = fmt::format("{}: exit the 3D sketch first", name);
+    if (app.active_session().editor_mode == EditorMode::Sketch3d) {
+        app.status_text = fmt::format("{}: exit the 3D sketch first", name);
         return false;
     }
-    for (const SelectionItem& item : state.active_session().selection) {
-        if (item.kind == SelectionKind::Sketch && state.active_session().part.sketches.contains(SketchId(item.id)))
-            return open_revolve_for_sketch(PartContext{state}, SketchId(item.id), cut);
+    for (const SelectionItem& item : app.active_session().selection) {
+        if (item.kind == SelectionKind::Sketch && app.active_session().part.sketches.contains(SketchId(item.id)))
+            return open_revolve_for_sketch(PartContext{app}, SketchId(item.id), cut);
     }
     // With nothing selected, the sketch row the tree made current is the profile.
-    if (const auto& current = part_live_tab(state.active_session().wings).tree.current_key;
-        state.active_session().selection.empty() && current && current->kind == TreeKeyKind::Sketch &&
-        state.active_session().part.sketches.contains(SketchId(current->id)))
-        return open_revolve_for_sketch(PartContext{state}, SketchId(current->id), cut);
-    return begin_extrude_feature(state, cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve);
+    if (const auto& current = part_live_tab(app.active_session().wings).tree.current_key;
+        app.active_session().selection.empty() && current && current->kind == TreeKeyKind::Sketch &&
+        app.active_session().part.sketches.contains(SketchId(current->id)))
+        return open_revolve_for_sketch(PartContext{app}, SketchId(current->id), cut);
+    return begin_extrude_feature(app, cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve);
 }
 
-bool cmd_begin_revolve(AppState& state) { return begin_revolve(state, false); }
+bool cmd_begin_revolve(AppState& app) { return begin_revolve(app, false); }
 
 // ---- the profile and the axis
 

@@ -57,7 +57,7 @@ std::string revolve_display_name(bool cut);
 // A default command for the kind with its profile set, opened by the frame with `origin` (the
 // part revision a profile command saved before it made this sketch). When both the opening and
 // the profile succeeded, the status line shows the profile's message. True when it opened.
-bool open_revolve_for_sketch(PartContext state, const SketchId& sketch, bool cut,
+bool open_revolve_for_sketch(PartContext context, const SketchId& sketch, bool cut,
                              std::optional<std::uint64_t> origin = std::nullopt);
 
 // ---- the command's operations

@@ -102,37 +102,37 @@ SweepPathChoice sweep_path_choice(const SweepPath& path) {
     return {};
 }
 
-std::optional<std::vector<SelectionItem>> start_profile_command(AppState& state, std::string_view name) {
-    if (auto refusal = feature_start_refusal(ConstPartContext{state}, name)) {
-        state.status_text = std::move(*refusal);
+std::optional<std::vector<SelectionItem>> start_profile_command(AppState& app, std::string_view name) {
+    if (auto refusal = feature_start_refusal(ConstPartContext{app}, name)) {
+        app.status_text = std::move(*refusal);
         return std::nullopt;
     }
     std::vector<SelectionItem> items;
-    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch) {
-        const SketchId edited = *state.active_session().active_sketch;
-        exit_sketch(state);
+    if (app.active_session().editor_mode == EditorMode::Sketch && app.active_session().active_sketch) {
+        const SketchId edited = *app.active_session().active_sketch;
+        exit_sketch(app);
         // Leaving the sketch may have opened something of its own (a profile command's page).
-        if (pm_excluding_activity(ConstPartContext{state})) return std::nullopt;
+        if (pm_excluding_activity(ConstPartContext{app})) return std::nullopt;
         items.push_back(SelectionItem::sketch(edited));
-    } else if (state.active_session().editor_mode == EditorMode::Sketch3d) {
-        state.status_text = fmt::format("{}: exit the 3D sketch first", name);
+    } else if (app.active_session().editor_mode == EditorMode::Sketch3d) {
+        app.status_text = fmt::format("{}: exit the 3D sketch first", name);
         return std::nullopt;
     }
-    for (const SelectionItem& item : state.active_session().selection) {
+    for (const SelectionItem& item : app.active_session().selection) {
         if (item.kind != SelectionKind::Sketch && item.kind != SelectionKind::Feature) continue;
         if (!selection_contains(item, items)) items.push_back(item);
     }
     return items;
 }
 
-bool begin_sweep(AppState& state, std::optional<SketchId> preset_profile, SweepPath preset_path) {
-    const std::optional<std::vector<SelectionItem>> start = start_profile_command(state, "Sweep");
+bool begin_sweep(AppState& app, std::optional<SketchId> preset_profile, SweepPath preset_path) {
+    const std::optional<std::vector<SelectionItem>> start = start_profile_command(app, "Sweep");
     if (!start) return false;
     SweepPm sweep;
     sweep.profile = std::move(preset_profile);
     sweep.path = std::move(preset_path);
     if (!sweep.profile && !path_is_set(sweep.path)) {
-        const PmPickContext context = pm_pick_context(state.active_session());
+        const PmPickContext context = pm_pick_context(app.active_session());
         for (const SelectionItem& item : *start) (void)sweep_pick(sweep, item, context);
     }
     if (!sweep.profile) {
@@ -140,7 +140,7 @@ bool begin_sweep(AppState& state, std::optional<SketchId> preset_profile, SweepP
     } else if (!path_is_set(sweep.path)) {
         sweep.path_box_active = true;
     }
-    return open_feature_page(PartContext{state},
+    return open_feature_page(PartContext{app},
                              NewCommandPage{std::make_unique<SweepCommand>(std::move(sweep)), std::nullopt});
 }
 
@@ -228,11 +228,11 @@ SweepPm* open_sweep_state(PartLiveTabState& part_mode) {
     return command ? &command->sweep_ : nullptr;
 }
 
-void sweep_path_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
-    SweepPm* open = open_sweep_state(part_live_tab(state.session.wings));
+void sweep_path_rows(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks) {
+    SweepPm* open = open_sweep_state(part_live_tab(context.session.wings));
     if (!open) return;
     SweepPm sweep = *open;
-    const Document& part = state.session.part;
+    const Document& part = context.session.part;
     const SweepPathChoice path = sweep_path_choice(sweep.path);
 
     std::vector<ListEntry> profile_rows;
@@ -303,12 +303,12 @@ public:
 protected:
     // The command's page; a new one's opened without it and the Edit Feature page: whether it
     // merges, its profile sketch (to choose again on the Edit Feature page), and its path as text.
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Sweep& s) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Sweep& s) const override {
         if (frame.command) {
-            sweep_path_rows(ctx, state, frame.queued_picks);
+            sweep_path_rows(ctx, context, frame.queued_picks);
             return;
         }
-        const Document& part = state.session.part;
+        const Document& part = context.session.part;
         label(ctx, "Sweep", kHeadingStyle);
         if (frame.is_edit()) {
             frame.changed |= checkbox(ctx, "Merge into existing body", s.merge_result).changed;

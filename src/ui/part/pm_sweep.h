@@ -45,11 +45,11 @@ SweepPathChoice sweep_path_choice(const SweepPath& path);
 // open or in a 3D sketch, with the status message set where one is due. In a 2D sketch the
 // sketch is left and comes first in the list; the selection's sketch and feature items follow
 // in selection order, without repeats.
-std::optional<std::vector<SelectionItem>> start_profile_command(AppState& state, std::string_view name);
+std::optional<std::vector<SelectionItem>> start_profile_command(AppState& app, std::string_view name);
 
 // Opens the Sweep command, on the start list's picks when nothing is preset; the Create pane
 // presets a profile and a path (taken untested: finishing tests them). True when it opened.
-bool begin_sweep(AppState& state, std::optional<SketchId> preset_profile = std::nullopt, SweepPath preset_path = {});
+bool begin_sweep(AppState& app, std::optional<SketchId> preset_profile = std::nullopt, SweepPath preset_path = {});
 
 // One pick: the accepted text, or why it was refused (the state then unchanged).
 std::expected<std::string, std::string> sweep_pick(SweepPm& sweep, const SelectionItem& item,
@@ -62,7 +62,7 @@ void prune_sweep_state(SweepPm& sweep, const PmPickContext& context);
 
 // The rows of the open Sweep command, with what its lists choose queued as picks for the command;
 // nothing when the open command is no Sweep.
-void sweep_path_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
+void sweep_path_rows(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks);
 
 // The state of the open Sweep command of a new feature; none when no Sweep is open.
 SweepPm* open_sweep_state(PartLiveTabState& part_mode);

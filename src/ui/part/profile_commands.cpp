@@ -84,57 +84,57 @@ Step drawing_step(Kind kind, const SketchId& sketch, const Origin& origin) {
 }
 
 // A closed profile, or one open chain of lines and arcs.
-bool sketch_has_profile(const DocumentSession& state, const SketchId& sketch) {
-    return open_flange_profile(state.part.sketches.at(sketch).sketch).has_value();
+bool sketch_has_profile(const DocumentSession& session, const SketchId& sketch) {
+    return open_flange_profile(session.part.sketches.at(sketch).sketch).has_value();
 }
 
 // Leaves sketch mode without the bookkeeping of Exit Sketch: nothing is re-solved, rebuilt or
 // handed to a waiting command.
-void leave_sketch_unrecorded(AppState& state) {
-    if (state.active_session().editor_mode != EditorMode::Sketch) return;
-    sketch_cancel_transient(SketchContext{state});
-    reset_sketch_tool_state(SketchContext{state});
-    state.active_session().part_mode->panel_edit.project_geometry.reset();
-    sketch_tab_state(state.active_session()).entry.sketch_from_feature.reset();
-    state.active_session().editor_mode = EditorMode::Part;
-    state.active_session().active_sketch.reset();
-    if (auto saved = std::exchange(sketch_tab_state(state.active_session()).entry.saved_projection, std::nullopt))
-        state.active_session().camera.projection = *saved;
+void leave_sketch_unrecorded(AppState& app) {
+    if (app.active_session().editor_mode != EditorMode::Sketch) return;
+    sketch_cancel_transient(SketchContext{app});
+    reset_sketch_tool_state(SketchContext{app});
+    app.active_session().part_mode->panel_edit.project_geometry.reset();
+    sketch_tab_state(app.active_session()).entry.sketch_from_feature.reset();
+    app.active_session().editor_mode = EditorMode::Part;
+    app.active_session().active_sketch.reset();
+    if (auto saved = std::exchange(sketch_tab_state(app.active_session()).entry.saved_projection, std::nullopt))
+        app.active_session().camera.projection = *saved;
 }
 
 // Part mode with the sketch alone selected, as a page on it expects.
-void part_mode_selecting(AppState& state, const SketchId& sketch) {
-    leave_sketch_unrecorded(state);
-    state.active_session().editor_mode = EditorMode::Part;
-    state.active_session().selection.assign(1, SelectionItem::sketch(sketch));
-    state.active_session().hovered.reset();
+void part_mode_selecting(AppState& app, const SketchId& sketch) {
+    leave_sketch_unrecorded(app);
+    app.active_session().editor_mode = EditorMode::Part;
+    app.active_session().selection.assign(1, SelectionItem::sketch(sketch));
+    app.active_session().hovered.reset();
 }
 
 // Opens the sketch for the positions of holes, without turning the view.
-void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& origin) {
-    if (state.active_session().editor_mode != EditorMode::Sketch)
-        sketch_tab_state(state.active_session()).entry.saved_projection = state.active_session().camera.projection;
-    reset_sketch_tool_state(SketchContext{state});
-    state.active_session().editor_mode = EditorMode::Sketch;
-    state.active_session().active_sketch = sketch;
-    state.active_session().selection.clear();
-    state.active_session().hovered.reset();
-    state.active_session().part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
+void draw_hole_positions(AppState& app, const SketchId& sketch, const Origin& origin) {
+    if (app.active_session().editor_mode != EditorMode::Sketch)
+        sketch_tab_state(app.active_session()).entry.saved_projection = app.active_session().camera.projection;
+    reset_sketch_tool_state(SketchContext{app});
+    app.active_session().editor_mode = EditorMode::Sketch;
+    app.active_session().active_sketch = sketch;
+    app.active_session().selection.clear();
+    app.active_session().hovered.reset();
+    app.active_session().part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
     // Centres already placed are there to be dragged: the Point tool would take the drag as a click.
-    if (count_sketch_points(state.active_session().part, sketch) == 0)
-        set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
+    if (count_sketch_points(app.active_session().part, sketch) == 0)
+        set_active_sketch_tool(SketchContext{app}, SketchTool::Point);
 }
 
 // Enters the sketch again for the user to finish the profile the feature needs.
-void keep_drawing(AppState& state, Kind kind, const SketchId& sketch, const Origin& origin, std::string prompt) {
-    enter_sketch_mode(SketchContext{state}, sketch);
-    state.active_session().part_mode->panel_edit.profile_step = drawing_step(kind, sketch, origin);
-    state.status_text = std::move(prompt);
+void keep_drawing(AppState& app, Kind kind, const SketchId& sketch, const Origin& origin, std::string prompt) {
+    enter_sketch_mode(SketchContext{app}, sketch);
+    app.active_session().part_mode->panel_edit.profile_step = drawing_step(kind, sketch, origin);
+    app.status_text = std::move(prompt);
 }
 
-void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const Origin& origin) {
-    end_profile_step(SketchContext{state});
-    part_mode_selecting(state, sketch);
+void open_extrude_page(AppState& app, Kind kind, const SketchId& sketch, const Origin& origin) {
+    end_profile_step(SketchContext{app});
+    part_mode_selecting(app, sketch);
     FeatureDef definition;
     std::string_view prefix;
     if (kind == Kind::Boss) {
@@ -148,7 +148,7 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
         // A cut drawn on a model face goes into the material behind the face, away from its
         // outward normal; on a standard plane the sketch's own normal is the natural side.
         const bool on_face =
-            std::holds_alternative<plane_ref::Face>(state.active_session().part.sketches.at(sketch).plane.as_variant());
+            std::holds_alternative<plane_ref::Face>(app.active_session().part.sketches.at(sketch).plane.as_variant());
         ExtrudeCut cut;
         cut.sketch = sketch;
         cut.distance = 10.0;
@@ -158,51 +158,51 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
         definition = cut;
         prefix = "Cut";
     }
-    open_feature_page(PartContext{state}, NewFeaturePage{.definition = std::move(definition),
-                                                         .name = next_feature_name(state.active_session().part, prefix),
-                                                         .box = std::nullopt,
-                                                         .origin = origin});
-    state.status_text = kind == Kind::Boss
-                            ? "Extruded Boss/Base: set the depth, then accept the preview"
-                            : "Extruded Cut: Through All is ready; adjust the cut, then accept the preview";
+    open_feature_page(PartContext{app}, NewFeaturePage{.definition = std::move(definition),
+                                                       .name = next_feature_name(app.active_session().part, prefix),
+                                                       .box = std::nullopt,
+                                                       .origin = origin});
+    app.status_text = kind == Kind::Boss
+                          ? "Extruded Boss/Base: set the depth, then accept the preview"
+                          : "Extruded Cut: Through All is ready; adjust the cut, then accept the preview";
 }
 
 // Ends the wait and makes the command's profile sketch on the plane; the user draws in it next.
-SketchId new_profile_sketch(AppState& state, std::string_view label, const PlaneRef& plane) {
-    const Step waiting = *state.active_session().part_mode->panel_edit.profile_step;
-    end_profile_step(SketchContext{state});
-    const SketchId id = create_sketch_on_plane(SketchContext{state}, label, plane);
-    state.active_session().part_mode->panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
+SketchId new_profile_sketch(AppState& app, std::string_view label, const PlaneRef& plane) {
+    const Step waiting = *app.active_session().part_mode->panel_edit.profile_step;
+    end_profile_step(SketchContext{app});
+    const SketchId id = create_sketch_on_plane(SketchContext{app}, label, plane);
+    app.active_session().part_mode->panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
     return id;
 }
 
-const FeatureNode* reference_plane_feature(const DocumentSession& state, const SelectionItem& item) {
-    const FeatureNode* node = find_feature(state.part, FeatureId(item.id));
+const FeatureNode* reference_plane_feature(const DocumentSession& session, const SelectionItem& item) {
+    const FeatureNode* node = find_feature(session.part, FeatureId(item.id));
     return node && std::holds_alternative<ReferencePlane>(node->def) ? node : nullptr;
 }
 
-std::optional<PlaneRef> planar_face(ConstPartContext state, const SelectionItem& item) {
-    auto face = selected_face_plane(state.session, FeatureId(item.id), item.index);
+std::optional<PlaneRef> planar_face(ConstPartContext context, const SelectionItem& item) {
+    auto face = selected_face_plane(context.session, FeatureId(item.id), item.index);
     if (!face) return std::nullopt;
     return PlaneRef(plane_ref::Face{std::move(*face)});
 }
 
 // The plain Sketch command's pick: a new sketch on the plane, nothing more.
-bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
+bool sketch_plane_pick(AppState& app, const SelectionItem& item) {
     std::optional<PlaneRef> plane;
     switch (item.kind) {
         case SelectionKind::Face:
-            plane = planar_face(ConstPartContext{state}, item);
+            plane = planar_face(ConstPartContext{app}, item);
             if (!plane) {
-                state.status_text = "Sketch: select a planar face or a plane";
+                app.status_text = "Sketch: select a planar face or a plane";
                 return false;
             }
             break;
         case SelectionKind::Sketch:
-            state.status_text = "Sketch: select a plane or planar face; Edit Sketch opens an existing sketch";
+            app.status_text = "Sketch: select a plane or planar face; Edit Sketch opens an existing sketch";
             return false;
         case SelectionKind::Feature:
-            if (!reference_plane_feature(state.active_session(), item)) return false;
+            if (!reference_plane_feature(app.active_session(), item)) return false;
             plane = plane_ref::Datum{FeatureId(item.id)};
             break;
         case SelectionKind::ReferencePlane:
@@ -210,16 +210,16 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
             break;
         default: return false;
     }
-    if (auto resolved = plane_for_plane_ref(state.active_session().part,
-                                            state.active_session().rebuild_result().feature_results, *plane);
+    if (auto resolved = plane_for_plane_ref(app.active_session().part,
+                                            app.active_session().rebuild_result().feature_results, *plane);
         !resolved) {
-        state.status_text = "Cannot start sketch: " + resolved.error().to_string();
+        app.status_text = "Cannot start sketch: " + resolved.error().to_string();
         return false;
     }
-    end_profile_step(SketchContext{state});
-    const std::string description = describe_sketch_plane(state.active_session().part, *plane);
-    create_sketch_on_plane(SketchContext{state}, "new sketch on plane", *plane);
-    state.status_text = "Sketch on " + description;
+    end_profile_step(SketchContext{app});
+    const std::string description = describe_sketch_plane(app.active_session().part, *plane);
+    create_sketch_on_plane(SketchContext{app}, "new sketch on plane", *plane);
+    app.status_text = "Sketch on " + description;
     return true;
 }
 
@@ -227,235 +227,235 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
 
 // ---- starting and cancelling
 
-std::optional<std::string> feature_busy_refusal(PartContext state, ProfileCommandKind kind) {
-    const PanelEditState& panel = state.part_mode.panel_edit;
+std::optional<std::string> feature_busy_refusal(PartContext context, ProfileCommandKind kind) {
+    const PanelEditState& panel = context.part_mode.panel_edit;
     std::optional<std::string> active;
     if (panel.profile_step && panel.profile_step->waiting_for_pick() && panel.profile_step->kind == Kind::Sketch)
-        state.end_profile_step();
+        context.end_profile_step();
     if (panel.profile_step) {
         active = std::string(profile_command_name(panel.profile_step->kind));
     } else {
-        active = pm_excluding_activity(state);
+        active = pm_excluding_activity(context);
     }
     if (!active) return std::nullopt;
     return finish_active_first(profile_command_name(kind), *active, "feature");
 }
 
-bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
+bool begin_extrude_feature(AppState& app, ProfileCommandKind kind) {
     // An assembly's or a drawing's tab has no part to take the pick the command would wait for.
-    if (auto refusal = part_editing_refusal(state.active_session(), profile_command_name(kind))) {
-        state.status_text = std::move(*refusal);
+    if (auto refusal = part_editing_refusal(app.active_session(), profile_command_name(kind))) {
+        app.status_text = std::move(*refusal);
         return false;
     }
-    if (auto refusal = feature_busy_refusal(PartContext{state}, kind)) {
-        state.status_text = std::move(*refusal);
+    if (auto refusal = feature_busy_refusal(PartContext{app}, kind)) {
+        app.status_text = std::move(*refusal);
         return false;
     }
-    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch) {
+    if (app.active_session().editor_mode == EditorMode::Sketch && app.active_session().active_sketch) {
         if (kind == Kind::HoleWizard) {
-            state.status_text = "Hole Wizard: Exit Sketch, then select a planar model face";
+            app.status_text = "Hole Wizard: Exit Sketch, then select a planar model face";
             return false;
         }
         // The sketch being drawn is the profile: leaving it opens the page on it.
-        const SketchId sketch = *state.active_session().active_sketch;
-        exit_sketch(state);
-        if (!part_live_tab(state.active_session().wings).draft()) start_feature_preview(state, kind, sketch);
+        const SketchId sketch = *app.active_session().active_sketch;
+        exit_sketch(app);
+        if (!part_live_tab(app.active_session().wings).draft()) start_feature_preview(app, kind, sketch);
         return true;
     }
     Step waiting;
     waiting.kind = kind;
-    waiting.start_revision = state.active_session().part_history().current_revision;
-    waiting.saved_pick_filter = state.pick_filter;
-    state.active_session().part_mode->panel_edit.profile_step = waiting;
+    waiting.start_revision = app.active_session().part_history().current_revision;
+    waiting.saved_pick_filter = app.pick_filter;
+    app.active_session().part_mode->panel_edit.profile_step = waiting;
     if (kind == Kind::HoleWizard) {
         // Every Hole Wizard starts from the default hole on its type page.
-        part_tab_state(state.active_session()).hole_wizard = hole_wizard_state_default();
-        state.active_session().part_mode->hole_positions_step = false;
-        set_pick_filter(SketchContext{state}, PickFilter::Faces);
-        part_live_tab(state.active_session().wings).tree.scroll_to_key.reset();
-        const bool sketch_selected = !state.active_session().selection.empty() &&
-                                     state.active_session().selection.front().kind == SelectionKind::Sketch;
-        if (!create_profile_sketch(state) && !sketch_selected)
-            state.status_text = hole_wizard_face_prompt(part_tab_state(state.active_session()).hole_wizard);
+        part_tab_state(app.active_session()).hole_wizard = hole_wizard_state_default();
+        app.active_session().part_mode->hole_positions_step = false;
+        set_pick_filter(SketchContext{app}, PickFilter::Faces);
+        part_live_tab(app.active_session().wings).tree.scroll_to_key.reset();
+        const bool sketch_selected = !app.active_session().selection.empty() &&
+                                     app.active_session().selection.front().kind == SelectionKind::Sketch;
+        if (!create_profile_sketch(app) && !sketch_selected)
+            app.status_text = hole_wizard_face_prompt(part_tab_state(app.active_session()).hole_wizard);
         return true;
     }
     // A selected sketch or plane is taken at once; a refusal of the pick stands as the prompt.
-    if (create_profile_sketch(state)) return true;
-    const auto& step = state.active_session().part_mode->panel_edit.profile_step;
-    if (step && step->waiting_for_pick() && state.active_session().selection.empty())
-        state.status_text = kind == Kind::BaseFlange
-                                ? "Base Flange: select a plane or planar face to sketch the profile on, or an "
-                                  "existing sketch"
-                                : fmt::format("{}: select a plane, face or sketch", profile_command_name(kind));
+    if (create_profile_sketch(app)) return true;
+    const auto& step = app.active_session().part_mode->panel_edit.profile_step;
+    if (step && step->waiting_for_pick() && app.active_session().selection.empty())
+        app.status_text = kind == Kind::BaseFlange
+                              ? "Base Flange: select a plane or planar face to sketch the profile on, or an "
+                                "existing sketch"
+                              : fmt::format("{}: select a plane, face or sketch", profile_command_name(kind));
     return true;
 }
 
-bool cmd_begin_extrude(AppState& state) { return begin_extrude_feature(state, Kind::Boss); }
-bool cmd_begin_cut(AppState& state) { return begin_extrude_feature(state, Kind::Cut); }
+bool cmd_begin_extrude(AppState& app) { return begin_extrude_feature(app, Kind::Boss); }
+bool cmd_begin_cut(AppState& app) { return begin_extrude_feature(app, Kind::Cut); }
 
-void cmd_begin_sketch_pattern(PartContext state) {
-    state.status_text =
+void cmd_begin_sketch_pattern(PartContext context) {
+    context.status_text =
         "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
 }
 
-void cancel_profile_feature(AppState& state) {
-    const std::optional<Step> step = state.active_session().part_mode->panel_edit.profile_step;
+void cancel_profile_feature(AppState& app) {
+    const std::optional<Step> step = app.active_session().part_mode->panel_edit.profile_step;
     const std::string name = step ? std::string(profile_command_name(step->kind)) : "Profile feature";
     if (step && step->waiting_for_pick()) {
-        end_profile_step(SketchContext{state});
+        end_profile_step(SketchContext{app});
     } else if (step) {
-        state.active_session().part_mode->panel_edit.profile_step.reset();
+        app.active_session().part_mode->panel_edit.profile_step.reset();
         if (step->created) {
             // The sketch the command made goes with whatever was drawn in it: the part and its
             // undo history are as they were before the command.
-            if (state.active_session().active_sketch == step->sketch) leave_sketch_unrecorded(state);
-            return_part_to_revision(PartContext{state}, step->start_revision);
+            if (app.active_session().active_sketch == step->sketch) leave_sketch_unrecorded(app);
+            return_part_to_revision(PartContext{app}, step->start_revision);
         } else if (step->kind == Kind::HoleWizard) {
-            leave_sketch_unrecorded(state);
-            state.active_session().selection.assign(1, SelectionItem::sketch(step->sketch));
-            state.active_session().hovered.reset();
+            leave_sketch_unrecorded(app);
+            app.active_session().selection.assign(1, SelectionItem::sketch(step->sketch));
+            app.active_session().hovered.reset();
         }
     }
-    state.status_text = name + " cancelled";
+    app.status_text = name + " cancelled";
 }
 
-std::optional<ProfileCommandKind> waiting_profile_feature(ConstPartContext state) {
-    const auto& step = state.part_mode.panel_edit.profile_step;
-    if (state.session.editor_mode != EditorMode::Sketch || !step || !step->drawing() || step->kind == Kind::Sketch ||
-        state.session.active_sketch != step->sketch)
+std::optional<ProfileCommandKind> waiting_profile_feature(ConstPartContext context) {
+    const auto& step = context.part_mode.panel_edit.profile_step;
+    if (context.session.editor_mode != EditorMode::Sketch || !step || !step->drawing() || step->kind == Kind::Sketch ||
+        context.session.active_sketch != step->sketch)
         return std::nullopt;
     return step->kind;
 }
 
-bool cancel_waiting_profile_feature(AppState& state) {
-    if (!waiting_profile_feature(ConstPartContext{state})) return false;
-    cancel_profile_feature(state);
+bool cancel_waiting_profile_feature(AppState& app) {
+    if (!waiting_profile_feature(ConstPartContext{app})) return false;
+    cancel_profile_feature(app);
     return true;
 }
 
 // ---- picks and pages
 
-bool create_profile_sketch(AppState& state) {
-    const auto& step = state.active_session().part_mode->panel_edit.profile_step;
-    if (!step || !step->waiting_for_pick() || state.active_session().selection.empty()) return false;
-    const SelectionItem item = state.active_session().selection.front();
+bool create_profile_sketch(AppState& app) {
+    const auto& step = app.active_session().part_mode->panel_edit.profile_step;
+    if (!step || !step->waiting_for_pick() || app.active_session().selection.empty()) return false;
+    const SelectionItem item = app.active_session().selection.front();
     const Kind kind = step->kind;
-    if (kind == Kind::Sketch) return sketch_plane_pick(state, item);
+    if (kind == Kind::Sketch) return sketch_plane_pick(app, item);
     const std::string_view name = profile_command_name(kind);
     const bool hole = kind == Kind::HoleWizard;
 
     switch (item.kind) {
         case SelectionKind::Face: {
-            const std::optional<PlaneRef> plane = planar_face(ConstPartContext{state}, item);
+            const std::optional<PlaneRef> plane = planar_face(ConstPartContext{app}, item);
             if (!plane) {
-                state.status_text = fmt::format("{}: select a resolved planar face", name);
+                app.status_text = fmt::format("{}: select a resolved planar face", name);
                 return false;
             }
-            new_profile_sketch(state, texts(kind).on_face, *plane);
+            new_profile_sketch(app, texts(kind).on_face, *plane);
             if (hole) {
-                state.active_session().part_mode->hole_positions_step = true;
-                state.active_session().selection.clear();
-                state.active_session().hovered.reset();
-                set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
-                state.status_text = "Hole positions: click to place centers; Exit Sketch when done";
+                app.active_session().part_mode->hole_positions_step = true;
+                app.active_session().selection.clear();
+                app.active_session().hovered.reset();
+                set_active_sketch_tool(SketchContext{app}, SketchTool::Point);
+                app.status_text = "Hole positions: click to place centers; Exit Sketch when done";
             } else {
-                state.status_text = draw_profile_prompt(kind);
+                app.status_text = draw_profile_prompt(kind);
             }
             return true;
         }
         case SelectionKind::Sketch: {
             if (hole) {
-                state.status_text = "Hole Wizard: select a planar model face, not an existing sketch";
+                app.status_text = "Hole Wizard: select a planar model face, not an existing sketch";
                 return false;
             }
-            end_profile_step(SketchContext{state});
-            return start_feature_preview(state, kind, SketchId(item.id));
+            end_profile_step(SketchContext{app});
+            return start_feature_preview(app, kind, SketchId(item.id));
         }
         case SelectionKind::Feature: {
-            if (hole || !reference_plane_feature(state.active_session(), item)) return false;
+            if (hole || !reference_plane_feature(app.active_session(), item)) return false;
             const PlaneRef plane = plane_ref::Datum{FeatureId(item.id)};
-            if (auto resolved = plane_for_plane_ref(state.active_session().part,
-                                                    state.active_session().rebuild_result().feature_results, plane);
+            if (auto resolved = plane_for_plane_ref(app.active_session().part,
+                                                    app.active_session().rebuild_result().feature_results, plane);
                 !resolved) {
-                state.status_text = "Cannot start profile: " + resolved.error().to_string();
+                app.status_text = "Cannot start profile: " + resolved.error().to_string();
                 return false;
             }
-            new_profile_sketch(state, kDatumProfileLabel, plane);
-            state.status_text = draw_profile_prompt(kind);
+            new_profile_sketch(app, kDatumProfileLabel, plane);
+            app.status_text = draw_profile_prompt(kind);
             return true;
         }
         case SelectionKind::ReferencePlane: {
             if (hole) {
-                state.status_text = "Hole Wizard: select a planar model face, not a reference plane";
+                app.status_text = "Hole Wizard: select a planar model face, not a reference plane";
                 return false;
             }
-            new_profile_sketch(state, texts(kind).on_standard_plane,
+            new_profile_sketch(app, texts(kind).on_standard_plane,
                                plane_ref::Reference{static_cast<RefPlane>(std::min<std::uint8_t>(item.plane, 2))});
-            state.status_text = draw_profile_prompt(kind);
+            app.status_text = draw_profile_prompt(kind);
             return true;
         }
         default: return false;
     }
 }
 
-bool start_feature_preview(AppState& state, ProfileCommandKind kind, const SketchId& sketch) {
+bool start_feature_preview(AppState& app, ProfileCommandKind kind, const SketchId& sketch) {
     if (kind == Kind::Sketch) {
-        end_profile_step(SketchContext{state});
+        end_profile_step(SketchContext{app});
         return false;
     }
     const std::string_view name = profile_command_name(kind);
-    if (!state.active_session().part.sketches.contains(sketch)) {
-        end_profile_step(SketchContext{state});
-        state.status_text = fmt::format("{}: the profile sketch no longer exists", name);
+    if (!app.active_session().part.sketches.contains(sketch)) {
+        end_profile_step(SketchContext{app});
+        app.status_text = fmt::format("{}: the profile sketch no longer exists", name);
         return false;
     }
     Origin origin;
-    if (const auto& step = state.active_session().part_mode->panel_edit.profile_step;
+    if (const auto& step = app.active_session().part_mode->panel_edit.profile_step;
         step && step->drawing() && step->sketch == sketch)
         origin = step->created ? Origin(step->start_revision) : std::nullopt;
 
     switch (kind) {
         case Kind::BaseFlange:
-            if (!sketch_has_profile(state.active_session(), sketch)) {
-                keep_drawing(state, kind, sketch, origin,
+            if (!sketch_has_profile(app.active_session(), sketch)) {
+                keep_drawing(app, kind, sketch, origin,
                              "Base Flange: sketch a closed profile, or one open chain of lines and arcs, then Exit "
                              "Sketch");
                 return false;
             }
-            end_profile_step(SketchContext{state});
-            part_mode_selecting(state, sketch);
-            base_flange_prompt(PartContext{state}, sketch);
-            if (!part_live_tab(state.active_session().wings).draft()) return false;
-            part_live_tab(state.active_session().wings).draft()->origin_revision = origin;
+            end_profile_step(SketchContext{app});
+            part_mode_selecting(app, sketch);
+            base_flange_prompt(PartContext{app}, sketch);
+            if (!part_live_tab(app.active_session().wings).draft()) return false;
+            part_live_tab(app.active_session().wings).draft()->origin_revision = origin;
             return true;
         case Kind::Revolve:
         case Kind::RevolvedCut:
-            if (!sketch_has_closed_profile(state.active_session().part, sketch)) {
-                keep_drawing(state, kind, sketch, origin,
+            if (!sketch_has_closed_profile(app.active_session().part, sketch)) {
+                keep_drawing(app, kind, sketch, origin,
                              fmt::format("{}: close the sketch profile, then Exit Sketch", name));
                 return false;
             }
-            end_profile_step(SketchContext{state});
-            part_mode_selecting(state, sketch);
-            return open_revolve_for_sketch(PartContext{state}, sketch, kind == Kind::RevolvedCut, origin);
+            end_profile_step(SketchContext{app});
+            part_mode_selecting(app, sketch);
+            return open_revolve_for_sketch(PartContext{app}, sketch, kind == Kind::RevolvedCut, origin);
         case Kind::HoleWizard:
-            if (count_sketch_points(state.active_session().part, sketch) == 0) {
-                draw_hole_positions(state, sketch, origin);
-                state.status_text = "Hole Wizard: place at least one center before finishing Positions";
+            if (count_sketch_points(app.active_session().part, sketch) == 0) {
+                draw_hole_positions(app, sketch, origin);
+                app.status_text = "Hole Wizard: place at least one center before finishing Positions";
                 return false;
             }
-            end_profile_step(SketchContext{state});
-            part_mode_selecting(state, sketch);
-            open_feature_page(PartContext{state},
-                              NewFeaturePage{.definition = hole_from_wizard(
-                                                 part_tab_state(state.active_session()).hole_wizard, sketch),
-                                             .name = next_feature_name(state.active_session().part, "Hole"),
-                                             .box = std::nullopt,
-                                             .origin = origin});
-            state.status_text = "Hole Wizard: preview ready; review the hole settings, then accept to create";
+            end_profile_step(SketchContext{app});
+            part_mode_selecting(app, sketch);
+            open_feature_page(
+                PartContext{app},
+                NewFeaturePage{.definition = hole_from_wizard(part_tab_state(app.active_session()).hole_wizard, sketch),
+                               .name = next_feature_name(app.active_session().part, "Hole"),
+                               .box = std::nullopt,
+                               .origin = origin});
+            app.status_text = "Hole Wizard: preview ready; review the hole settings, then accept to create";
             return true;
         case Kind::Boss:
-        case Kind::Cut: open_extrude_page(state, kind, sketch, origin); return true;
+        case Kind::Cut: open_extrude_page(app, kind, sketch, origin); return true;
         case Kind::Sketch: break;
     }
     return false;
@@ -467,126 +467,125 @@ namespace {
 
 // Why the open edit's page values cannot be taken as they stand: a field holding a text it
 // refused, or values that do not make a feature.
-std::optional<std::string> open_edit_refusal(const AppState& state, const FeatureEdit& edit) {
+std::optional<std::string> open_edit_refusal(const AppState& app, const FeatureEdit& edit) {
     const EditTarget target{EditTargetKind::FeatureEdit, edit.feature.bytes(), 0};
-    if (const auto& refused = state.active_session().part_mode->panel_edit.field_refusal;
+    if (const auto& refused = app.active_session().part_mode->panel_edit.field_refusal;
         refused && refused->target == target)
         return refused->reason;
-    return check_feature_edit_state(state.active_session().part, edit, edit.sheet_working);
+    return check_feature_edit_state(app.active_session().part, edit, edit.sheet_working);
 }
 
 }  // namespace
 
-bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
-    const FeatureNode* node = find_feature(state.active_session().part, feature);
+bool edit_feature_source_sketch(AppState& app, const FeatureId& feature) {
+    const FeatureNode* node = find_feature(app.active_session().part, feature);
     if (!node) return false;
     std::optional<SketchId> sketch;
     if (const auto* boss = std::get_if<ExtrudeBoss>(&node->def)) sketch = boss->sketch;
     if (const auto* cut = std::get_if<ExtrudeCut>(&node->def)) sketch = cut->sketch;
     if (const auto* hole = std::get_if<Hole>(&node->def)) sketch = hole->sketch;
-    return sketch && edit_feature_sketch(state, feature, *sketch);
+    return sketch && edit_feature_sketch(app, feature, *sketch);
 }
 
-bool edit_feature_sketch(AppState& state, const FeatureId& feature, const SketchId& sketch) {
-    if (part_live_tab(state.active_session().wings).draft() ||
-        state.active_session().part_mode->panel_edit.profile_step)
+bool edit_feature_sketch(AppState& app, const FeatureId& feature, const SketchId& sketch) {
+    if (part_live_tab(app.active_session().wings).draft() || app.active_session().part_mode->panel_edit.profile_step)
         return false;
-    const FeatureNode* node = find_feature(state.active_session().part, feature);
-    if (!node || !state.active_session().part.sketches.contains(sketch)) return false;
+    const FeatureNode* node = find_feature(app.active_session().part, feature);
+    if (!node || !app.active_session().part.sketches.contains(sketch)) return false;
     const bool is_hole = std::holds_alternative<Hole>(node->def);
 
-    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch == sketch) {
-        state.status_text = "This feature source sketch is already being edited";
+    if (app.active_session().editor_mode == EditorMode::Sketch && app.active_session().active_sketch == sketch) {
+        app.status_text = "This feature source sketch is already being edited";
         return true;
     }
-    if (state.active_session().editor_mode == EditorMode::Sketch ||
-        state.active_session().editor_mode == EditorMode::Sketch3d) {
-        state.status_text = "Exit the current sketch before editing another feature's source";
+    if (app.active_session().editor_mode == EditorMode::Sketch ||
+        app.active_session().editor_mode == EditorMode::Sketch3d) {
+        app.status_text = "Exit the current sketch before editing another feature's source";
         return false;
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel; values
     // the page refuses stop here with the reason, rather than being dropped without a word.
-    if (const FeatureEdit* open = part_live_tab(state.active_session().wings).open_edit();
+    if (const FeatureEdit* open = part_live_tab(app.active_session().wings).open_edit();
         open && open->feature == feature) {
-        if (auto refused = open_edit_refusal(state, *open)) {
-            state.status_text = "Cannot edit sketch: " + *refused;
+        if (auto refused = open_edit_refusal(app, *open)) {
+            app.status_text = "Cannot edit sketch: " + *refused;
             return false;
         }
-        if (!commit_feature_edit(PartContext{state}, feature)) return false;
+        if (!commit_feature_edit(PartContext{app}, feature)) return false;
     }
 
-    cancel_feature_preview(state.active_session());
-    part_live_tab(state.active_session().wings).close_edit();
-    state.active_session().selection.assign(1, SelectionItem::sketch(sketch));
-    state.active_session().hovered.reset();
-    enter_sketch_mode(SketchContext{state}, sketch);
-    sketch_tab_state(state.active_session()).entry.sketch_from_feature = SketchFromFeature{feature, sketch};
+    cancel_feature_preview(app.active_session());
+    part_live_tab(app.active_session().wings).close_edit();
+    app.active_session().selection.assign(1, SelectionItem::sketch(sketch));
+    app.active_session().hovered.reset();
+    enter_sketch_mode(SketchContext{app}, sketch);
+    sketch_tab_state(app.active_session()).entry.sketch_from_feature = SketchFromFeature{feature, sketch};
     if (is_hole) {
         // Its centres are there to be dragged: the Point tool waits until the sketch has none.
-        if (count_sketch_points(state.active_session().part, sketch) == 0)
-            set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
-        state.status_text = "Edit hole positions, then Exit Sketch";
+        if (count_sketch_points(app.active_session().part, sketch) == 0)
+            set_active_sketch_tool(SketchContext{app}, SketchTool::Point);
+        app.status_text = "Edit hole positions, then Exit Sketch";
     } else {
         // Framed on its geometry (a hole's few centres would be seen far too close).
-        fit_view_to_sketch(state.active_session(), sketch, state.viewport_aspect);
-        state.status_text = "Edit the feature sketch, then Exit Sketch";
+        fit_view_to_sketch(app.active_session(), sketch, app.viewport_aspect);
+        app.status_text = "Edit the feature sketch, then Exit Sketch";
     }
     return true;
 }
 
-bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
-    if (!part_live_tab(state.active_session().wings).draft() || !state.active_session().part.sketches.contains(sketch))
+bool edit_pm_profile_sketch(AppState& app, const SketchId& sketch) {
+    if (!part_live_tab(app.active_session().wings).draft() || !app.active_session().part.sketches.contains(sketch))
         return false;
-    const FeatureDef& def = part_live_tab(state.active_session().wings).draft()->definition;
+    const FeatureDef& def = part_live_tab(app.active_session().wings).draft()->definition;
     const auto* boss = std::get_if<ExtrudeBoss>(&def);
     const auto* cut = std::get_if<ExtrudeCut>(&def);
     if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
-    cancel_feature_preview(state.active_session());
-    enter_sketch_mode(SketchContext{state}, sketch);
-    state.status_text = "Edit the closed profile, then Exit Sketch";
+    cancel_feature_preview(app.active_session());
+    enter_sketch_mode(SketchContext{app}, sketch);
+    app.status_text = "Edit the closed profile, then Exit Sketch";
     return true;
 }
 
-void return_to_hole_positions(AppState& state, const SketchId& sketch) {
-    if (!part_live_tab(state.active_session().wings).draft() || !state.active_session().part.sketches.contains(sketch))
+void return_to_hole_positions(AppState& app, const SketchId& sketch) {
+    if (!part_live_tab(app.active_session().wings).draft() || !app.active_session().part.sketches.contains(sketch))
         return;
-    const auto* hole = std::get_if<Hole>(&part_live_tab(state.active_session().wings).draft()->definition);
+    const auto* hole = std::get_if<Hole>(&part_live_tab(app.active_session().wings).draft()->definition);
     if (!hole || hole->sketch != sketch) return;
     // The origin moves back to the positions step, so closing the page must not roll it back.
     const Origin origin =
-        std::exchange(part_live_tab(state.active_session().wings).draft()->origin_revision, std::nullopt);
-    close_property_manager(PartContext{state});
-    state.active_session().part_mode->hole_positions_step = true;
-    draw_hole_positions(state, sketch, origin);
-    state.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
+        std::exchange(part_live_tab(app.active_session().wings).draft()->origin_revision, std::nullopt);
+    close_property_manager(PartContext{app});
+    app.active_session().part_mode->hole_positions_step = true;
+    draw_hole_positions(app, sketch, origin);
+    app.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
 }
 
 // ---- previews of edits
 
-void preview_feature_edit(PartContext state, const FeatureId& feature, FeatureDef definition) {
-    update_feature_preview(state, PreviewTarget{.existing = true, .feature = feature}, std::move(definition));
+void preview_feature_edit(PartContext context, const FeatureId& feature, FeatureDef definition) {
+    update_feature_preview(context, PreviewTarget{.existing = true, .feature = feature}, std::move(definition));
 }
 
 // ---- what occupies the panel
 
-bool profile_command_waiting(ConstPartContext state) { return state.part_mode.panel_edit.profile_step.has_value(); }
+bool profile_command_waiting(ConstPartContext context) { return context.part_mode.panel_edit.profile_step.has_value(); }
 
-bool profile_feature_pending(ConstPartContext state) {
-    return state.part_mode.panel_edit.profile_step && !is_sketch_plane_pick(state.part_mode.panel_edit);
+bool profile_feature_pending(ConstPartContext context) {
+    return context.part_mode.panel_edit.profile_step && !is_sketch_plane_pick(context.part_mode.panel_edit);
 }
 
-std::string pm_title(ConstPartContext state) {
-    if (const ActivePmCommand* open = part_live_tab(state.session.wings).new_command(); open && open->command)
+std::string pm_title(ConstPartContext context) {
+    if (const ActivePmCommand* open = part_live_tab(context.session.wings).new_command(); open && open->command)
         return open->command->display_name();
     return "Feature";
 }
 
-void install_profile_command_hooks(AppState& state) {
-    state.hooks.command_waiting_for_input = [](const AppState& s) {
+void install_profile_command_hooks(AppState& app) {
+    app.hooks.command_waiting_for_input = [](const AppState& s) {
         return profile_command_waiting(ConstPartContext{s}) || part_live_tab(s.active_session().wings).draft() ||
                part_live_tab(s.active_session().wings).new_command() != nullptr;
     };
-    state.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
+    app.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
 }
 
 }  // namespace cad::ui

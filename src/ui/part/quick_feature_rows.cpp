@@ -40,29 +40,29 @@ Response wrapped_button(UiContext& ctx, std::string_view text, bool first = fals
     return button(ctx, text);
 }
 
-void add_named(PartContext state, FeatureDef def, std::string_view prefix) {
-    add_feature(state, std::move(def), next_feature_name(state.session.part, prefix));
+void add_named(PartContext context, FeatureDef def, std::string_view prefix) {
+    add_feature(context, std::move(def), next_feature_name(context.session.part, prefix));
 }
 
-void open_named(PartContext state, FeatureDef def, std::string_view prefix) {
-    open_property_manager(state, std::move(def), next_feature_name(state.session.part, prefix));
+void open_named(PartContext context, FeatureDef def, std::string_view prefix) {
+    open_property_manager(context, std::move(def), next_feature_name(context.session.part, prefix));
 }
 
 }  // namespace
 
-void offer_feature_preview(PartContext state, FeatureDef definition) {
-    const std::string key = feature_preview_key(state, definition, PreviewTarget{});
-    if (state.last_closed_command_key == key) return;
-    preview_new_feature(state, std::move(definition));
+void offer_feature_preview(PartContext context, FeatureDef definition) {
+    const std::string key = feature_preview_key(context, definition, PreviewTarget{});
+    if (context.last_closed_command_key == key) return;
+    preview_new_feature(context, std::move(definition));
 }
 
-bool new_feature_preview_live(const DocumentSession& state) {
-    return state.preview_source && !state.preview_source->target.existing;
+bool new_feature_preview_live(const DocumentSession& session) {
+    return session.preview_source && !session.preview_source->target.existing;
 }
 
-bool preview_matches_quick_feature(ConstPartContext state, const FeatureDef& definition) {
-    return new_feature_preview_live(state.session) &&
-           state.session.preview_source->key == feature_preview_key(state, definition, PreviewTarget{});
+bool preview_matches_quick_feature(ConstPartContext context, const FeatureDef& definition) {
+    return new_feature_preview_live(context.session) &&
+           context.session.preview_source->key == feature_preview_key(context, definition, PreviewTarget{});
 }
 
 SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& faces, std::uint8_t choice) {
@@ -77,43 +77,43 @@ SplitLine quick_split_line(const BodyId& body, const std::vector<GeometryRef>& f
     return split;
 }
 
-void fillet_chamfer_row(UiContext& ctx, PartContext state, const std::vector<SelectionItem>& edges) {
-    if (button(ctx, "Fillet R3").clicked) fillet_chamfer_from_selection(state, edges, false);
+void fillet_chamfer_row(UiContext& ctx, PartContext context, const std::vector<SelectionItem>& edges) {
+    if (button(ctx, "Fillet R3").clicked) fillet_chamfer_from_selection(context, edges, false);
     ImGui::SameLine();
-    if (button(ctx, "Chamfer 1").clicked) fillet_chamfer_from_selection(state, edges, true);
+    if (button(ctx, "Chamfer 1").clicked) fillet_chamfer_from_selection(context, edges, true);
 }
 
-void shell_row(UiContext& ctx, PartContext state, const Shell& shell) {
+void shell_row(UiContext& ctx, PartContext context, const Shell& shell) {
     if (wrapped_button(ctx, "Preview Shell", true).clicked) {
         // Shelling is slow to judge by eye: the button always asks again, even for the same values.
-        const std::string key = feature_preview_key(state, shell, PreviewTarget{});
-        if (state.last_closed_command_key != key) {
-            cancel_feature_preview(state.session);
-            preview_new_feature(state, shell);
+        const std::string key = feature_preview_key(context, shell, PreviewTarget{});
+        if (context.last_closed_command_key != key) {
+            cancel_feature_preview(context.session);
+            preview_new_feature(context, shell);
         }
     }
-    if (wrapped_button(ctx, "Create Shell").clicked) open_named(state, shell, "Shell");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+    if (wrapped_button(ctx, "Create Shell").clicked) open_named(context, shell, "Shell");
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(context);
 }
 
-void offset_surface_row(UiContext& ctx, PartContext state, const OffsetSurface& offset) {
-    if (wrapped_button(ctx, "Preview Offset Surface", true).clicked) offer_feature_preview(state, offset);
-    if (wrapped_button(ctx, "Create Offset Surface").clicked) add_named(state, offset, "OffsetSurface");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+void offset_surface_row(UiContext& ctx, PartContext context, const OffsetSurface& offset) {
+    if (wrapped_button(ctx, "Preview Offset Surface", true).clicked) offer_feature_preview(context, offset);
+    if (wrapped_button(ctx, "Create Offset Surface").clicked) add_named(context, offset, "OffsetSurface");
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(context);
 }
 
-void draft_row(UiContext& ctx, PartContext state, const Draft& draft) {
-    if (wrapped_button(ctx, "Create Draft", true).clicked) open_named(state, draft, "Draft");
+void draft_row(UiContext& ctx, PartContext context, const Draft& draft) {
+    if (wrapped_button(ctx, "Create Draft", true).clicked) open_named(context, draft, "Draft");
 }
 
-void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) {
+void new_sketch_row(UiContext& ctx, AppState& app, const SelectionItem& face) {
     ImGui::PushID("new-sketch");
     // Which plane the next sketch goes on is a choice of the row alone; the toolkit keeps it.
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID choice_id = ImGui::GetID("base");
     int choice = storage->GetInt(choice_id, kSketchOnFace);
     const std::optional<GeometryRef> planar =
-        face.kind == SelectionKind::Face ? selected_face_plane(state.active_session(), FeatureId(face.id), face.index)
+        face.kind == SelectionKind::Face ? selected_face_plane(app.active_session(), FeatureId(face.id), face.index)
                                          : std::nullopt;
     for (int i = 0; i < static_cast<int>(kSketchBases.size()); ++i) {
         if (i > 0) wrap_same_line(kSketchBases[i]);
@@ -130,30 +130,30 @@ void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) 
     if (create.clicked) {
         const PlaneRef plane = choice == kSketchOnFace ? PlaneRef(plane_ref::Face{*planar})
                                                        : PlaneRef(plane_ref::Reference{static_cast<RefPlane>(choice)});
-        cmd_new_sketch_on_ref_plane(SketchContext{state}, plane);
+        cmd_new_sketch_on_ref_plane(SketchContext{app}, plane);
     }
     ImGui::PopID();
 }
 
-void split_line_rows(UiContext& ctx, PartContext state, const BodyId& body, const std::vector<GeometryRef>& faces) {
+void split_line_rows(UiContext& ctx, PartContext context, const BodyId& body, const std::vector<GeometryRef>& faces) {
     ImGui::PushID("split-intersection");
     label(ctx, "Intersection:");
     for (std::uint8_t i = 0; i < kPlaneButtons.size(); ++i)
         if (wrapped_button(ctx, kPlaneButtons[i]).clicked)
-            open_named(state, quick_split_line(body, faces, i), "Split Line");
+            open_named(context, quick_split_line(body, faces, i), "Split Line");
     ImGui::PopID();
     ImGui::PushID("split-silhouette");
     label(ctx, "Silhouette:");
     for (std::uint8_t i = 0; i < kAxisButtons.size(); ++i)
         if (wrapped_button(ctx, kAxisButtons[i]).clicked)
-            open_named(state, quick_split_line(body, faces, static_cast<std::uint8_t>(3 + i)), "Split Line");
+            open_named(context, quick_split_line(body, faces, static_cast<std::uint8_t>(3 + i)), "Split Line");
     ImGui::PopID();
 }
 
-void move_face_row(UiContext& ctx, PartContext state, const MoveFace& move) {
-    if (wrapped_button(ctx, "Preview Move Face", true).clicked) offer_feature_preview(state, move);
-    if (wrapped_button(ctx, "Create Move Face").clicked) add_named(state, move, "MoveFace");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
+void move_face_row(UiContext& ctx, PartContext context, const MoveFace& move) {
+    if (wrapped_button(ctx, "Preview Move Face", true).clicked) offer_feature_preview(context, move);
+    if (wrapped_button(ctx, "Create Move Face").clicked) add_named(context, move, "MoveFace");
+    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(context);
 }
 
 }  // namespace cad::ui

@@ -23,36 +23,36 @@ struct DocumentSession;
 class UiContext;
 
 // The first selected item is a face.
-void face_section(UiContext& ctx, AppState& state);
+void face_section(UiContext& ctx, AppState& app);
 // The first selected item is an edge.
-void edge_section(UiContext& ctx, PartContext state);
+void edge_section(UiContext& ctx, PartContext context);
 // Nothing is selected and the Helix/Spiral command waits.
-void helix_section(UiContext& ctx, AppState& state);
+void helix_section(UiContext& ctx, AppState& app);
 
 // ---- the decisions behind the sections, over the last applied rebuild
 
 // The one selected face is a usable cylinder: its axis can be made.
-bool cylinder_axis_offered(const DocumentSession& state, std::span<const SelectionItem> faces);
+bool cylinder_axis_offered(const DocumentSession& session, std::span<const SelectionItem> faces);
 // The one selected edge is usable and may carry an axis (a cylinder's seam may not).
-bool edge_axis_offered(const DocumentSession& state, std::span<const SelectionItem> edges);
+bool edge_axis_offered(const DocumentSession& session, std::span<const SelectionItem> edges);
 // The first edge, in selection order, that an edge flange could stand on: usable, of a sheet
 // body, resolving in its owner's result, and not a seam.
-std::optional<SelectionItem> first_flange_edge(const DocumentSession& state, std::span<const SelectionItem> edges);
+std::optional<SelectionItem> first_flange_edge(const DocumentSession& session, std::span<const SelectionItem> edges);
 
 // "Create Reference Axis" of the two sections: an "Axis{n}" along the cylinder or through the
 // edge; false (and nothing added) when the item no longer makes a reference.
-bool create_cylinder_axis(PartContext state, const SelectionItem& face);
-bool create_edge_axis(PartContext state, const SelectionItem& edge);
+bool create_cylinder_axis(PartContext context, const SelectionItem& face);
+bool create_edge_axis(PartContext context, const SelectionItem& edge);
 
 // ---- the Helix/Spiral command
 
 // The command: empties the selection and shows the helix section.
-void open_helix_section(PartContext state);
+void open_helix_section(PartContext context);
 // The helix the section's values describe, on the top plane.
-Helix helix_section_definition(ConstPartContext state);
+Helix helix_section_definition(ConstPartContext context);
 // "Create Helix" adds the helix (one undo step "add feature"); "Cancel" drops its preview. Both
 // end the command.
-void create_helix_from_section(PartContext state);
-void cancel_helix_section(PartContext state);
+void create_helix_from_section(PartContext context);
+void cancel_helix_section(PartContext context);
 
 }  // namespace cad::ui

@@ -193,7 +193,7 @@ bool revolve_angle_section(UiContext& ctx, RevolveDirection& direction) {
     return true;
 }
 
-void new_sketch_plane_page(UiContext& ctx, AppState& state) {
+void new_sketch_plane_page(UiContext& ctx, AppState& app) {
     struct StandardPlane {
         const char* label;
         std::uint8_t plane;  // selection code: 0 Top, 1 Right, 2 Front
@@ -215,8 +215,8 @@ void new_sketch_plane_page(UiContext& ctx, AppState& state) {
     ImGui::PopID();
 
     const std::vector<SketchRow> sketches = unused_closed_sketches(
-        sketch_rows_with_labels(sketch_tree_order(state.active_session().part), state.active_session().part),
-        state.active_session().part);
+        sketch_rows_with_labels(sketch_tree_order(app.active_session().part), app.active_session().part),
+        app.active_session().part);
     if (!sketches.empty()) {
         ImGui::Dummy(ImVec2(0, 8));
         label(ctx, "Or use a closed sketch", kHeadingStyle);
@@ -235,8 +235,8 @@ void new_sketch_plane_page(UiContext& ctx, AppState& state) {
               "The view turns to face the plane. Sketch a closed profile and a centerline, then Exit Sketch to "
               "set the axis and angle.");
     if (pending) {
-        state.active_session().selection = {*pending};
-        create_profile_sketch(state);
+        app.active_session().selection = {*pending};
+        create_profile_sketch(app);
     }
 }
 
@@ -253,9 +253,9 @@ protected:
     // The command's page; a new one's opened without it: its angle, axis and merge; the Edit
     // Feature page: its angle and direction, the axis it turns about as text (the edit keeps the
     // axis it was made with), and whether it merges.
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Revolve& r) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Revolve& r) const override {
         if (frame.command) {
-            revolve_rows(ctx, state, frame.queued_picks);
+            revolve_rows(ctx, context, frame.queued_picks);
             return;
         }
         label(ctx, r.cut ? "Revolved Cut" : "Revolve", kHeadingStyle);
@@ -263,7 +263,7 @@ protected:
         if (!frame.is_edit()) {
             if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kDegToRad;
             // The axis in the document's unit, as the Edit Feature page words it, not bare millimetre pairs.
-            weak_text(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.session.part.units));
+            weak_text(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, context.session.part.units));
             if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);
             return;
         }
@@ -274,9 +274,9 @@ protected:
         frame.changed |= revolve_angle_section(ctx, r.direction);
         if (r.axis_ref) {
             label(ctx, fmt::format("Axis: {} (the revolve follows it)",
-                                   feature_name_or(state.session.part, *r.axis_ref, "a deleted Reference Axis")));
+                                   feature_name_or(context.session.part, *r.axis_ref, "a deleted Reference Axis")));
         } else {
-            label(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.session.part.units));
+            label(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, context.session.part.units));
         }
         if (!r.cut) {
             frame.changed |= checkbox(ctx, "Merge into existing body", r.merge_result).changed;
@@ -285,8 +285,8 @@ protected:
         }
         // The profile by name, and the way to it from the page, as an extrude's page offers: the
         // tree lists the sketch only under the revolve's row, out of sight while that is folded.
-        label(ctx, "Profile: " + sketch_name_or_placeholder(state.session.part, r.sketch));
-        if (state.session.part.sketches.contains(r.sketch) && button(ctx, "Edit Sketch").clicked)
+        label(ctx, "Profile: " + sketch_name_or_placeholder(context.session.part, r.sketch));
+        if (context.session.part.sketches.contains(r.sketch) && button(ctx, "Edit Sketch").clicked)
             frame.edit_sketch = r.sketch;
     }
 

@@ -18,7 +18,7 @@ class UiContext;
 
 // The open Revolve command's rows, with what they choose queued as picks for the command; draws
 // nothing unless the open command is a Revolve.
-void revolve_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& queued);
+void revolve_rows(UiContext& ctx, PartContext context, std::vector<SelectionItem>& queued);
 
 // "Blind"/"Mid-Plane", "Direction 2" and, while Blind with Direction 2, "Angle 2", bound to the
 // direction of an existing Revolve. True when the direction changed (and was written).
@@ -27,6 +27,6 @@ bool revolve_angle_section(UiContext& ctx, RevolveDirection& direction);
 // The standard planes and the unused closed sketches to start a revolve profile from, while the
 // profile command waits for its plane; a choice becomes the whole selection and goes on as if
 // it had been picked in the graphics area.
-void new_sketch_plane_page(UiContext& ctx, AppState& state);
+void new_sketch_plane_page(UiContext& ctx, AppState& app);
 
 }  // namespace cad::ui

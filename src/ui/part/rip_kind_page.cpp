@@ -33,9 +33,9 @@ protected:
     // A rip makes no bend.
     [[nodiscard]] bool edits_allowance() const override { return false; }
 
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Rip& /*rip*/) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Rip& /*rip*/) const override {
         frame.changed |=
-            convert_to_sheet_metal_section(ctx, state, frame.definition, nullptr, *frame.relief, frame.position);
+            convert_to_sheet_metal_section(ctx, context, frame.definition, nullptr, *frame.relief, frame.position);
     }
 };
 

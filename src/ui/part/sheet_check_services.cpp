@@ -51,10 +51,10 @@ FeatureCheckServices sheet_check_services(RebuildResultsSource results) {
     return services;
 }
 
-SheetCheckServicesScope::SheetCheckServicesScope(const DocumentSession& state) : previous_(feature_check_services()) {
+SheetCheckServicesScope::SheetCheckServicesScope(const DocumentSession& session) : previous_(feature_check_services()) {
     // The checks are called with the active part itself; any other document has no results here.
-    install_feature_check_services(sheet_check_services([&state](const Document& document) -> const FeatureOutcomes* {
-        return &document == &state.part ? &state.rebuild_result().feature_results : nullptr;
+    install_feature_check_services(sheet_check_services([&session](const Document& document) -> const FeatureOutcomes* {
+        return &document == &session.part ? &session.rebuild_result().feature_results : nullptr;
     }));
 }
 

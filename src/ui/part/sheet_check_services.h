@@ -29,7 +29,7 @@ FeatureCheckServices sheet_check_services(RebuildResultsSource results);
 // back the services it found when it goes; the state must outlive it and keep its address.
 class SheetCheckServicesScope {
 public:
-    explicit SheetCheckServicesScope(const DocumentSession& state);
+    explicit SheetCheckServicesScope(const DocumentSession& session);
     ~SheetCheckServicesScope();
     SheetCheckServicesScope(const SheetCheckServicesScope&) = delete;
     SheetCheckServicesScope& operator=(const SheetCheckServicesScope&) = delete;

@@ -19,16 +19,16 @@ struct DocumentSession;
 
 // The first selected straight edge of a sheet-metal body, as a reference; all of them in
 // selection order.
-std::optional<GeometryRef> selected_sheet_edge(const DocumentSession& state);
-std::vector<GeometryRef> selected_sheet_edges(const DocumentSession& state);
+std::optional<GeometryRef> selected_sheet_edge(const DocumentSession& session);
+std::vector<GeometryRef> selected_sheet_edges(const DocumentSession& session);
 
 // Resumes the command waiting for a pick after the selection changed; true when a page opened.
-bool continue_pending_sheet_metal_command(PartContext state);
+bool continue_pending_sheet_metal_command(PartContext context);
 // The viewport pick while Edge Flange waits for its edge; true when the page opened.
-bool begin_edge_flange_feature(PartContext state);
+bool begin_edge_flange_feature(PartContext context);
 // The viewport pick: hands the new selection to Edge Flange or the other waiting command; true
 // when a page opened.
-bool resume_sheet_metal_pick(PartContext state);
+bool resume_sheet_metal_pick(PartContext context);
 
 // Why a flange or bend cannot start, in the words of the command's availability: that gate
 // answers first for every command run from the menus, bars and palette, and these guards, met
@@ -36,19 +36,19 @@ bool resume_sheet_metal_pick(PartContext state);
 inline constexpr std::string_view kFoldedPartReason = "Turn off Flat Pattern to work on the folded part";
 inline constexpr std::string_view kNoSheetInSketchReason = "Exit the sketch and create a Base Flange first";
 
-void cmd_begin_base_flange(AppState& state);
-void cmd_begin_edge_flange(PartContext state);
-void cmd_begin_miter_flange(PartContext state);
-void cmd_begin_hem(PartContext state);
-void cmd_begin_jog(AppState& state);
-void cmd_begin_sketched_bend(AppState& state);
+void cmd_begin_base_flange(AppState& app);
+void cmd_begin_edge_flange(PartContext context);
+void cmd_begin_miter_flange(PartContext context);
+void cmd_begin_hem(PartContext context);
+void cmd_begin_jog(AppState& app);
+void cmd_begin_sketched_bend(AppState& app);
 
 // Opens the Edge Flange page on that edge with the starting values (90 degrees, the default
 // length, measured from the outer virtual sharp) and ends any waiting command.
-void open_edge_flange(PartContext state, GeometryRef edge);
+void open_edge_flange(PartContext context, GeometryRef edge);
 // Open the page of that kind on the sketch and end any waiting command.
-void base_flange_prompt(PartContext state, const SketchId& sketch);
-void begin_jog_feature(PartContext state, const SketchId& sketch);
-void begin_sketched_bend_side(PartContext state, const SketchId& sketch);
+void base_flange_prompt(PartContext context, const SketchId& sketch);
+void begin_jog_feature(PartContext context, const SketchId& sketch);
+void begin_sketched_bend_side(PartContext context, const SketchId& sketch);
 
 }  // namespace cad::ui

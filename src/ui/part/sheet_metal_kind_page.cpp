@@ -45,12 +45,12 @@ void SheetMetalKindPage::open_edit(const DocumentSession& session, FeatureEdit& 
     }
 }
 
-SheetParams* SheetMetalKindPage::typed_sheet(ConstPartContext state, KindPageFrame& frame) {
+SheetParams* SheetMetalKindPage::typed_sheet(ConstPartContext context, KindPageFrame& frame) {
     if (!frame.sheet) return nullptr;
     std::optional<SheetParams>& sheet = *frame.sheet;
     if (!frame.is_edit() && !sheet) {
-        const FeatureDraft* draft = part_live_tab(state.session.wings).draft();
-        sheet = effective_sheet_params(state.session.part, draft ? draft->sheet_params : std::nullopt);
+        const FeatureDraft* draft = part_live_tab(context.session.wings).draft();
+        sheet = effective_sheet_params(context.session.part, draft ? draft->sheet_params : std::nullopt);
     }
     return sheet ? &*sheet : nullptr;
 }

@@ -39,10 +39,10 @@ constexpr double kZeroOffsetMm = 1e-12;
 constexpr std::array<std::string_view, 3> kTrimPlaneLabels{"XY", "YZ", "XZ"};
 
 // Stores the working values when they change the part; true when it did.
-bool set_sheet_params(DocumentSession& state, const SheetParams& working) {
-    if (state.part.sheet_params == working) return false;
-    undo_set_sheet_params(state.part_history(), state.part, working);
-    request_rebuild(state);
+bool set_sheet_params(DocumentSession& session, const SheetParams& working) {
+    if (session.part.sheet_params == working) return false;
+    undo_set_sheet_params(session.part_history(), session.part, working);
+    request_rebuild(session);
     return true;
 }
 
@@ -59,10 +59,10 @@ bool relief_size_rows(UiContext& ctx, SheetParams& params, UnitSystem units) {
     return changed;
 }
 
-void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch) {
-    const UnitSystem units = state.session.part.units;
+void sheet_params_pane(UiContext& ctx, PartContext context, const SketchId& sketch) {
+    const UnitSystem units = context.session.part.units;
     SheetParams working =
-        working_sheet_params(part_tab_state(state.session).pending_sheet_params, state.session.part.sheet_params);
+        working_sheet_params(part_tab_state(context.session).pending_sheet_params, context.session.part.sheet_params);
 
     const std::uint64_t mark = ctx.field_refusals().mark();
     const double thickness_before = working.thickness_mm;
@@ -73,25 +73,26 @@ void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch
     relief_kind_row(ctx, working.relief);
     relief_size_rows(ctx, working, units);
 
-    part_tab_state(state.session).pending_sheet_params = {.working = working,
-                                                          .remembered = state.session.part.sheet_params};
+    part_tab_state(context.session).pending_sheet_params = {.working = working,
+                                                            .remembered = context.session.part.sheet_params};
 
     // The parameters are set only as the fields read them; one that refuses its text keeps the
     // button unavailable with its reason.
-    if (pane_build_button(ctx, "Set Sheet Params", mark).clicked && set_sheet_params(state.session, working))
-        part_tab_state(state.session).pending_sheet_params = {};
+    if (pane_build_button(ctx, "Set Sheet Params", mark).clicked && set_sheet_params(context.session, working))
+        part_tab_state(context.session).pending_sheet_params = {};
 
-    const bool suits = sketch_suits_base_flange(state.session.part, sketch);
+    const bool suits = sketch_suits_base_flange(context.session.part, sketch);
     const std::string_view hover = suits ? "Start a sheet-metal body from this sketch"
                                          : "Select a sketch with a closed profile, or one open chain of lines and arcs";
-    if (button_with_hover(ctx, "Base Flange", suits, hover).clicked) base_flange_prompt(state, sketch);
+    if (button_with_hover(ctx, "Base Flange", suits, hover).clicked) base_flange_prompt(context, sketch);
 }
 
-void edge_flange_pane(UiContext& ctx, PartContext state, const std::optional<SelectionItem>& edge) {
-    std::optional<GeometryRef> ref = edge ? geometry_ref_for_item(state.session, *edge) : std::nullopt;
+void edge_flange_pane(UiContext& ctx, PartContext context, const std::optional<SelectionItem>& edge) {
+    std::optional<GeometryRef> ref = edge ? geometry_ref_for_item(context.session, *edge) : std::nullopt;
     const std::string_view hover =
         ref ? "Create a flange on this linear edge of a sheet body" : "Select a linear edge on a sheet body";
-    if (button_with_hover(ctx, "Edge Flange", ref.has_value(), hover).clicked) open_edge_flange(state, std::move(*ref));
+    if (button_with_hover(ctx, "Edge Flange", ref.has_value(), hover).clicked)
+        open_edge_flange(context, std::move(*ref));
 }
 
 bool trim_plane_row(UiContext& ctx, std::uint8_t& plane) {
@@ -116,31 +117,31 @@ TrimSurface trim_surface_definition(const BodyId& body, std::uint8_t plane, doub
     return TrimSurface{.body = body, .plane = std::move(standard), .keep_positive = keep_positive};
 }
 
-std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext state, const BodyId& body) {
-    TrimPaneSettings& trim = part_tab_state(state.session).trim_pane;
+std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext context, const BodyId& body) {
+    TrimPaneSettings& trim = part_tab_state(context.session).trim_pane;
     trim_plane_row(ctx, trim.plane);
     const std::uint64_t mark = ctx.field_refusals().mark();
-    pm_length_row(ctx, "Plane offset", trim.offset_mm, state.session.part.units);
+    pm_length_row(ctx, "Plane offset", trim.offset_mm, context.session.part.units);
     checkbox(ctx, "Keep the plane-normal side", trim.keep_positive);
     if (!pane_build_button(ctx, "Create Trim Surface", mark).clicked) return std::nullopt;
     return trim_surface_definition(body, trim.plane, trim.offset_mm, trim.keep_positive);
 }
 
-std::optional<TrimSurface> trim_surface_section(UiContext& ctx, PartContext state, const FeatureId& feature) {
-    const auto found = state.session.rebuild_result().feature_results.find(feature);
-    if (found == state.session.rebuild_result().feature_results.end()) return std::nullopt;
+std::optional<TrimSurface> trim_surface_section(UiContext& ctx, PartContext context, const FeatureId& feature) {
+    const auto found = context.session.rebuild_result().feature_results.find(feature);
+    if (found == context.session.rebuild_result().feature_results.end()) return std::nullopt;
     const std::optional<BodyId> body = found->second.body_id;
-    if (!body || !is_surface_body(state.session.part, *body)) return std::nullopt;
+    if (!body || !is_surface_body(context.session.part, *body)) return std::nullopt;
     ImGui::Separator();
     if (!section_header(ctx, "Trim Surface", false)) return std::nullopt;
     ImGui::Indent();
-    std::optional<TrimSurface> trim = trim_surface_pane(ctx, state, *body);
+    std::optional<TrimSurface> trim = trim_surface_pane(ctx, context, *body);
     ImGui::Unindent();
     return trim;
 }
 
-void add_trim_surface(PartContext state, TrimSurface trim) {
-    add_feature(state, std::move(trim), next_feature_name(state.session.part, "TrimSurface"));
+void add_trim_surface(PartContext context, TrimSurface trim) {
+    add_feature(context, std::move(trim), next_feature_name(context.session.part, "TrimSurface"));
 }
 
 }  // namespace cad::ui

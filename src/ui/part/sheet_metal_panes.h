@@ -32,11 +32,11 @@ bool relief_size_rows(UiContext& ctx, SheetParams& params, UnitSystem units);
 // kept as typed between frames; "Set Sheet Params" stores them as one undo step "set sheet
 // params" when they differ from the part's (or the part has none) and requests a rebuild;
 // "Base Flange" opens that page on the sketch when it suits one.
-void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch);
+void sheet_params_pane(UiContext& ctx, PartContext context, const SketchId& sketch);
 
 // "Edge Flange": opens that page on the edge with its starting values; disabled when there is
 // no edge or the edge gives no reference.
-void edge_flange_pane(UiContext& ctx, PartContext state, const std::optional<SelectionItem>& edge);
+void edge_flange_pane(UiContext& ctx, PartContext context, const std::optional<SelectionItem>& edge);
 
 // "Plane" and the three selectable labels "XY", "YZ", "XZ" (0, 1, 2).
 bool trim_plane_row(UiContext& ctx, std::uint8_t& plane);
@@ -48,13 +48,13 @@ TrimSurface trim_surface_definition(const BodyId& body, std::uint8_t plane, doub
 // The plane, its offset (0 to 1,000,000 mm) and the side to keep; the definition to add when
 // "Create Trim Surface" was clicked this frame. The caller commits it (add_trim_surface) once it
 // no longer holds references into the part's features.
-std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext state, const BodyId& body);
+std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext context, const BodyId& body);
 
 // The collapsing section "Trim Surface", after a separator, when the feature's last result is a
 // surface body; nothing otherwise.
-std::optional<TrimSurface> trim_surface_section(UiContext& ctx, PartContext state, const FeatureId& feature);
+std::optional<TrimSurface> trim_surface_section(UiContext& ctx, PartContext context, const FeatureId& feature);
 
 // Adds the trim as "TrimSurface{n}" in one undo step "add feature".
-void add_trim_surface(PartContext state, TrimSurface trim);
+void add_trim_surface(PartContext context, TrimSurface trim);
 
 }  // namespace cad::ui

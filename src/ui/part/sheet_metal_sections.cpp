@@ -114,11 +114,11 @@ bool combo_row(UiContext& ctx, std::string_view id, std::string_view label_text,
 }
 
 // The thickness of an Insert Bends is the walls': measured behind the fixed face once it is set.
-bool sync_measured_thickness(const DocumentSession& state, const FeatureDef& definition, SheetParams& params,
+bool sync_measured_thickness(const DocumentSession& session, const FeatureDef& definition, SheetParams& params,
                              std::size_t position, SheetEdgeCache& cache) {
     const auto* bends = std::get_if<InsertBends>(&definition);
     if (!bends || !geometry_ref_is_set(bends->fixed_face)) return false;
-    const std::optional<double> measured = cache.wall_thickness(state, definition, params, position);
+    const std::optional<double> measured = cache.wall_thickness(session, definition, params, position);
     if (!measured || !(std::abs(*measured - params.thickness_mm) > 1e-9 * std::max(*measured, 1.0))) return false;
     const double before = params.thickness_mm;
     params.thickness_mm = *measured;
@@ -329,38 +329,38 @@ bool sketched_jog_section(UiContext& ctx, SketchedJog& definition, std::string_v
     return changed;
 }
 
-SheetEdgeCache::Key SheetEdgeCache::key_of(const DocumentSession& state, const FeatureDef& definition,
+SheetEdgeCache::Key SheetEdgeCache::key_of(const DocumentSession& session, const FeatureDef& definition,
                                            const SheetParams& params, std::size_t position) {
     return Key{definition,
                params,
                position,
-               &state.part,
-               state.part.features.size(),
-               state.rebuild_generations.requested,
-               state.rebuild_generations.applied};
+               &session.part,
+               session.part.features.size(),
+               session.rebuild_generations.requested,
+               session.rebuild_generations.applied};
 }
 
 const FeatureCheckServices& SheetEdgeCache::services() const {
     return services_ ? *services_ : feature_check_services();
 }
 
-const SheetEdgeAnswer& SheetEdgeCache::answer(const DocumentSession& state, const FeatureDef& definition,
+const SheetEdgeAnswer& SheetEdgeCache::answer(const DocumentSession& session, const FeatureDef& definition,
                                               const SheetParams& params, std::size_t position) {
-    Key key = key_of(state, definition, params, position);
+    Key key = key_of(session, definition, params, position);
     if (key_ != key) {
-        answer_ = sheet_edge_candidates(state.part, definition, params, position, services());
+        answer_ = sheet_edge_candidates(session.part, definition, params, position, services());
         key_ = std::move(key);
     }
     return answer_;
 }
 
-std::optional<double> SheetEdgeCache::wall_thickness(const DocumentSession& state, const FeatureDef& definition,
+std::optional<double> SheetEdgeCache::wall_thickness(const DocumentSession& session, const FeatureDef& definition,
                                                      const SheetParams& params, std::size_t position) {
-    Key key = key_of(state, definition, params, position);
+    Key key = key_of(session, definition, params, position);
     if (wall_key_ != key) {
         wall_.reset();
         if (const auto& measure = services().preview_convert_to_sheet_metal) {
-            if (auto measured = measure(state.part, position, definition, params)) wall_ = *measured;
+            if (auto measured = measure(session.part, position, definition, params)) wall_ = *measured;
         }
         wall_key_ = std::move(key);
     }
@@ -372,9 +372,9 @@ SheetEdgeCache& sheet_edge_cache() {
     return cache;
 }
 
-CheckMessage cached_sheet_conversion_message(const DocumentSession& state, const FeatureDef& definition,
+CheckMessage cached_sheet_conversion_message(const DocumentSession& session, const FeatureDef& definition,
                                              const SheetParams& params, std::size_t position, SheetEdgeCache& cache) {
-    const auto* failure = std::get_if<SheetEdgeFailure>(&cache.answer(state, definition, params, position));
+    const auto* failure = std::get_if<SheetEdgeFailure>(&cache.answer(session, definition, params, position));
     if (!failure) return std::nullopt;
     return fmt::format("{}: {}", feature_def_label(definition), failure->message);
 }
@@ -395,16 +395,18 @@ void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_
     if (auto text = bend_rip_text(answer, mode)) weak_text(ctx, *text);
 }
 
-bool convert_to_sheet_metal_section(UiContext& ctx, PartContext state, FeatureDef& definition, SheetParams* params,
+bool convert_to_sheet_metal_section(UiContext& ctx, PartContext context, FeatureDef& definition, SheetParams* params,
                                     bool& relief_flag, std::size_t history_index, SheetEdgeCache& cache) {
-    const UnitSystem units = state.session.part.units;
-    const auto target = selection_box_target(state);
+    const UnitSystem units = context.session.part.units;
+    const auto target = selection_box_target(context);
     const BoxTarget boxes{&definition, target ? target->edited : std::nullopt};
     bool changed = false;
-    const auto box = [&](SelectionBox which) { changed = selection_box_section(ctx, state, boxes, which) || changed; };
+    const auto box = [&](SelectionBox which) {
+        changed = selection_box_section(ctx, context, boxes, which) || changed;
+    };
     // The edge line reads the definition after this frame's edits.
     const auto edge_line = [&](const SheetParams& used, std::string_view mode) {
-        bend_rip_labels(ctx, cache.answer(state.session, definition, used, history_index), mode);
+        bend_rip_labels(ctx, cache.answer(context.session, definition, used, history_index), mode);
     };
 
     if (std::holds_alternative<ConvertToSheetMetal>(definition)) {
@@ -426,7 +428,7 @@ bool convert_to_sheet_metal_section(UiContext& ctx, PartContext state, FeatureDe
     if (std::holds_alternative<InsertBends>(definition)) {
         if (!params) return false;
         box(SelectionBox::FixedFace);
-        changed = sync_measured_thickness(state.session, definition, *params, history_index, cache) || changed;
+        changed = sync_measured_thickness(context.session, definition, *params, history_index, cache) || changed;
         changed = sheet_metal_setup_section(ctx, *params, relief_flag, units, false) || changed;
         ImGui::Separator();
         box(SelectionBox::EdgesToRip);
@@ -440,7 +442,7 @@ bool convert_to_sheet_metal_section(UiContext& ctx, PartContext state, FeatureDe
     if (std::holds_alternative<Rip>(definition)) {
         box(SelectionBox::EdgesToRip);
         changed = pm_length_row(ctx, "Rip gap", std::get<Rip>(definition).gap_mm, units) || changed;
-        edge_line(effective_sheet_params(state.session.part, std::nullopt), "rip");
+        edge_line(effective_sheet_params(context.session.part, std::nullopt), "rip");
         weak_text(ctx,
                   "Each edge opens into a gap this wide, halfway between its two walls, so Insert Bends can "
                   "unfold the part.");

@@ -64,10 +64,10 @@ public:
     // Without services the process-wide ones answer.
     explicit SheetEdgeCache(std::optional<FeatureCheckServices> services = std::nullopt)
         : services_(std::move(services)) {}
-    const SheetEdgeAnswer& answer(const DocumentSession& state, const FeatureDef& definition, const SheetParams& params,
-                                  std::size_t position);
+    const SheetEdgeAnswer& answer(const DocumentSession& session, const FeatureDef& definition,
+                                  const SheetParams& params, std::size_t position);
     // The wall thickness behind the fixed face, or none when it cannot be measured.
-    std::optional<double> wall_thickness(const DocumentSession& state, const FeatureDef& definition,
+    std::optional<double> wall_thickness(const DocumentSession& session, const FeatureDef& definition,
                                          const SheetParams& params, std::size_t position);
 
 private:
@@ -81,7 +81,7 @@ private:
         std::uint64_t rebuild_applied = 0;
         bool operator==(const Key&) const = default;
     };
-    static Key key_of(const DocumentSession& state, const FeatureDef& definition, const SheetParams& params,
+    static Key key_of(const DocumentSession& session, const FeatureDef& definition, const SheetParams& params,
                       std::size_t position);
     const FeatureCheckServices& services() const;
 
@@ -96,7 +96,7 @@ SheetEdgeCache& sheet_edge_cache();
 
 // "{kind label}: {complaint}" when sheet_edge_candidates fails, through the cache: the page's
 // check line and the edge line ask the same question on the same frame.
-CheckMessage cached_sheet_conversion_message(const DocumentSession& state, const FeatureDef& definition,
+CheckMessage cached_sheet_conversion_message(const DocumentSession& session, const FeatureDef& definition,
                                              const SheetParams& params, std::size_t position,
                                              SheetEdgeCache& cache = sheet_edge_cache());
 
@@ -109,7 +109,7 @@ void bend_rip_labels(UiContext& ctx, const SheetEdgeAnswer& answer, std::string_
 // The Convert to Sheet Metal, Insert Bends and Rip block; false for every other kind, and for a
 // conversion without parameters. An Insert Bends with its fixed face set takes the thickness of
 // the walls behind it into `params` (with the sizes that follow the thickness) and reports it.
-bool convert_to_sheet_metal_section(UiContext& ctx, PartContext state, FeatureDef& definition, SheetParams* params,
+bool convert_to_sheet_metal_section(UiContext& ctx, PartContext context, FeatureDef& definition, SheetParams* params,
                                     bool& relief_flag, std::size_t history_index,
                                     SheetEdgeCache& cache = sheet_edge_cache());
 

@@ -56,44 +56,44 @@ void colored_label(UiContext& ctx, std::string_view text, std::uint32_t color) {
 
 }  // namespace
 
-SheetMetalTablesState& sheet_metal_tables_state(PartContext state) {
-    return part_tab_state(state.session).sheet_metal_tables;
+SheetMetalTablesState& sheet_metal_tables_state(PartContext context) {
+    return part_tab_state(context.session).sheet_metal_tables;
 }
 
-void open_sheet_metal_tables(PartContext state) {
+void open_sheet_metal_tables(PartContext context) {
     // The command is offered once the part has sheet parameters; the tables act on a sheet body,
     // which a part whose Base Flange is suppressed or failed does not have.
-    if (state.session.editor_mode != EditorMode::Part || state.session.part.sheet_bodies.empty()) {
-        state.status_text = "A sheet-metal part is required for Sheet Metal Tables";
+    if (context.session.editor_mode != EditorMode::Part || context.session.part.sheet_bodies.empty()) {
+        context.status_text = "A sheet-metal part is required for Sheet Metal Tables";
         return;
     }
-    part_tab_state(state.session).sheet_metal_tables_open = true;
+    part_tab_state(context.session).sheet_metal_tables_open = true;
 }
 
-void select_sheet_table_kind(PartContext state, SheetTableKind kind) {
-    sheet_metal_tables_state(state).kind = kind;
-    clear_parse(sheet_metal_tables_state(state));
+void select_sheet_table_kind(PartContext context, SheetTableKind kind) {
+    sheet_metal_tables_state(context).kind = kind;
+    clear_parse(sheet_metal_tables_state(context));
 }
 
-void import_sheet_metal_tables_csv(PartContext state) {
-    SheetMetalTablesState& tables = sheet_metal_tables_state(state);
+void import_sheet_metal_tables_csv(PartContext context) {
+    SheetMetalTablesState& tables = sheet_metal_tables_state(context);
     clear_parse(tables);
     tables.parsing = BackgroundJob<SheetTableParse>::start(
         "csv-parse", [kind = tables.kind, text = tables.csv_text] { return parse_sheet_table(kind, text); },
-        failed_parse, state.repaint_context);
+        failed_parse, context.repaint_context);
 }
 
-bool finish_sheet_table_parse(PartContext state, bool wait) {
-    SheetMetalTablesState& tables = sheet_metal_tables_state(state);
+bool finish_sheet_table_parse(PartContext context, bool wait) {
+    SheetMetalTablesState& tables = sheet_metal_tables_state(context);
     std::optional<SheetTableParse> parse = tables.parsing.take(wait);
     if (!parse) return false;
     if (parse->load_failure) {
-        state.status_text = fmt::format("CSV load failed: {}", *parse->load_failure);
+        context.status_text = fmt::format("CSV load failed: {}", *parse->load_failure);
         return true;
     }
     if (parse->loaded_text) {
         tables.csv_text = std::move(*parse->loaded_text);
-        state.status_text = fmt::format("Loaded {}", parse->loaded_from);
+        context.status_text = fmt::format("Loaded {}", parse->loaded_from);
     }
     tables.parsed = std::move(parse->parsed);
     tables.error_rows = parse->error_rows;
@@ -101,32 +101,32 @@ bool finish_sheet_table_parse(PartContext state, bool wait) {
     return true;
 }
 
-bool sheet_table_parse_running(ConstPartContext state) {
-    return part_tab_state(state.session).sheet_metal_tables.parsing.active();
+bool sheet_table_parse_running(ConstPartContext context) {
+    return part_tab_state(context.session).sheet_metal_tables.parsing.active();
 }
 
-bool import_sheet_metal_table(PartContext state) {
-    if (!sheet_metal_tables_state(state).parsed) return false;
-    undo_import_sheet_metal_table(state.session.part_history(), state.session.part,
-                                  *sheet_metal_tables_state(state).parsed);
-    request_rebuild(state.session);
+bool import_sheet_metal_table(PartContext context) {
+    if (!sheet_metal_tables_state(context).parsed) return false;
+    undo_import_sheet_metal_table(context.session.part_history(), context.session.part,
+                                  *sheet_metal_tables_state(context).parsed);
+    request_rebuild(context.session);
     // The tables change how the part unfolds: the flat sheet shown now is stale.
-    drop_flat_pattern_display(state.session);
+    drop_flat_pattern_display(context.session);
     return true;
 }
 
-void load_sheet_metal_tables_file(AppState& state) {
+void load_sheet_metal_tables_file(AppState& app) {
     platform::FileDialogRequest request;
     request.filters.push_back({"CSV", {"csv"}});
-    const platform::DialogResult chosen = open_file_dialog(FileDialogContext{state}, std::move(request));
+    const platform::DialogResult chosen = open_file_dialog(FileDialogContext{app}, std::move(request));
     if (!chosen) {
-        state.status_text = fmt::format("CSV load failed: {}", chosen.error());
+        app.status_text = fmt::format("CSV load failed: {}", chosen.error());
         return;
     }
     if (!chosen->has_value()) return;
     // A file of 16 MiB takes a while to read and parse: both run off the frame, and the frame
     // after (woken by them) shows the text and the outcome.
-    SheetMetalTablesState& tables = sheet_metal_tables_state(PartContext{state});
+    SheetMetalTablesState& tables = sheet_metal_tables_state(PartContext{app});
     clear_parse(tables);
     tables.parsing = BackgroundJob<SheetTableParse>::start(
         "csv-load",
@@ -142,33 +142,33 @@ void load_sheet_metal_tables_file(AppState& state) {
             parse.loaded_from = path.string();
             return parse;
         },
-        failed_parse, state.repaint_context);
-    state.status_text = fmt::format("Loading {}", (*chosen)->string());
+        failed_parse, app.repaint_context);
+    app.status_text = fmt::format("Loading {}", (*chosen)->string());
 }
 
-bool select_sheet_metal_gauge(PartContext state, std::uint32_t gauge) {
+bool select_sheet_metal_gauge(PartContext context, std::uint32_t gauge) {
     // The undo step is recorded before the edit runs, so an unknown gauge is refused here: it
     // would otherwise leave an empty step and count the part as changed.
     const bool known =
-        std::ranges::any_of(state.session.part.gauge_table, [&](const GaugeRow& r) { return r.gauge == gauge; });
-    if (!known || !undo_select_sheet_metal_gauge(state.session.part_history(), state.session.part, gauge)) {
-        state.status_text = fmt::format("gauge {} is not in the gauge table", gauge);
+        std::ranges::any_of(context.session.part.gauge_table, [&](const GaugeRow& r) { return r.gauge == gauge; });
+    if (!known || !undo_select_sheet_metal_gauge(context.session.part_history(), context.session.part, gauge)) {
+        context.status_text = fmt::format("gauge {} is not in the gauge table", gauge);
         return false;
     }
-    request_rebuild(state.session);
+    request_rebuild(context.session);
     return true;
 }
 
-void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_requested, bool& close_requested) {
-    if (!can_open_sheet_metal_tables(state)) {
+void sheet_metal_tables_pane(UiContext& ctx, AppState& app, bool& load_requested, bool& close_requested) {
+    if (!can_open_sheet_metal_tables(app)) {
         label(ctx, "Sheet Metal Tables is available for sheet-metal parts only.");
         return;
     }
-    SheetMetalTablesState& tables = sheet_metal_tables_state(PartContext{state});
+    SheetMetalTablesState& tables = sheet_metal_tables_state(PartContext{app});
     // In the order of SheetTableKind.
     constexpr std::array<std::string_view, 3> kKinds{"Gauge", "Bend allowance", "Bend deduction"};
     if (auto clicked = selectable_choice_row(ctx, "sheet-table-kind", kKinds, static_cast<std::size_t>(tables.kind)))
-        select_sheet_table_kind(PartContext{state}, static_cast<SheetTableKind>(*clicked));
+        select_sheet_table_kind(PartContext{app}, static_cast<SheetTableKind>(*clicked));
     label(ctx, "Paste CSV text, or load a CSV file for the selected table:");
     // Seven rows high, as wide as the window. A parse of the text before an edit no longer stands
     // for it: its result, and a parse still running, go with the edit.
@@ -177,15 +177,14 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
 
     if (button(ctx, "Load .csv...").clicked) load_requested = true;
     ImGui::SameLine();
-    if (button(ctx, "Parse").clicked) import_sheet_metal_tables_csv(PartContext{state});
+    if (button(ctx, "Parse").clicked) import_sheet_metal_tables_csv(PartContext{app});
     ImGui::SameLine();
-    if (button(ctx, "Apply to document", tables.parsed.has_value()).clicked)
-        import_sheet_metal_table(PartContext{state});
+    if (button(ctx, "Apply to document", tables.parsed.has_value()).clicked) import_sheet_metal_table(PartContext{app});
     ImGui::SameLine();
     if (button(ctx, "Close").clicked) close_requested = true;
 
     const bool dark = is_dark_style(ctx);
-    if (sheet_table_parse_running(ConstPartContext{state})) label(ctx, "Reading the CSV text\u2026");
+    if (sheet_table_parse_running(ConstPartContext{app})) label(ctx, "Reading the CSV text\u2026");
     if (!tables.error_lines.empty()) {
         // The rows' lines scroll in a box a few rows high: a hundred of them would grow the
         // window, placed when it opened, past the screen's edge with the tables below them. The
@@ -210,16 +209,16 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
     switch (tables.kind) {
         case SheetTableKind::Gauge: {
             label(ctx, "Active gauge is indicated by the filled row; clicking a row applies its thickness.");
-            const std::vector<GaugeRow> rows = state.active_session().part.gauge_table;
-            if (auto picked = gauge_grid(ctx, rows, state.active_session().part.sheet_params))
-                select_sheet_metal_gauge(PartContext{state}, *picked);
+            const std::vector<GaugeRow> rows = app.active_session().part.gauge_table;
+            if (auto picked = gauge_grid(ctx, rows, app.active_session().part.sheet_params))
+                select_sheet_metal_gauge(PartContext{app}, *picked);
             break;
         }
         case SheetTableKind::BendAllowance:
-            bend_allowance_grid(ctx, state.active_session().part.bend_allowance_table);
+            bend_allowance_grid(ctx, app.active_session().part.bend_allowance_table);
             break;
         case SheetTableKind::BendDeduction:
-            bend_deduction_grid(ctx, state.active_session().part.bend_deduction_table);
+            bend_deduction_grid(ctx, app.active_session().part.bend_deduction_table);
             break;
     }
 }

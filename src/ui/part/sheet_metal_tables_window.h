@@ -25,43 +25,43 @@ struct AppState;
 class UiContext;
 
 // The window's state of the active session.
-SheetMetalTablesState& sheet_metal_tables_state(PartContext state);
+SheetMetalTablesState& sheet_metal_tables_state(PartContext context);
 
 // The CSV files the Load button reads are refused above this size.
 inline constexpr std::uint64_t kSheetTableCsvReadLimit = 16u * 1024u * 1024u;
 
 // The Sheet Metal Tables command: opens the window in a sheet-metal part; elsewhere the status
 // line reads "A sheet-metal part is required for Sheet Metal Tables" and nothing opens.
-void open_sheet_metal_tables(PartContext state);
+void open_sheet_metal_tables(PartContext context);
 
 // Selects a table kind: empties the errors and drops the parsed rows, keeps the text (also when
 // the kind is the current one).
-void select_sheet_table_kind(PartContext state, SheetTableKind kind);
+void select_sheet_table_kind(PartContext context, SheetTableKind kind);
 
 // Parses the window's text with the reader of the current kind, on a thread of its own: the rows,
 // or the row errors and no rows (the texts of the first kShownSheetTableErrors, each cut to a line,
 // and the count of the rest, made there once). The parse before it is dropped. Never changes the
 // part.
-void import_sheet_metal_tables_csv(PartContext state);
+void import_sheet_metal_tables_csv(PartContext context);
 // Once a frame: installs the parse (or load) once it is done, true then; `wait` waits for it.
-bool finish_sheet_table_parse(PartContext state, bool wait = false);
-bool sheet_table_parse_running(ConstPartContext state);
+bool finish_sheet_table_parse(PartContext context, bool wait = false);
+bool sheet_table_parse_running(ConstPartContext context);
 
 // Writes the parsed rows into the part as one undo step "import sheet-metal table" and asks for a
 // rebuild. False, changing nothing, without parsed rows.
-bool import_sheet_metal_table(PartContext state);
+bool import_sheet_metal_table(PartContext context);
 
 // The Load button: asks for a .csv file, which is read and parsed on a thread of its own
 // ("Loading {path}"); once done its text replaces the window's text ("Loaded {path}"). An
 // unreadable file gives "CSV load failed: {error}" and keeps the text; a cancelled dialog changes
 // nothing.
-void load_sheet_metal_tables_file(AppState& state);
+void load_sheet_metal_tables_file(AppState& app);
 
 // Picks a gauge as one undo step "select sheet-metal gauge" and asks for a rebuild. False, with
 // "gauge {} is not in the gauge table" on the status line, for a gauge the table does not hold.
-bool select_sheet_metal_gauge(PartContext state, std::uint32_t gauge);
+bool select_sheet_metal_gauge(PartContext context, std::uint32_t gauge);
 
 // The window's body; sets the two requests for its host.
-void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_requested, bool& close_requested);
+void sheet_metal_tables_pane(UiContext& ctx, AppState& app, bool& load_requested, bool& close_requested);
 
 }  // namespace cad::ui

@@ -30,17 +30,17 @@ std::optional<SideTarget> side_target(FeatureDef& def) {
 
 }  // namespace
 
-bool sheet_metal_side_prompt(PartContext state, const PickHit& hit) {
-    const auto page = selection_box_target(state);
+bool sheet_metal_side_prompt(PartContext context, const PickHit& hit) {
+    const auto page = selection_box_target(context);
     if (!page) return false;
     const auto target = side_target(*page->definition);
     if (!target) return false;
-    const auto side =
-        sheet_side_from_pick(state.session.part, rebuild_plane_resolution(state.session), *target->sketch, hit.point);
+    const auto side = sheet_side_from_pick(context.session.part, rebuild_plane_resolution(context.session),
+                                           *target->sketch, hit.point);
     if (!side) return false;
     *target->side = *side == SheetSide::Left ? JogFixedSide::Left : JogFixedSide::Right;
-    state.status_text = fmt::format("{}: the sheet {} stays fixed", target->title,
-                                    *side == SheetSide::Left ? "left of the line" : "right of the line");
+    context.status_text = fmt::format("{}: the sheet {} stays fixed", target->title,
+                                      *side == SheetSide::Left ? "left of the line" : "right of the line");
     return true;
 }
 

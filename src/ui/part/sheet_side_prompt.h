@@ -13,6 +13,6 @@ struct AppState;
 // With a Jog or Sketched Bend page open (the new feature's, else the edited feature's working
 // copy) and the hit on one side of its bend line: stores that side, says so on the status line
 // ("Jog: the sheet left of the line stays fixed") and returns true. Otherwise nothing changes.
-bool sheet_metal_side_prompt(PartContext state, const PickHit& hit);
+bool sheet_metal_side_prompt(PartContext context, const PickHit& hit);
 
 }  // namespace cad::ui

@@ -29,10 +29,10 @@ public:
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, Shell& /*kind*/) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, Shell& /*kind*/) const override {
         FeatureDef& def = frame.definition;
-        bool changed = pm_length_row(ctx, "Wall thickness", std::get<Shell>(def).thickness, state.session.part.units);
-        changed |= selection_box_section(ctx, state, BoxTarget{&def, frame.edited}, SelectionBox::FacesToRemove);
+        bool changed = pm_length_row(ctx, "Wall thickness", std::get<Shell>(def).thickness, context.session.part.units);
+        changed |= selection_box_section(ctx, context, BoxTarget{&def, frame.edited}, SelectionBox::FacesToRemove);
         Shell& s = std::get<Shell>(def);
         const bool before = s.outward;
         const Response r = checkbox(ctx, "Shell outward", s.outward);

@@ -24,12 +24,12 @@ public:
     [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Pattern; }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, SketchPattern& d) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, SketchPattern& d) const override {
         if (!frame.is_edit()) {
-            family_sections(ctx, state, frame);
+            family_sections(ctx, context, frame);
             return;
         }
-        const Document& part = state.session.part;
+        const Document& part = context.session.part;
         label(ctx, "Sketch Pattern", kHeadingStyle);
         const auto sketch = part.sketches.find(d.sketch);
         name_row(ctx, "Driving sketch", sketch != part.sketches.end() ? sketch->second.name : "(missing sketch)");

@@ -20,8 +20,8 @@ namespace {
 
 class SketchedBendKindPage final : public KindPageOf<SketchedBend, SheetMetalKindPage> {
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, SketchedBend& bend) const override {
-        const Document& part = state.session.part;
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, SketchedBend& bend) const override {
+        const Document& part = context.session.part;
         label(ctx, "Sketched Bend", kHeadingStyle);
         frame.changed |= sketched_bend_section(ctx, bend, sketch_name_or_placeholder(part, bend.sketch),
                                                part_sheet_bend_radius(part), part.units);

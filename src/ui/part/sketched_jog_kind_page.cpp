@@ -25,10 +25,10 @@ namespace {
 
 class SketchedJogKindPage final : public KindPageOf<SketchedJog, SheetMetalKindPage> {
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, SketchedJog& jog) const override {
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, SketchedJog& jog) const override {
         label(ctx, "Jog", kHeadingStyle);
-        frame.changed |= sketched_jog_section(ctx, jog, sketch_name_or_placeholder(state.session.part, jog.sketch),
-                                              state.session.part.units);
+        frame.changed |= sketched_jog_section(ctx, jog, sketch_name_or_placeholder(context.session.part, jog.sketch),
+                                              context.session.part.units);
     }
 
     [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const SketchedJog& jog,

@@ -60,7 +60,7 @@ std::string projected_sketch_name(const Document& part, const SketchId& id) {
     return found == part.sketches.end() ? std::string() : found->second.name;
 }
 
-bool split_line_section(UiContext& ctx, PartContext state, FeatureDef& def, const std::optional<FeatureId>& edited) {
+bool split_line_section(UiContext& ctx, PartContext context, FeatureDef& def, const std::optional<FeatureId>& edited) {
     bool changed = false;
     label(ctx, "Type of Split", kHeadingStyle);
     std::uint8_t mode = split_mode_index(std::get<SplitLine>(def).mode);
@@ -69,7 +69,7 @@ bool split_line_section(UiContext& ctx, PartContext state, FeatureDef& def, cons
     if (mode != mode_before) {
         SplitLine& s = std::get<SplitLine>(def);
         s.mode = fresh_split_mode(mode);
-        split_line_sketch_plane(state.session, s, false);
+        split_line_sketch_plane(context.session, s, false);
         changed = true;
     }
     ImGui::Dummy(ImVec2(0, 6));
@@ -82,7 +82,7 @@ bool split_line_section(UiContext& ctx, PartContext state, FeatureDef& def, cons
             cut->plane = standard_plane_ref(picked);
             changed = true;
         }
-        changed |= selection_box_section(ctx, state, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
+        changed |= selection_box_section(ctx, context, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
     } else if (auto* sil = std::get_if<split_line_mode::Silhouette>(&split.mode)) {
         label(ctx, "Direction of pull");
         std::optional<Vec3> picked;
@@ -91,20 +91,20 @@ bool split_line_section(UiContext& ctx, PartContext state, FeatureDef& def, cons
             sil->direction = *picked;
             changed = true;
         }
-        changed |= selection_box_section(ctx, state, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
+        changed |= selection_box_section(ctx, context, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
     } else {
-        const bool reversed = split_line_direction_reversed(state.session, split);
+        const bool reversed = split_line_direction_reversed(context.session, split);
         auto& projection = std::get<split_line_mode::Projection>(split.mode);
         const bool has_sketch = projection.sketch != SketchId{};
         label(ctx, "Sketch to Project");
-        const std::string shown =
-            has_sketch ? projected_sketch_name(state.session.part, projection.sketch) : "Choose a closed sketch below";
+        const std::string shown = has_sketch ? projected_sketch_name(context.session.part, projection.sketch)
+                                             : "Choose a closed sketch below";
         bool sketch_changed = false;
         if (selectable(ctx, fmt::format("{}##sketch-to-project", shown), has_sketch).clicked && has_sketch) {
             projection.sketch = SketchId{};
             sketch_changed = true;
         }
-        const std::vector<SketchCandidate> candidates = closed_sketch_candidates(state.session);
+        const std::vector<SketchCandidate> candidates = closed_sketch_candidates(context.session);
         if (candidates.empty()) {
             weak_text(ctx, "No closed sketch to project. Sketch the split outline first.");
         } else {
@@ -117,15 +117,16 @@ bool split_line_section(UiContext& ctx, PartContext state, FeatureDef& def, cons
                 sketch_changed = true;
             }
         }
-        const bool box_changed = selection_box_section(ctx, state, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
+        const bool box_changed =
+            selection_box_section(ctx, context, BoxTarget{&def, edited}, SelectionBox::FacesToSplit);
         SplitLine& after = std::get<SplitLine>(def);
-        if (sketch_changed || box_changed) split_line_sketch_plane(state.session, after, reversed);
+        if (sketch_changed || box_changed) split_line_sketch_plane(context.session, after, reversed);
         changed |= sketch_changed || box_changed;
-        bool reverse = split_line_direction_reversed(state.session, after);
+        bool reverse = split_line_direction_reversed(context.session, after);
         const bool reverse_before = reverse;
         checkbox(ctx, "Reverse direction", reverse);
         if (reverse != reverse_before) {
-            split_line_sketch_plane(state.session, after, reverse);
+            split_line_sketch_plane(context.session, after, reverse);
             changed = true;
         }
     }
@@ -145,43 +146,43 @@ public:
     }
 
     // The split line cuts the body of its first face.
-    void after_list_pick(const DocumentSession& state, FeatureDef& definition) const override {
+    void after_list_pick(const DocumentSession& session, FeatureDef& definition) const override {
         SplitLine& split = std::get<SplitLine>(definition);
         if (split.faces.empty()) return;
         const FeatureId first = split.faces.front().owning_feature;
-        const FeatureOutcome* outcome = cached_outcome(state, first);
+        const FeatureOutcome* outcome = cached_outcome(session, first);
         split.body = outcome && outcome->body_id ? *outcome->body_id : BodyId(first.bytes());
     }
 
 protected:
-    void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, SplitLine& /*kind*/) const override {
-        frame.changed |= split_line_section(ctx, state, frame.definition, frame.edited);
+    void kind_sections(UiContext& ctx, PartContext context, KindPageFrame& frame, SplitLine& /*kind*/) const override {
+        frame.changed |= split_line_section(ctx, context, frame.definition, frame.edited);
     }
 };
 
 }  // namespace
 
-std::vector<SketchCandidate> closed_sketch_candidates(const DocumentSession& state) {
+std::vector<SketchCandidate> closed_sketch_candidates(const DocumentSession& session) {
     std::vector<SketchCandidate> out;
-    for (const auto& [id, node] : state.part.sketches) {
-        const auto count = sketch_contour_count(state.part, id);
+    for (const auto& [id, node] : session.part.sketches) {
+        const auto count = sketch_contour_count(session.part, id);
         if (count && *count > 0) out.push_back({id, node.name});
     }
     return out;
 }
 
-void split_line_sketch_plane(const DocumentSession& state, SplitLine& split, bool reverse) {
+void split_line_sketch_plane(const DocumentSession& session, SplitLine& split, bool reverse) {
     auto* projection = std::get_if<split_line_mode::Projection>(&split.mode);
     if (!projection) return;
     Vec3 n = kSplitLineUp;
     const std::optional<Plane> frame =
-        projection->sketch == SketchId{} ? std::nullopt : sketch_plane_frame(state, projection->sketch);
+        projection->sketch == SketchId{} ? std::nullopt : sketch_plane_frame(session, projection->sketch);
     if (frame) {
         n = normalized(cross(frame->x_axis, frame->y_axis));
         if (!split.faces.empty()) {
             // Where the faces are now, after the last rebuild; a face it lost counts where it was picked.
             Vec3 sum{0, 0, 0};
-            for (const Vec3& p : face_reference_points(split.faces, &state.rebuild_result().feature_results))
+            for (const Vec3& p : face_reference_points(split.faces, &session.rebuild_result().feature_results))
                 sum = sum + p;
             const Vec3 centre = sum * (1.0 / static_cast<double>(split.faces.size()));
             if (dot(n, centre - frame->origin) < 0) n = -n;
@@ -190,11 +191,11 @@ void split_line_sketch_plane(const DocumentSession& state, SplitLine& split, boo
     projection->direction = reverse ? -n : n;
 }
 
-bool split_line_direction_reversed(const DocumentSession& state, const SplitLine& split) {
+bool split_line_direction_reversed(const DocumentSession& session, const SplitLine& split) {
     const auto* projection = std::get_if<split_line_mode::Projection>(&split.mode);
     if (!projection) return false;
     SplitLine copy = split;
-    split_line_sketch_plane(state, copy, false);
+    split_line_sketch_plane(session, copy, false);
     return dot(projection->direction, std::get<split_line_mode::Projection>(copy.mode).direction) < 0;
 }
 

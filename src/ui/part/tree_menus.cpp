@@ -92,7 +92,7 @@ void describe_last_item(UiContext& ctx, std::string_view text, bool enabled) {
 }
 
 // A 16 x 16 atlas button, named for the accessibility table by its hover text.
-bool symbol_icon_button(UiContext& ctx, ConstPartContext state, int cell, std::string_view name, bool enabled) {
+bool symbol_icon_button(UiContext& ctx, ConstPartContext context, int cell, std::string_view name, bool enabled) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const std::string id_text(name);
     const ImGuiID id = window->GetID(id_text.c_str());
@@ -107,7 +107,7 @@ bool symbol_icon_button(UiContext& ctx, ConstPartContext state, int cell, std::s
     if (hovered && enabled)
         window->DrawList->AddRectFilled(
             bb.Min, bb.Max, ImGui::GetColorU32(held ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered), 2.0f);
-    const bool dark = state.theme == ThemeMode::dark;
+    const bool dark = context.theme == ThemeMode::dark;
     DrawListPainter painter(ctx, window->DrawList);
     const Rect square = Rect::from_min_size({bb.Min.x + pad, bb.Min.y + pad}, {16, 16});
     paint_symbol_icon(ctx, painter, square, cell, dark ? 1 : 0,
@@ -125,18 +125,18 @@ bool symbol_icon_button(UiContext& ctx, ConstPartContext state, int cell, std::s
     return clicked;
 }
 
-bool command_row(UiContext& ctx, ConstPartContext state, std::string_view label, CommandIconId icon,
+bool command_row(UiContext& ctx, ConstPartContext context, std::string_view label, CommandIconId icon,
                  bool enabled = true, std::string_view hover = {}) {
-    const bool clicked =
-        menu_row_with_icon(ctx, state.theme == ThemeMode::dark, MenuRowLook{label, std::nullopt, false, icon, enabled});
+    const bool clicked = menu_row_with_icon(ctx, context.theme == ThemeMode::dark,
+                                            MenuRowLook{label, std::nullopt, false, icon, enabled});
     describe_last_item(ctx, hover, enabled);
     return clicked;
 }
 
-bool symbol_row(UiContext& ctx, ConstPartContext state, std::string_view label, int cell, bool enabled = true,
+bool symbol_row(UiContext& ctx, ConstPartContext context, std::string_view label, int cell, bool enabled = true,
                 std::string_view hover = {}) {
     const bool clicked =
-        menu_row_with_icon(ctx, state.theme == ThemeMode::dark,
+        menu_row_with_icon(ctx, context.theme == ThemeMode::dark,
                            MenuRowLook{label, std::nullopt, false, kNoVectorCommandIcon, enabled, cell});
     describe_last_item(ctx, hover, enabled);
     return clicked;
@@ -161,14 +161,14 @@ int tree_menu_icon(FeatureMenu id, std::string_view label, std::string_view hove
     return tree_action_text(id).icon;
 }
 
-FeatureMenuModel feature_menu_model(ConstPartContext state, const FeatureNode& node, std::size_t index,
+FeatureMenuModel feature_menu_model(ConstPartContext context, const FeatureNode& node, std::size_t index,
                                     bool produced_body) {
     FeatureMenuModel m;
-    m.entries = feature_menu_entries(state.session, node, index, produced_body);
+    m.entries = feature_menu_entries(context.session, node, index, produced_body);
     m.edit_sketch_label = std::holds_alternative<Hole>(node.def) ? "Edit Positions" : "Edit Sketch";
     m.suppress = suppress_texts(node);
     m.collapse_label =
-        part_live_tab(state.session.wings).tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
+        part_live_tab(context.session.wings).tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
     m.has_body = produced_body;
     if (std::holds_alternative<ReferencePlane>(node.def)) {
         m.insert_sketch = PlaneRef(plane_ref::Datum{node.id});
@@ -178,7 +178,7 @@ FeatureMenuModel feature_menu_model(ConstPartContext state, const FeatureNode& n
     }
     if (const auto word = datum_word(node.def))
         m.datum_button =
-            std::string(is_datum_visible(state.session.part, node.id) ? "Hide " : "Show ") + std::string(*word);
+            std::string(is_datum_visible(context.session.part, node.id) ? "Hide " : "Show ") + std::string(*word);
     return m;
 }
 
@@ -192,13 +192,13 @@ TreeActionText feature_menu_row_text(const FeatureMenuModel& model, FeatureMenu 
     return t;
 }
 
-SketchRowModel sketch_row_model(const DocumentSession& state, const SketchId& sketch,
+SketchRowModel sketch_row_model(const DocumentSession& session, const SketchId& sketch,
                                 const std::optional<FeatureId>& parent) {
     SketchRowModel m;
-    const auto it = state.part.sketches.find(sketch);
-    if (it == state.part.sketches.end()) return m;
+    const auto it = session.part.sketches.find(sketch);
+    if (it == session.part.sketches.end()) return m;
     if (parent) {
-        const FeatureNode* owner = find_feature(state.part, *parent);
+        const FeatureNode* owner = find_feature(session.part, *parent);
         if (owner && std::holds_alternative<Hole>(owner->def) && source_sketch(owner->def) == sketch)
             m.edit_label = "Edit Positions";
     }
@@ -206,34 +206,34 @@ SketchRowModel sketch_row_model(const DocumentSession& state, const SketchId& sk
     m.actions = {A::Edit, A::Rename, it->second.visible ? A::Hide : A::Show, A::EditPlane};
     if (std::holds_alternative<plane_ref::Offset>(it->second.plane)) m.actions.push_back(A::InsertSketch);
     m.actions.push_back(A::Delete);
-    const bool in_sketch = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
+    const bool in_sketch = session.editor_mode == EditorMode::Sketch || session.editor_mode == EditorMode::Sketch3d;
     if (in_sketch) m.delete_reason = kExitSketchBeforeDeleting;
-    if (state.editor_mode == EditorMode::Sketch && state.active_sketch == sketch)
+    if (session.editor_mode == EditorMode::Sketch && session.active_sketch == sketch)
         m.plane_reason = "Exit Sketch before changing its plane";
-    else if (!selected_sketch_plane(state)) m.plane_reason = "Select the new plane or face first";
-    m.warnings = sketch_row_warnings(state, sketch);
+    else if (!selected_sketch_plane(session)) m.plane_reason = "Select the new plane or face first";
+    m.warnings = sketch_row_warnings(session, sketch);
     return m;
 }
 
-SketchWarnings sketch_row_warnings(const DocumentSession& state, const SketchId& sketch) {
+SketchWarnings sketch_row_warnings(const DocumentSession& session, const SketchId& sketch) {
     SketchWarnings w;
-    const auto it = state.part.sketches.find(sketch);
-    if (it == state.part.sketches.end()) return w;
+    const auto it = session.part.sketches.find(sketch);
+    if (it == session.part.sketches.end()) return w;
     const auto& links = it->second.sketch.vertex_links;
-    for (const SketchLinkProblem& p : state.sketch_diagnostics()) {
+    for (const SketchLinkProblem& p : session.sketch_diagnostics()) {
         if (p.sketch != sketch) continue;
         (links.contains(p.entity) ? w.dangling_relation : w.missing_reference) = true;
     }
     return w;
 }
 
-SketchRowModel sketch3d_row_model(const DocumentSession& state, const SketchId& sketch) {
+SketchRowModel sketch3d_row_model(const DocumentSession& session, const SketchId& sketch) {
     SketchRowModel m;
-    const auto it = state.part.sketches_3d.find(sketch);
-    if (it == state.part.sketches_3d.end()) return m;
+    const auto it = session.part.sketches_3d.find(sketch);
+    if (it == session.part.sketches_3d.end()) return m;
     using A = SketchRowAction;
     m.actions = {A::Edit, A::Rename, it->second.visible ? A::Hide : A::Show, A::Delete};
-    if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d)
+    if (session.editor_mode == EditorMode::Sketch || session.editor_mode == EditorMode::Sketch3d)
         m.delete_reason = kExitSketchBeforeDeleting;
     return m;
 }
@@ -261,7 +261,7 @@ AppCommand insert_sketch_on_standard_plane(std::uint8_t plane) {
 
 // ---- menu bodies ----------------------------------------------------------------------------------
 
-bool menu_entry_with_icon(UiContext& ctx, ConstPartContext state, std::span<const TreeMenuEntry> entries,
+bool menu_entry_with_icon(UiContext& ctx, ConstPartContext context, std::span<const TreeMenuEntry> entries,
                           FeatureMenu id, std::string_view label, std::string_view hover) {
     const TreeMenuEntry* entry = entry_of(entries, id);
     const bool enabled = entry && entry->enabled;
@@ -269,9 +269,9 @@ bool menu_entry_with_icon(UiContext& ctx, ConstPartContext state, std::span<cons
     const int icon = tree_menu_icon(id, label, hover);
     bool clicked = false;
     if (label.size() > 2) {
-        clicked = symbol_row(ctx, state, label, icon, enabled, shown);
+        clicked = symbol_row(ctx, context, label, icon, enabled, shown);
     } else if (icon != kNoSymbolIcon) {
-        clicked = symbol_icon_button(ctx, state, icon, hover, enabled);
+        clicked = symbol_icon_button(ctx, context, icon, hover, enabled);
         describe_last_item(ctx, shown, enabled);
     } else {
         clicked = button(ctx, label, enabled).clicked;
@@ -280,7 +280,7 @@ bool menu_entry_with_icon(UiContext& ctx, ConstPartContext state, std::span<cons
     return clicked;
 }
 
-void feature_action_toolbar(UiContext& ctx, ConstPartContext state, const FeatureMenuModel& model,
+void feature_action_toolbar(UiContext& ctx, ConstPartContext context, const FeatureMenuModel& model,
                             FeatureMenuChoice& choice) {
     const struct {
         FeatureMenu id;
@@ -295,48 +295,48 @@ void feature_action_toolbar(UiContext& ctx, ConstPartContext state, const Featur
     for (const auto& b : buttons) {
         if (!first) ImGui::SameLine(0, 2);
         first = false;
-        if (menu_entry_with_icon(ctx, state, model.entries, b.id, "", b.hover)) choice.action = b.id;
+        if (menu_entry_with_icon(ctx, context, model.entries, b.id, "", b.hover)) choice.action = b.id;
     }
 }
 
-void feature_context_menu(UiContext& ctx, PartContext state, const FeatureMenuModel& model, const FeatureId& feature,
+void feature_context_menu(UiContext& ctx, PartContext context, const FeatureMenuModel& model, const FeatureId& feature,
                           FeatureMenuChoice& choice) {
-    feature_action_toolbar(ctx, state, model, choice);
+    feature_action_toolbar(ctx, context, model, choice);
     ImGui::Dummy(ImVec2(0, 3));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, 3));
-    if (model.insert_sketch && command_row(ctx, state, "Insert Sketch", kSketchCommandIcon))
+    if (model.insert_sketch && command_row(ctx, context, "Insert Sketch", kSketchCommandIcon))
         choice.insert_sketch = model.insert_sketch;
-    if (model.datum_button && command_row(ctx, state, *model.datum_button, kShowHideCommandIcon))
+    if (model.datum_button && command_row(ctx, context, *model.datum_button, kShowHideCommandIcon))
         choice.datum_toggle = true;
     for (std::uint8_t k = 0; k <= static_cast<std::uint8_t>(FeatureMenu::Properties); ++k) {
         const auto id = static_cast<FeatureMenu>(k);
         const TreeActionText t = feature_menu_row_text(model, id);
-        if (menu_entry_with_icon(ctx, state, model.entries, id, t.label, t.hover)) choice.action = id;
+        if (menu_entry_with_icon(ctx, context, model.entries, id, t.label, t.hover)) choice.action = id;
     }
     if (model.has_body) {
-        appearance_row(ctx, state, BodyId(feature.bytes()), true);
+        appearance_row(ctx, context, BodyId(feature.bytes()), true);
     } else {
         const TreeActionText t = feature_menu_row_text(model, FeatureMenu::Appearance);
-        menu_entry_with_icon(ctx, state, model.entries, FeatureMenu::Appearance, t.label, t.hover);
+        menu_entry_with_icon(ctx, context, model.entries, FeatureMenu::Appearance, t.label, t.hover);
     }
     for (FeatureMenu id : {FeatureMenu::Transparency, FeatureMenu::CreateFolder, FeatureMenu::CollapseItems}) {
         const TreeActionText t = feature_menu_row_text(model, id);
-        if (menu_entry_with_icon(ctx, state, model.entries, id, t.label, t.hover)) choice.action = id;
+        if (menu_entry_with_icon(ctx, context, model.entries, id, t.label, t.hover)) choice.action = id;
     }
     if (choice.any()) ImGui::CloseCurrentPopup();
 }
 
 namespace {
 
-void sketch_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model, bool three_d,
+void sketch_menu(UiContext& ctx, ConstPartContext context, const SketchRowModel& model, bool three_d,
                  std::optional<SketchRowAction>& chosen) {
     for (SketchRowAction action : model.actions) {
         const SketchMenuRow row = sketch_menu_row(model, action, three_d);
         const bool enabled = !row.reason;
         const std::string_view hover = row.reason.value_or(std::string_view{});
-        const bool clicked = row.command_icon ? command_row(ctx, state, row.label, *row.command_icon, enabled, hover)
-                                              : symbol_row(ctx, state, row.label, row.symbol_icon, enabled, hover);
+        const bool clicked = row.command_icon ? command_row(ctx, context, row.label, *row.command_icon, enabled, hover)
+                                              : symbol_row(ctx, context, row.label, row.symbol_icon, enabled, hover);
         if (clicked) chosen = action;
     }
     if (chosen) ImGui::CloseCurrentPopup();
@@ -344,68 +344,68 @@ void sketch_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& m
 
 }  // namespace
 
-void sketch_row_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model,
+void sketch_row_menu(UiContext& ctx, ConstPartContext context, const SketchRowModel& model,
                      std::optional<SketchRowAction>& chosen) {
-    sketch_menu(ctx, state, model, false, chosen);
+    sketch_menu(ctx, context, model, false, chosen);
 }
 
-void sketch3d_row_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model,
+void sketch3d_row_menu(UiContext& ctx, ConstPartContext context, const SketchRowModel& model,
                        std::optional<SketchRowAction>& chosen) {
-    sketch_menu(ctx, state, model, true, chosen);
+    sketch_menu(ctx, context, model, true, chosen);
 }
 
-void configuration_row_menu(UiContext& ctx, PartContext state, const std::string& name) {
-    FeatureTreeState& tree = part_live_tab(state.session.wings).tree;
-    if (symbol_row(ctx, state, "Rename", kRenameIcon)) {
+void configuration_row_menu(UiContext& ctx, PartContext context, const std::string& name) {
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
+    if (symbol_row(ctx, context, "Rename", kRenameIcon)) {
         tree.configuration_rename = name;
         tree.configuration_rename_buffer = name;
         ImGui::CloseCurrentPopup();
-    } else if (symbol_row(ctx, state, "Delete", kDeleteIcon)) {
-        cmd_delete_active_configuration(state, name);
+    } else if (symbol_row(ctx, context, "Delete", kDeleteIcon)) {
+        cmd_delete_active_configuration(context, name);
         ImGui::CloseCurrentPopup();
     }
 }
 
-void sheet_metal_folder_menu(UiContext& ctx, ConstPartContext state, bool& edit) {
-    if (symbol_row(ctx, state, "Edit Feature", kEditFeatureIcon, true, "Edit feature")) {
+void sheet_metal_folder_menu(UiContext& ctx, ConstPartContext context, bool& edit) {
+    if (symbol_row(ctx, context, "Edit Feature", kEditFeatureIcon, true, "Edit feature")) {
         edit = true;
         ImGui::CloseCurrentPopup();
     }
 }
 
-void flat_pattern_folder_menu(UiContext& ctx, ConstPartContext state, bool flattened,
+void flat_pattern_folder_menu(UiContext& ctx, ConstPartContext context, bool flattened,
                               std::optional<std::string_view> reason, bool& flatten) {
     const CommandIconId icon = command_icon_id(AppCommand{CommandKind::ToggleFlatPattern});
-    if (command_row(ctx, state, flattened ? "Exit Flatten" : "Flatten", icon, !reason, reason.value_or(""))) {
+    if (command_row(ctx, context, flattened ? "Exit Flatten" : "Flatten", icon, !reason, reason.value_or(""))) {
         flatten = true;
         ImGui::CloseCurrentPopup();
     }
 }
 
-void plane_visibility_menu(UiContext& ctx, ConstPartContext state, std::uint8_t plane, bool shown,
+void plane_visibility_menu(UiContext& ctx, ConstPartContext context, std::uint8_t plane, bool shown,
                            PendingCommand& insert_sketch, bool& toggle) {
     const AppCommand insert = insert_sketch_on_standard_plane(plane);
-    if (command_row(ctx, state, "Insert Sketch", command_icon_id(insert))) {
+    if (command_row(ctx, context, "Insert Sketch", command_icon_id(insert))) {
         insert_sketch = insert;
         ImGui::CloseCurrentPopup();
-    } else if (command_row(ctx, state, shown ? "Hide Plane" : "Show Plane", kShowHideCommandIcon)) {
+    } else if (command_row(ctx, context, shown ? "Hide Plane" : "Show Plane", kShowHideCommandIcon)) {
         toggle = true;
         ImGui::CloseCurrentPopup();
     }
 }
 
-void reference_mesh_row_menu(UiContext& ctx, AppState& state, const MeshRefId& mesh) {
-    if (symbol_row(ctx, ConstPartContext{state}, "Delete", kDeleteIcon)) {
+void reference_mesh_row_menu(UiContext& ctx, AppState& app, const MeshRefId& mesh) {
+    if (symbol_row(ctx, ConstPartContext{app}, "Delete", kDeleteIcon)) {
         ImGui::CloseCurrentPopup();
         const std::vector<DeleteTarget> targets{DeleteTarget::reference_mesh(mesh)};
-        command_services().propose_delete(state, targets);
+        command_services().propose_delete(app, targets);
     }
 }
 
-void part_row_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice) {
+void part_row_menu(UiContext& ctx, const DocumentSession& session, MaterialChoice& choice) {
     if (begin_menu(ctx, "Material")) {
         ImGui::BeginChild("material-list", ImVec2(240, 260), false);
-        material_menu(ctx, state, choice);
+        material_menu(ctx, session, choice);
         ImGui::EndChild();
         end_menu();
     }
@@ -414,116 +414,116 @@ void part_row_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice&
 
 // ---- what the hosts do with the answers --------------------------------------------------------
 
-void apply_feature_menu_choice(AppState& state, const FeatureId& feature, std::size_t index,
+void apply_feature_menu_choice(AppState& app, const FeatureId& feature, std::size_t index,
                                const FeatureMenuChoice& choice) {
     if (choice.insert_sketch) {
-        (void)cmd_new_sketch_on_ref_plane(SketchContext{state}, *choice.insert_sketch);
+        (void)cmd_new_sketch_on_ref_plane(SketchContext{app}, *choice.insert_sketch);
         return;
     }
     if (choice.datum_toggle) {
-        if (find_feature(state.active_session().part, feature))
-            undo_toggle_datum_visibility(state.active_session().part_history(), state.active_session().part, feature,
-                                         is_datum_visible(state.active_session().part, feature));
+        if (find_feature(app.active_session().part, feature))
+            undo_toggle_datum_visibility(app.active_session().part_history(), app.active_session().part, feature,
+                                         is_datum_visible(app.active_session().part, feature));
         return;
     }
     if (!choice.action) return;
     if (*choice.action == FeatureMenu::EditSketch) {
-        const FeatureNode* node = find_feature(state.active_session().part, feature);
+        const FeatureNode* node = find_feature(app.active_session().part, feature);
         if (!node) return;
         const auto sketch = source_sketch(node->def);
         if (!sketch) return;
         const bool hole = std::holds_alternative<Hole>(node->def);
-        const auto& open_source = state.edit_hooks.edit_feature_source_sketch;
+        const auto& open_source = app.edit_hooks.edit_feature_source_sketch;
         // The source-sketch command words its own outcome ("This feature source sketch is
         // already being edited"); the plain sketch edit is told here what it is for.
         if (open_source) {
-            open_source(state, feature);
-        } else if (edit_sketch_command(SketchContext{state}, *sketch)) {
-            state.status_text =
+            open_source(app, feature);
+        } else if (edit_sketch_command(SketchContext{app}, *sketch)) {
+            app.status_text =
                 hole ? "Edit hole positions, then Exit Sketch" : "Edit the feature sketch, then Exit Sketch";
         }
         return;
     }
-    apply_feature_row_action(state, feature, index, *choice.action);
+    apply_feature_row_action(app, feature, index, *choice.action);
 }
 
-bool open_sketch_from_tree(AppState& state, const SketchId& sketch, const std::optional<FeatureId>& parent) {
-    if (!state.active_session().part.sketches.contains(sketch)) return false;
+bool open_sketch_from_tree(AppState& app, const SketchId& sketch, const std::optional<FeatureId>& parent) {
+    if (!app.active_session().part.sketches.contains(sketch)) return false;
     if (parent) {
-        const FeatureNode* owner = find_feature(state.active_session().part, *parent);
-        const auto& open_source = state.edit_hooks.edit_feature_source_sketch;
-        if (owner && source_sketch(owner->def) == sketch && open_source) return open_source(state, *parent);
+        const FeatureNode* owner = find_feature(app.active_session().part, *parent);
+        const auto& open_source = app.edit_hooks.edit_feature_source_sketch;
+        if (owner && source_sketch(owner->def) == sketch && open_source) return open_source(app, *parent);
     }
-    return edit_sketch_command(SketchContext{state}, sketch);
+    return edit_sketch_command(SketchContext{app}, sketch);
 }
 
 namespace {
 
-void delete_from_row(AppState& state, const std::string& name, const DeleteTarget& target) {
-    if (state.active_session().editor_mode == EditorMode::Sketch ||
-        state.active_session().editor_mode == EditorMode::Sketch3d) {
-        state.status_text = "Cannot delete " + name + ": " + std::string(kExitSketchBeforeDeleting);
+void delete_from_row(AppState& app, const std::string& name, const DeleteTarget& target) {
+    if (app.active_session().editor_mode == EditorMode::Sketch ||
+        app.active_session().editor_mode == EditorMode::Sketch3d) {
+        app.status_text = "Cannot delete " + name + ": " + std::string(kExitSketchBeforeDeleting);
         return;
     }
-    command_services().propose_delete(state, tree_item_delete_targets(state.active_session(), target));
+    command_services().propose_delete(app, tree_item_delete_targets(app.active_session(), target));
 }
 
 }  // namespace
 
-void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std::optional<FeatureId>& parent,
+void apply_sketch_row_action(AppState& app, const SketchId& sketch, const std::optional<FeatureId>& parent,
                              SketchRowAction action) {
-    const auto it = state.active_session().part.sketches.find(sketch);
-    if (it == state.active_session().part.sketches.end()) return;
+    const auto it = app.active_session().part.sketches.find(sketch);
+    if (it == app.active_session().part.sketches.end()) return;
     using A = SketchRowAction;
     switch (action) {
         case A::Hide:
         case A::Show:
-            if (it->second.visible != (action == A::Show)) set_sketch_visibility(state, sketch, action == A::Show);
+            if (it->second.visible != (action == A::Show)) set_sketch_visibility(app, sketch, action == A::Show);
             return;
-        case A::Edit: (void)open_sketch_from_tree(state, sketch, parent); return;
+        case A::Edit: (void)open_sketch_from_tree(app, sketch, parent); return;
         case A::Rename:
-            begin_rename(part_live_tab(state.active_session().wings).tree, RenameKind::Sketch, sketch.bytes(),
+            begin_rename(part_live_tab(app.active_session().wings).tree, RenameKind::Sketch, sketch.bytes(),
                          it->second.name);
             return;
         case A::EditPlane:
-            if (const auto plane = selected_sketch_plane(state.active_session()))
-                edit_sketch_plane(SketchContext{state}, sketch, *plane);
+            if (const auto plane = selected_sketch_plane(app.active_session()))
+                edit_sketch_plane(SketchContext{app}, sketch, *plane);
             return;
         case A::InsertSketch: {
             const PlaneRef plane = it->second.plane;  // the new sketch may rehash the map
-            (void)cmd_new_sketch_on_ref_plane(SketchContext{state}, plane);
+            (void)cmd_new_sketch_on_ref_plane(SketchContext{app}, plane);
             return;
         }
-        case A::Delete: delete_from_row(state, it->second.name, DeleteTarget::sketch(sketch)); return;
+        case A::Delete: delete_from_row(app, it->second.name, DeleteTarget::sketch(sketch)); return;
     }
 }
 
-void apply_sketch3d_row_action(AppState& state, const SketchId& sketch, SketchRowAction action) {
-    const auto it = state.active_session().part.sketches_3d.find(sketch);
-    if (it == state.active_session().part.sketches_3d.end()) return;
+void apply_sketch3d_row_action(AppState& app, const SketchId& sketch, SketchRowAction action) {
+    const auto it = app.active_session().part.sketches_3d.find(sketch);
+    if (it == app.active_session().part.sketches_3d.end()) return;
     using A = SketchRowAction;
     switch (action) {
         case A::Hide:
         case A::Show:
             if (it->second.visible != (action == A::Show))
-                (void)set_3d_sketch_visibility(state, sketch, action == A::Show);
+                (void)set_3d_sketch_visibility(app, sketch, action == A::Show);
             return;
-        case A::Edit: (void)edit_3d_sketch(SketchContext{state}, sketch); return;
+        case A::Edit: (void)edit_3d_sketch(SketchContext{app}, sketch); return;
         case A::Rename:
-            begin_rename(part_live_tab(state.active_session().wings).tree, RenameKind::Sketch3d, sketch.bytes(),
+            begin_rename(part_live_tab(app.active_session().wings).tree, RenameKind::Sketch3d, sketch.bytes(),
                          it->second.name);
             return;
         case A::EditPlane:
         case A::InsertSketch: return;
-        case A::Delete: delete_from_row(state, it->second.name, DeleteTarget::sketch_3d(sketch)); return;
+        case A::Delete: delete_from_row(app, it->second.name, DeleteTarget::sketch_3d(sketch)); return;
     }
 }
 
-void apply_material_choice(DocumentSession& state, const MaterialChoice& choice) {
+void apply_material_choice(DocumentSession& session, const MaterialChoice& choice) {
     if (const auto* m = std::get_if<Material>(&choice)) {
-        set_part_material(state, *m);
+        set_part_material(session, *m);
     } else if (const auto* name = std::get_if<std::string>(&choice)) {
-        set_custom_material_command(state, *name);
+        set_custom_material_command(session, *name);
     }
 }
 

@@ -65,7 +65,7 @@ struct FeatureMenuModel {
     // "Hide Plane", "Show Axis", ... for the datum kinds; none otherwise.
     std::optional<std::string> datum_button;
 };
-FeatureMenuModel feature_menu_model(ConstPartContext state, const FeatureNode& node, std::size_t index,
+FeatureMenuModel feature_menu_model(ConstPartContext context, const FeatureNode& node, std::size_t index,
                                     bool produced_body);
 
 // The label and hover text an entry is drawn with.
@@ -82,18 +82,18 @@ struct FeatureMenuChoice {
 // One entry of the feature menu (or of its toolbar when the label has two characters or fewer):
 // its icon, enabled from the entries, the disabled reason or the hover text on hover. True when an
 // enabled entry was clicked.
-bool menu_entry_with_icon(UiContext& ctx, ConstPartContext state, std::span<const TreeMenuEntry> entries,
+bool menu_entry_with_icon(UiContext& ctx, ConstPartContext context, std::span<const TreeMenuEntry> entries,
                           FeatureMenu id, std::string_view label, std::string_view hover);
 
 // The four icon buttons heading the feature menu: Edit, Rollback, Suppress, Delete.
-void feature_action_toolbar(UiContext& ctx, ConstPartContext state, const FeatureMenuModel& model,
+void feature_action_toolbar(UiContext& ctx, ConstPartContext context, const FeatureMenuModel& model,
                             FeatureMenuChoice& choice);
 // The body of a feature row's open menu.
-void feature_context_menu(UiContext& ctx, PartContext state, const FeatureMenuModel& model, const FeatureId& feature,
+void feature_context_menu(UiContext& ctx, PartContext context, const FeatureMenuModel& model, const FeatureId& feature,
                           FeatureMenuChoice& choice);
 // What the tree does with the menu's answer after the row (the recorded entry, Insert Sketch, the
 // datum button).
-void apply_feature_menu_choice(AppState& state, const FeatureId& feature, std::size_t index,
+void apply_feature_menu_choice(AppState& app, const FeatureId& feature, std::size_t index,
                                const FeatureMenuChoice& choice);
 
 // ---- sketch and 3D sketch rows -------------------------------------------------------------------
@@ -116,7 +116,7 @@ struct SketchWarnings {
     bool missing_reference = false;  // a projected link could not be found again
     bool dangling_relation = false;  // a relation to a model vertex could not be found again
 };
-SketchWarnings sketch_row_warnings(const DocumentSession& state, const SketchId& sketch);
+SketchWarnings sketch_row_warnings(const DocumentSession& session, const SketchId& sketch);
 
 struct SketchRowModel {
     std::vector<SketchRowAction> actions;
@@ -126,10 +126,10 @@ struct SketchRowModel {
     SketchWarnings warnings;
 };
 // The model of a 2D sketch row; `parent` is the feature the row is drawn under, if any.
-SketchRowModel sketch_row_model(const DocumentSession& state, const SketchId& sketch,
+SketchRowModel sketch_row_model(const DocumentSession& session, const SketchId& sketch,
                                 const std::optional<FeatureId>& parent);
 // The model of a 3D sketch row: Edit, Rename, Hide or Show, Delete.
-SketchRowModel sketch3d_row_model(const DocumentSession& state, const SketchId& sketch);
+SketchRowModel sketch3d_row_model(const DocumentSession& session, const SketchId& sketch);
 
 // A row of a sketch menu as it is drawn.
 struct SketchMenuRow {
@@ -140,39 +140,39 @@ struct SketchMenuRow {
 };
 SketchMenuRow sketch_menu_row(const SketchRowModel& model, SketchRowAction action, bool three_d);
 
-void sketch_row_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model,
+void sketch_row_menu(UiContext& ctx, ConstPartContext context, const SketchRowModel& model,
                      std::optional<SketchRowAction>& chosen);
-void sketch3d_row_menu(UiContext& ctx, ConstPartContext state, const SketchRowModel& model,
+void sketch3d_row_menu(UiContext& ctx, ConstPartContext context, const SketchRowModel& model,
                        std::optional<SketchRowAction>& chosen);
 
 // Opens a sketch for editing from its row: a feature's source sketch through the feature when the
 // row is under that feature, else the sketch itself. False when no edit started.
-bool open_sketch_from_tree(AppState& state, const SketchId& sketch, const std::optional<FeatureId>& parent);
+bool open_sketch_from_tree(AppState& app, const SketchId& sketch, const std::optional<FeatureId>& parent);
 // What a sketch row's answer does, after the row is drawn.
-void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std::optional<FeatureId>& parent,
+void apply_sketch_row_action(AppState& app, const SketchId& sketch, const std::optional<FeatureId>& parent,
                              SketchRowAction action);
-void apply_sketch3d_row_action(AppState& state, const SketchId& sketch, SketchRowAction action);
+void apply_sketch3d_row_action(AppState& app, const SketchId& sketch, SketchRowAction action);
 
 // ---- the other menus ---------------------------------------------------------------------------
 
 // Rename starts the configuration's inline rename; Delete deletes it at once.
-void configuration_row_menu(UiContext& ctx, PartContext state, const std::string& name);
+void configuration_row_menu(UiContext& ctx, PartContext context, const std::string& name);
 // "Edit Feature" on the Sheet-Metal folder.
-void sheet_metal_folder_menu(UiContext& ctx, ConstPartContext state, bool& edit);
+void sheet_metal_folder_menu(UiContext& ctx, ConstPartContext context, bool& edit);
 // "Flatten" or "Exit Flatten", disabled with the reason when one is given.
-void flat_pattern_folder_menu(UiContext& ctx, ConstPartContext state, bool flattened,
+void flat_pattern_folder_menu(UiContext& ctx, ConstPartContext context, bool flattened,
                               std::optional<std::string_view> reason, bool& flatten);
 // "Insert Sketch" and "Hide Plane"/"Show Plane" of a standard plane (0 Top, 1 Right, 2 Front).
-void plane_visibility_menu(UiContext& ctx, ConstPartContext state, std::uint8_t plane, bool shown,
+void plane_visibility_menu(UiContext& ctx, ConstPartContext context, std::uint8_t plane, bool shown,
                            PendingCommand& insert_sketch, bool& toggle);
 // "Delete": the mesh goes to Confirm Delete at once.
-void reference_mesh_row_menu(UiContext& ctx, AppState& state, const MeshRefId& mesh);
+void reference_mesh_row_menu(UiContext& ctx, AppState& app, const MeshRefId& mesh);
 
 // The part row's menu: the "Material" submenu with the material list.
-void part_row_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice);
+void part_row_menu(UiContext& ctx, const DocumentSession& session, MaterialChoice& choice);
 // Applies the part row's choice: one "set material" or "set custom material" step, none when the
 // part already has it.
-void apply_material_choice(DocumentSession& state, const MaterialChoice& choice);
+void apply_material_choice(DocumentSession& session, const MaterialChoice& choice);
 
 // The command NewSketchOnRefPlane for a standard plane row (0 Top, 1 Right, 2 Front).
 AppCommand insert_sketch_on_standard_plane(std::uint8_t plane);

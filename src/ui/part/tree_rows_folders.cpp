@@ -51,30 +51,30 @@ bool begin_row_menu(const TreeRow& row, std::string_view what) {
 }
 void end_row_menu() { ImGui::EndPopup(); }
 
-void part_row(TreeFrame& frame, DocumentSession& state) {
+void part_row(TreeFrame& frame, DocumentSession& session) {
     const TreeRowState rs{0, 2, false, false};
-    const std::string& name = state.part.meta.name;
+    const std::string& name = session.part.meta.name;
     TreeRow row = tree_row_begin(frame, rs, name);
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Document);
     row_text(frame, row, name, frame.palette[kText]);
-    if (!state.part.configurations.empty()) {
+    if (!session.part.configurations.empty()) {
         row_gap(row, 4);
-        row_text(frame, row, "\u00b7 " + state.part.active_config.value_or("Default"), frame.palette[kMuted]);
+        row_text(frame, row, "\u00b7 " + session.part.active_config.value_or("Default"), frame.palette[kMuted]);
     }
     set_hover(row, "Right-click for part options");
     MaterialChoice material;
     if (begin_row_menu(row, "part")) {
-        part_row_menu(frame.ctx, state, material);
+        part_row_menu(frame.ctx, session, material);
         end_row_menu();
     }
     tree_row_end(frame, row);
-    apply_material_choice(state, material);
+    apply_material_choice(session, material);
 }
 
-void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
+void standard_plane_row(TreeFrame& frame, AppState& app, std::uint8_t plane) {
     const std::string_view name = kPlaneNames[plane];
-    const auto& sel = state.active_session().selection;
+    const auto& sel = app.active_session().selection;
     const bool selected = std::any_of(sel.begin(), sel.end(), [&](const SelectionItem& i) {
         return i.kind == SelectionKind::ReferencePlane && i.plane == plane;
     });
@@ -88,36 +88,36 @@ void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
         SelectionItem item;
         item.kind = SelectionKind::ReferencePlane;
         item.plane = plane;
-        state.active_session().selection = {item};
-        state.active_session().hovered.reset();
+        app.active_session().selection = {item};
+        app.active_session().hovered.reset();
     }
-    const StandardPlaneVisibility before = state.active_session().part.standard_plane_visibility;
+    const StandardPlaneVisibility before = app.active_session().part.standard_plane_visibility;
     const bool shown = plane_visible(before, plane);
     PendingCommand insert_sketch;
     bool menu_toggle = false;
     if (begin_row_menu(row, "plane", std::array<std::uint8_t, 1>{plane})) {
-        plane_visibility_menu(frame.ctx, ConstPartContext{state}, plane, shown, insert_sketch, menu_toggle);
+        plane_visibility_menu(frame.ctx, ConstPartContext{app}, plane, shown, insert_sketch, menu_toggle);
         end_row_menu();
     }
     if (insert_sketch || menu_toggle) {
         tree_row_end(frame, row);
-        if (insert_sketch) dispatch_app_command(state, *insert_sketch);
-        else toggle_reference_plane_visibility(state, plane);
+        if (insert_sketch) dispatch_app_command(app, *insert_sketch);
+        else toggle_reference_plane_visibility(app, plane);
         return;
     }
     if (row_eye(frame, row, shown, fmt::format("{} the {} plane", shown ? "Hide" : "Show", name))) {
         StandardPlaneVisibility after = before;
         (plane == 0 ? after.xy : plane == 1 ? after.yz : after.xz) = !shown;
         tree_row_end(frame, row);
-        undo_hide_reference_planes(state.active_session().part_history(), state.active_session().part, after);
+        undo_hide_reference_planes(app.active_session().part_history(), app.active_session().part, after);
         return;
     }
     tree_row_end(frame, row);
 }
 
-void reference_mesh_rows(TreeFrame& frame, AppState& state) {
-    std::vector<std::pair<MeshRefId, MeshRef>> meshes(state.active_session().part.reference_meshes.begin(),
-                                                      state.active_session().part.reference_meshes.end());
+void reference_mesh_rows(TreeFrame& frame, AppState& app) {
+    std::vector<std::pair<MeshRefId, MeshRef>> meshes(app.active_session().part.reference_meshes.begin(),
+                                                      app.active_session().part.reference_meshes.end());
     for (const auto& [id, mesh] : meshes) {
         if (!filter_text_matches(frame.tree.filter_text, mesh.name)) continue;
         const TreeRowState rs{1, 2, false, false};
@@ -127,18 +127,18 @@ void reference_mesh_rows(TreeFrame& frame, AppState& state) {
         row_text(frame, row, mesh.name, frame.palette[kText]);
         const bool eye = row_eye(frame, row, mesh.visible);
         if (begin_row_menu(row, "mesh", id.bytes())) {
-            reference_mesh_row_menu(frame.ctx, state, id);
+            reference_mesh_row_menu(frame.ctx, app, id);
             end_row_menu();
         }
         tree_row_end(frame, row);
-        if (eye) toggle_reference_mesh_visibility(state.active_session(), id);
+        if (eye) toggle_reference_mesh_visibility(app.active_session(), id);
     }
 }
 
-void body_row(TreeFrame& frame, PartContext state, const TreeBody& body) {
+void body_row(TreeFrame& frame, PartContext context, const TreeBody& body) {
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::body(body.id);
-    const bool selected = tree_item_selected(state.session.selection, TreeKeyKind::Body, body.id.bytes());
+    const bool selected = tree_item_selected(context.session.selection, TreeKeyKind::Body, body.id.bytes());
     const bool renaming = tree.rename_slot(RenameKind::Body).id == body.id.bytes();
     if (!filter_text_matches(tree.filter_text, body.name) && !selected && !renaming) return;
     const TreeRowState rs{2, 2, selected, tree.current_key == key};
@@ -146,13 +146,13 @@ void body_row(TreeFrame& frame, PartContext state, const TreeBody& body) {
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Body);
     const bool over_icon = ImGui::IsItemHovered();
-    if (is_sheet_body(state.session.part, body.id)) {
+    if (is_sheet_body(context.session.part, body.id)) {
         row_text(frame, row, "SM", frame.palette[kMuted]);
         row_gap(row, 4);
     }
     const std::string hint = "Body" + std::to_string(body.ordinal);
     if (rename_in_row(frame, row, RenameKind::Body, body.id.bytes(), 100, body.name, hint, [&](const std::string& n) {
-            undo_rename_body(state.session.part_history(), state.session.part, body.id, n);
+            undo_rename_body(context.session.part_history(), context.session.part, body.id, n);
         })) {
         tree_row_end(frame, row);
         return;
@@ -160,26 +160,26 @@ void body_row(TreeFrame& frame, PartContext state, const TreeBody& body) {
     row_text(frame, row, body.name, frame.palette[kText]);
     set_hover(row, over_icon ? "Select body" : "Click to select; double-click or F2 to rename");
     if (row_clicked(row)) {
-        state.session.selection = {SelectionItem::body(body.id)};
-        state.session.hovered.reset();
+        context.session.selection = {SelectionItem::body(body.id)};
+        context.session.hovered.reset();
         tree.anchor = key;
         tree.current_key = key;
         tree.has_keyboard_focus = true;
     }
     if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked, row.response.double_clicked))
-        begin_body_rename(state, body.id);
-    const bool visible = is_body_visible(state.session.part, body.id);
+        begin_body_rename(context, body.id);
+    const bool visible = is_body_visible(context.session.part, body.id);
     const bool eye = row_eye(frame, row, visible);
     if (begin_row_menu(row, "body", body.id.bytes())) {
-        body_material_menu(frame.ctx, state, body.id);
+        body_material_menu(frame.ctx, context, body.id);
         end_row_menu();
     }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
-    if (eye) undo_toggle_body_visibility(state.session.part_history(), state.session.part, body.id, visible);
+    if (eye) undo_toggle_body_visibility(context.session.part_history(), context.session.part, body.id, visible);
 }
 
-void body_folder(TreeFrame& frame, PartContext state, std::string_view title, std::size_t folder,
+void body_folder(TreeFrame& frame, PartContext context, std::string_view title, std::size_t folder,
                  const std::vector<TreeBody>& bodies) {
     if (bodies.empty()) return;
     bool& collapsed = frame.tree.body_folder_collapsed[folder];
@@ -192,15 +192,15 @@ void body_folder(TreeFrame& frame, PartContext state, std::string_view title, st
     // The cut list holds the sheet-metal bodies; its header says with which sheet.
     if (folder == 2)
         set_hover(row, "Sheet-metal bodies. " +
-                           sheet_metal_summary_text(state.session.part.sheet_params, state.session.part.units));
+                           sheet_metal_summary_text(context.session.part.sheet_params, context.session.part.units));
     toggle = toggle || row.response.clicked;
     tree_row_end(frame, row);
     if (toggle) collapsed = !collapsed;
     if (collapsed) return;
-    for (const TreeBody& body : bodies) body_row(frame, state, body);
+    for (const TreeBody& body : bodies) body_row(frame, context, body);
 }
 
-void history_folder(TreeFrame& frame, const DocumentSession& state) {
+void history_folder(TreeFrame& frame, const DocumentSession& session) {
     FeatureTreeState& tree = frame.tree;
     const TreeRowState rs{1, static_cast<std::uint8_t>(tree.history_expanded ? 1 : 0), false, false};
     TreeRow row = tree_row_begin(frame, rs, "History");
@@ -211,7 +211,7 @@ void history_folder(TreeFrame& frame, const DocumentSession& state) {
     tree_row_end(frame, row);
     if (toggle) tree.history_expanded = !tree.history_expanded;
     if (!tree.history_expanded) return;
-    const auto& labels = state.part_history().undo_entries;
+    const auto& labels = session.part_history().undo_entries;
     const auto entry = [&](std::string_view text) {
         const TreeRowState es{2, 2, false, false};
         TreeRow r = tree_row_begin(frame, es, std::string(text));
@@ -226,22 +226,22 @@ void history_folder(TreeFrame& frame, const DocumentSession& state) {
 
 }  // namespace
 
-void tree_rows_above_history(TreeFrame& frame, AppState& state) {
-    part_row(frame, state.active_session());
+void tree_rows_above_history(TreeFrame& frame, AppState& app) {
+    part_row(frame, app.active_session());
     simple_row(frame, 1, TreeIcon::Origin, "Origin");
     for (std::uint8_t plane : {std::uint8_t{2}, std::uint8_t{0}, std::uint8_t{1}})
-        standard_plane_row(frame, state, plane);
-    reference_mesh_rows(frame, state);
+        standard_plane_row(frame, app, plane);
+    reference_mesh_rows(frame, app);
     std::vector<TreeBody> solid, sheet;
-    for (TreeBody& b : tree_bodies(state.active_session(), false))
-        (is_sheet_body(state.active_session().part, b.id) ? sheet : solid).push_back(std::move(b));
-    body_folder(frame, PartContext{state}, "Cut list", 2, sheet);
-    body_folder(frame, PartContext{state}, "Solid Bodies", 0, solid);
-    body_folder(frame, PartContext{state}, "Surface Bodies", 1, tree_bodies(state.active_session(), true));
+    for (TreeBody& b : tree_bodies(app.active_session(), false))
+        (is_sheet_body(app.active_session().part, b.id) ? sheet : solid).push_back(std::move(b));
+    body_folder(frame, PartContext{app}, "Cut list", 2, sheet);
+    body_folder(frame, PartContext{app}, "Solid Bodies", 0, solid);
+    body_folder(frame, PartContext{app}, "Surface Bodies", 1, tree_bodies(app.active_session(), true));
 }
 
-void tree_rows_below_history(TreeFrame& frame, DocumentSession& state) {
-    history_folder(frame, state);
+void tree_rows_below_history(TreeFrame& frame, DocumentSession& session) {
+    history_folder(frame, session);
     simple_row(frame, 1, TreeIcon::Annotations, "Annotations");
 }
 

@@ -11,7 +11,7 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 
-void tree_rows_above_history(TreeFrame& frame, AppState& state);
-void tree_rows_below_history(TreeFrame& frame, DocumentSession& state);
+void tree_rows_above_history(TreeFrame& frame, AppState& app);
+void tree_rows_below_history(TreeFrame& frame, DocumentSession& session);
 
 }  // namespace cad::ui

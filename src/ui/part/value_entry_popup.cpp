@@ -54,37 +54,37 @@ void value_entry_popup(UiContext& ctx, ValueEntryRequest& request) {
     if (ctx.input().key_pressed(Key::Escape)) request.cancel = true;
 }
 
-void handle_value_box(UiContext& ctx, PartContext state) {
-    if (!part_tab_state(state.session).dimension_edit) return;
+void handle_value_box(UiContext& ctx, PartContext context) {
+    if (!part_tab_state(context.session).dimension_edit) return;
     // A box left behind by its handle would come back later, over a model it no longer matches,
     // and still commit to the feature it opened on.
-    if (value_box_orphaned(ConstPartContext{state})) {
-        drop_dimension_edit(state);
+    if (value_box_orphaned(ConstPartContext{context})) {
+        drop_dimension_edit(context);
         return;
     }
-    ValueEntryRequest request{part_tab_state(state.session).dimension_edit->dimension,
-                              part_tab_state(state.session).dimension_edit->text,
-                              std::exchange(part_tab_state(state.session).dimension_edit->replaced, false)};
+    ValueEntryRequest request{part_tab_state(context.session).dimension_edit->dimension,
+                              part_tab_state(context.session).dimension_edit->text,
+                              std::exchange(part_tab_state(context.session).dimension_edit->replaced, false)};
     ImGui::SetNextWindowPos(
-        ImVec2(part_tab_state(state.session).dimension_edit->x, part_tab_state(state.session).dimension_edit->y),
+        ImVec2(part_tab_state(context.session).dimension_edit->x, part_tab_state(context.session).dimension_edit->y),
         ImGuiCond_Always);
     if (ImGui::Begin("##handle_value_box", nullptr,
                      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove)) {
         value_entry_popup(ctx, request);
         // A feature of the history (not a new feature's page) takes its values per configuration.
-        if (const auto& target = part_tab_state(state.session).dimension_edit->target)
-            if (const FeatureNode* node = find_feature(state.session.part, *target))
-                configuration_scope_row(ctx, state, node->def);
+        if (const auto& target = part_tab_state(context.session).dimension_edit->target)
+            if (const FeatureNode* node = find_feature(context.session.part, *target))
+                configuration_scope_row(ctx, context, node->def);
     }
     ImGui::End();
-    if (!part_tab_state(state.session).dimension_edit) return;
+    if (!part_tab_state(context.session).dimension_edit) return;
     if (request.cancel && !request.apply) {
-        drop_dimension_edit(state);
+        drop_dimension_edit(context);
         return;
     }
-    part_tab_state(state.session).dimension_edit->text = request.text;
-    if (request.apply) edit_feature_from_viewport(state);
+    part_tab_state(context.session).dimension_edit->text = request.text;
+    if (request.apply) edit_feature_from_viewport(context);
 }
 
 }  // namespace cad::ui

@@ -35,6 +35,6 @@ void value_entry_popup(UiContext& ctx, ValueEntryRequest& request);
 // The open dimension edit's box at its position, floating over the view; Apply commits it
 // ("Dimension updated", "Dimension unchanged" or "Invalid dimension value"), Cancel drops it,
 // otherwise it keeps what was typed.
-void handle_value_box(UiContext& ctx, PartContext state);
+void handle_value_box(UiContext& ctx, PartContext context);
 
 }  // namespace cad::ui

@@ -131,25 +131,26 @@ Pos2 value_axis(const ScreenHandle& s) {
 
 }  // namespace
 
-FeatureHandleFrame feature_handles_step(PartContext state, const Rect& view, const HandlePointer& input) {
+FeatureHandleFrame feature_handles_step(PartContext context, const Rect& view, const HandlePointer& input) {
     FeatureHandleFrame frame;
-    const std::vector<FeatureHandle>& handles = feature_handles(state);
-    follow_handle_values(state, handles);
-    frame.shown = screen_handles(state.session.camera, view, handles, input.pixels_per_point, state.session.part.units);
-    part_tab_state(state.session).hovered_handle = {};
+    const std::vector<FeatureHandle>& handles = feature_handles(context);
+    follow_handle_values(context, handles);
+    frame.shown =
+        screen_handles(context.session.camera, view, handles, input.pixels_per_point, context.session.part.units);
+    part_tab_state(context.session).hovered_handle = {};
     if (input.pointer)
         if (auto hit = handle_under_pointer(frame.shown, *input.pointer))
-            part_tab_state(state.session).hovered_handle = {true, *hit};
+            part_tab_state(context.session).hovered_handle = {true, *hit};
 
-    if (part_tab_state(state.session).feature_drag) {
+    if (part_tab_state(context.session).feature_drag) {
         frame.holds_pointer = true;
         if (input.escape) {
-            cancel_feature_drag(state);
-            state.status_text = "Feature drag cancelled";
+            cancel_feature_drag(context);
+            context.status_text = "Feature drag cancelled";
             return frame;
         }
-        if (input.pointer) drag_feature_handle(state, input.pointer->x - view.min.x, input.pointer->y - view.min.y);
-        if (input.drag_stopped) drag_feature_edit(state);
+        if (input.pointer) drag_feature_handle(context, input.pointer->x - view.min.x, input.pointer->y - view.min.y);
+        if (input.drag_stopped) drag_feature_edit(context);
         return frame;
     }
     if (input.drag_started && input.press) {
@@ -158,36 +159,36 @@ FeatureHandleFrame feature_handles_step(PartContext state, const Rect& view, con
             const Pos2 axis = value_axis(s);
             if (length(axis) > 1e-4f) {
                 const Pos2 at = *input.press - view.min;
-                if (begin_handle_drag(state, s.handle.parameter,
+                if (begin_handle_drag(context, s.handle.parameter,
                                       {at.x, at.y, axis.x, axis.y, s.handle.value, s.scale})) {
                     // A value box left open would commit against the value it opened with.
-                    drop_dimension_edit(state);
+                    drop_dimension_edit(context);
                     frame.holds_pointer = true;
                     if (input.pointer)
-                        drag_feature_handle(state, input.pointer->x - view.min.x, input.pointer->y - view.min.y);
+                        drag_feature_handle(context, input.pointer->x - view.min.x, input.pointer->y - view.min.y);
                     return frame;
                 }
             }
         }
     }
-    if (part_tab_state(state.session).hovered_handle.hit) {
+    if (part_tab_state(context.session).hovered_handle.hit) {
         frame.holds_pointer = true;
-        if (input.double_clicked && !part_tab_state(state.session).dimension_edit) {
-            const ScreenHandle& s = frame.shown[part_tab_state(state.session).hovered_handle.index];
+        if (input.double_clicked && !part_tab_state(context.session).dimension_edit) {
+            const ScreenHandle& s = frame.shown[part_tab_state(context.session).hovered_handle.index];
             const Pos2 at = handle_label_anchor(s) + Pos2{8, -8};
-            open_handle_value_entry(state, s.handle.parameter, s.handle.value, at.x, at.y);
+            open_handle_value_entry(context, s.handle.parameter, s.handle.value, at.x, at.y);
         }
     }
     return frame;
 }
 
-void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext state, const FeatureHandleFrame& frame) {
+void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext context, const FeatureHandleFrame& frame) {
     const FontRequest font{kLabelTextSize, FontFamily::proportional()};
     for (std::size_t i = 0; i < frame.shown.size(); ++i) {
         const ScreenHandle& s = frame.shown[i];
-        const bool hovered = !part_tab_state(state.session).feature_drag &&
-                             part_tab_state(state.session).hovered_handle.hit &&
-                             part_tab_state(state.session).hovered_handle.index == i;
+        const bool hovered = !part_tab_state(context.session).feature_drag &&
+                             part_tab_state(context.session).hovered_handle.hit &&
+                             part_tab_state(context.session).hovered_handle.index == i;
         const Color32 colour = hovered ? kHoverColor : kHandleColour;
         const float width = hovered ? 3.5f : 2.5f;
         const float dot = hovered ? 6.0f : 4.5f;
@@ -195,7 +196,7 @@ void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext state, 
         painter.circle_filled(s.tip, dot, colour);
         // A hole's depth arrow rises from a ring at the hole's mouth.
         if (s.handle.display) painter.circle_stroke(s.base, 7.0f, Stroke{width, colour});
-        const std::string text = handle_label(s.handle, state.session.part.units);
+        const std::string text = handle_label(s.handle, context.session.part.units);
         const Pos2 anchor = handle_label_anchor(s);
         // The label box: measured by laying the text out once, then drawn over its fill.
         Rect box = painter.text(anchor, TextAlign::LeftCenter, text, font, Color32{0, 0, 0, 0});
@@ -219,9 +220,10 @@ void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext state, 
             n->add_action(AccessAction::Click);
             n->bounds = AccessBounds::from(box);
         }
-        if (ctx.access().take_request(node.id, AccessAction::Click) && !part_tab_state(state.session).dimension_edit) {
+        if (ctx.access().take_request(node.id, AccessAction::Click) &&
+            !part_tab_state(context.session).dimension_edit) {
             const Pos2 at = anchor + Pos2{8, -8};
-            open_handle_value_entry(state, s.handle.parameter, s.handle.value, at.x, at.y);
+            open_handle_value_entry(context, s.handle.parameter, s.handle.value, at.x, at.y);
         }
     }
 }

@@ -61,9 +61,9 @@ struct FeatureHandleFrame {
 };
 // Hover, drag start, drag, release, Escape and double click of the feature handles; the caller
 // only calls it while the handles may take the pointer (part mode, nothing else holding it).
-FeatureHandleFrame feature_handles_step(PartContext state, const Rect& view, const HandlePointer& input);
+FeatureHandleFrame feature_handles_step(PartContext context, const Rect& view, const HandlePointer& input);
 // Draws the handles with their labels and gives each an accessible node named by its label; a
 // click request on the node opens its value box.
-void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext state, const FeatureHandleFrame& frame);
+void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext context, const FeatureHandleFrame& frame);
 
 }  // namespace cad::ui

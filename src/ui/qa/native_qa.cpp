@@ -146,43 +146,42 @@ bool recent_store_is_below_temp_root(const fs::path& store_file) {
     return folder && path_starts_with(*folder, *root);
 }
 
-void point_recent_store_into(AppState& state, const fs::path& qa_dir) {
-    state.recent_files_path = qa_dir / "recent.json";
-    state.recent_files().path = state.recent_files_path;
-    state.recent_files().paths.clear();
+void point_recent_store_into(AppState& app, const fs::path& qa_dir) {
+    app.recent_files_path = qa_dir / "recent.json";
+    app.recent_files().path = app.recent_files_path;
+    app.recent_files().paths.clear();
 }
 
 }  // namespace
 
-std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& state, const NativeQaConfig& config) {
+std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& app, const NativeQaConfig& config) {
     // Only the first backup found is suppressed; the prompt moves the next queued one up.
-    if (!config.allow_recovery) state.recovery_candidate().reset();
-    state.parked_command.reset();
+    if (!config.allow_recovery) app.recovery_candidate().reset();
+    app.parked_command.reset();
     if (!config.real_dialogs) {
-        std::lock_guard lock(state.dialog_answers->mutex);
-        state.dialog_answers->dialogs_must_be_armed = true;
+        std::lock_guard lock(app.dialog_answers->mutex);
+        app.dialog_answers->dialogs_must_be_armed = true;
     }
 
     if (!config.fixture) {
-        if (!recent_store_is_below_temp_root(state.recent_files().path)) point_recent_store_into(state, config.qa_dir);
+        if (!recent_store_is_below_temp_root(app.recent_files().path)) point_recent_store_into(app, config.qa_dir);
         if (config.legacy_rename) {
-            state.active_session().file_path = config.qa_dir / "native-ui-qa.cadpart";
-            save_named_view(ViewContext{state}, "Draft view");
-            save_named_view(ViewContext{state}, "Reference view");
-            named_view_name_at(state.active_session(), 0);
+            app.active_session().file_path = config.qa_dir / "native-ui-qa.cadpart";
+            save_named_view(ViewContext{app}, "Draft view");
+            save_named_view(ViewContext{app}, "Reference view");
+            named_view_name_at(app.active_session(), 0);
         }
     } else {
-        point_recent_store_into(state, config.qa_dir);
-        if (auto added = recent_files_add(state.recent_files(), *config.fixture); !added)
+        point_recent_store_into(app, config.qa_dir);
+        if (auto added = recent_files_add(app.recent_files(), *config.fixture); !added)
             return std::unexpected("seed private native QA recent-file store: " + added.error().to_string());
         // The run's own set-up, not a user's input: it goes past a prompt already up (Crash
         // Recovery offered at start), which holds only what the user does.
-        execute_app_command(state, command::open_recent(0));
-        if (!state.active_session().file_path ||
-            !same_path_lexically(*state.active_session().file_path, *config.fixture))
-            return std::unexpected("open native saved-part fixture through production open path: " + state.status_text);
+        execute_app_command(app, command::open_recent(0));
+        if (!app.active_session().file_path || !same_path_lexically(*app.active_session().file_path, *config.fixture))
+            return std::unexpected("open native saved-part fixture through production open path: " + app.status_text);
         // A save of the opened part never writes over the fixture.
-        state.active_session().file_path = config.qa_dir / "native-ui-qa.cadpart";
+        app.active_session().file_path = config.qa_dir / "native-ui-qa.cadpart";
     }
     return NativeScreenshotSequence{config.folder, 0, 0, {}};
 }

@@ -69,7 +69,7 @@ void redirect_user_folders_into(const std::filesystem::path& qa_dir);
 // store: {}", "open native saved-part fixture through production open path: {status}").
 // The legacy rename scenario sets the path and saves the two named views; the rename editor it
 // would open has no window yet.
-std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& state, const NativeQaConfig& config);
+std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& app, const NativeQaConfig& config);
 
 // The normal application followed by the test-mode steps: the accessibility output on, the
 // fixture, the command channel (or "failure.txt" with "start native QA command channel: {}").

@@ -114,10 +114,10 @@ std::expected<UiQaNode, std::string> qa_node_in_described_row(std::span<const Ui
 
 // Nothing when `path` may be opened: no tab has it, a background tab has it, or the active tab has
 // it without unsaved changes or with `discard`; else the refusal.
-std::optional<std::string> qa_reopen_guard(AppState& state, const std::filesystem::path& path, bool discard);
+std::optional<std::string> qa_reopen_guard(AppState& app, const std::filesystem::path& path, bool discard);
 // The index of the tab: by index when one is open there, by path the first tab that has it.
-std::expected<std::size_t, std::string> qa_select_session(AppState& state, std::size_t index);
-std::expected<std::size_t, std::string> qa_select_session(AppState& state, const std::filesystem::path& path);
+std::expected<std::size_t, std::string> qa_select_session(AppState& app, std::size_t index);
+std::expected<std::size_t, std::string> qa_select_session(AppState& app, const std::filesystem::path& path);
 
 // One open document session as the session report writes it.
 std::expected<json::JsonValue, std::string> qa_session_json(const SessionSummary& summary);

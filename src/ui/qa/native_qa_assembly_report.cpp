@@ -27,27 +27,27 @@ namespace cad::ui {
 namespace {
 
 // The component's instance label, or its id's identifier text once it is gone.
-std::string component_label(const DocumentSession& state, const ComponentId& id) {
-    return component_instance_label(state.assembly(), id).value_or(id.debug());
+std::string component_label(const DocumentSession& session, const ComponentId& id) {
+    return component_instance_label(session.assembly(), id).value_or(id.debug());
 }
 
 // What the assembly panel lists: its heading, one tree row per component, the Mates section's
 // title with one row per mate, and the lines of the last solve.
-json::JsonValue panel_json(const DocumentSession& state) {
+json::JsonValue panel_json(const DocumentSession& session) {
     json::JsonValue panel = json::JsonValue::object();
-    const AssemblyPanelModel model = assembly_panel_model(state);
+    const AssemblyPanelModel model = assembly_panel_model(session);
     panel["heading"] = model.heading;
     json::JsonValue tree = json::JsonValue::array();
-    for (const ComponentInstance& component : state.assembly().components)
-        tree.push_back(component_label(state, component.id));
+    for (const ComponentInstance& component : session.assembly().components)
+        tree.push_back(component_label(session, component.id));
     panel["tree"] = std::move(tree);
     json::JsonValue patterns = json::JsonValue::array();
     for (const ComponentPatternRow& row : model.patterns) patterns.push_back(row.label);
     panel["patterns"] = std::move(patterns);
     panel["mates_title"] = model.mates_title;
     json::JsonValue mates = json::JsonValue::array();
-    const MateTextIndex texts(state);
-    for (const MateDef& mate : state.assembly().mates) {
+    const MateTextIndex texts(session);
+    for (const MateDef& mate : session.assembly().mates) {
         const MateRowText row = mate_row_text(texts, mate);
         json::JsonValue one = json::JsonValue::object();
         one["title"] = row.title;
@@ -57,7 +57,7 @@ json::JsonValue panel_json(const DocumentSession& state) {
     }
     panel["mates"] = std::move(mates);
     json::JsonValue solve = json::JsonValue::array();
-    for (const MateSolveLine& line : mate_solve_lines(state)) solve.push_back(line.text);
+    for (const MateSolveLine& line : mate_solve_lines(session)) solve.push_back(line.text);
     panel["solve"] = std::move(solve);
     return panel;
 }
@@ -115,20 +115,20 @@ json::JsonValue numbers_json(std::span<const double> numbers) {
     return out;
 }
 
-json::JsonValue component_json(const DocumentSession& state, const ComponentInstance& component) {
+json::JsonValue component_json(const DocumentSession& session, const ComponentInstance& component) {
     json::JsonValue out = json::JsonValue::object();
     out["fixed"] = component.fixed;
     out["id"] = component.id.debug();
     json::JsonValue bounds;
-    if (const auto meshes = assembly_tab_state(state).component_meshes.find(component.id);
-        meshes != assembly_tab_state(state).component_meshes.end()) {
+    if (const auto meshes = assembly_tab_state(session).component_meshes.find(component.id);
+        meshes != assembly_tab_state(session).component_meshes.end()) {
         std::vector<std::shared_ptr<const BodyMesh>> shown;
         shown.reserve(meshes->second.size());
         for (const ComponentMesh& mesh : meshes->second) shown.push_back(mesh.mesh);
         if (const auto box = qa_mesh_bounds(shown)) bounds = qa_bounds_json(box->first, box->second);
     }
     out["local_bounds_mm"] = std::move(bounds);
-    out["name"] = component_label(state, component.id);
+    out["name"] = component_label(session, component.id);
     const Quat& q = component.transform.rotation;
     out["rotation_xyz_deg"] = qa_point_json(quaternion_to_euler_deg(normalized_quaternion(q)));
     out["rotation_xyzw"] = numbers_json(q);
@@ -155,20 +155,20 @@ json::JsonValue mate_json(const MateDef& mate) {
 }
 
 // The mates panel's solve lines, one a line; "No active mates." before any solve.
-std::string diagnostics_text(const DocumentSession& state) {
-    const std::vector<MateSolveLine> lines = mate_solve_lines(state);
+std::string diagnostics_text(const DocumentSession& session) {
+    const std::vector<MateSolveLine> lines = mate_solve_lines(session);
     if (lines.empty()) return "No active mates.";
     std::string out = lines.front().text;
     for (std::size_t i = 1; i < lines.size(); ++i) out += "\n" + lines[i].text;
     return out;
 }
 
-json::JsonValue mate_draft_json(ConstAssemblyContext state) {
-    const MateEditorState& d = assembly_tab_state(state.session).mate_editor;
+json::JsonValue mate_draft_json(ConstAssemblyContext context) {
+    const MateEditorState& d = assembly_tab_state(context.session).mate_editor;
     if (!d.open) return nullptr;
     json::JsonValue out = json::JsonValue::object();
     const auto side = [&](const std::optional<ComponentId>& component, const std::optional<EntityRef>& entity) {
-        const std::optional<std::string> text = mate_component_lookup(state.session, component, entity);
+        const std::optional<std::string> text = mate_component_lookup(context.session, component, entity);
         return text ? json::JsonValue(*text) : json::JsonValue(nullptr);
     };
     out["a"] = side(d.component_a, d.entity_a);
@@ -176,30 +176,30 @@ json::JsonValue mate_draft_json(ConstAssemblyContext state) {
     auto kind = mate_kind_to_json(d.kind);
     out["kind"] = kind ? std::move(*kind) : json::JsonValue();
     out["kind_explicit"] = d.kind_chosen;
-    out["pick_filter"] = std::string(pick_filter_name(state.pick_filter));
+    out["pick_filter"] = std::string(pick_filter_name(context.pick_filter));
     return out;
 }
 
 // An interference hit's side: the component's instance label; a pattern instance or a body
 // inside a sub-assembly by the name the check's panel row gives it; the owner's identifier text
 // when nothing of the assembly carries it any more.
-std::string hit_label(const DocumentSession& state, const ComponentId& owner) {
-    if (auto label = component_instance_label(state.assembly(), owner)) return *std::move(label);
-    const InterferenceCheck& check = assembly_tab_state(state).interference;
+std::string hit_label(const DocumentSession& session, const ComponentId& owner) {
+    if (auto label = component_instance_label(session.assembly(), owner)) return *std::move(label);
+    const InterferenceCheck& check = assembly_tab_state(session).interference;
     if (check.nested_owners.contains(owner) || check.pattern_owners.contains(owner))
-        return component_pattern_label(state, owner);
+        return component_pattern_label(session, owner);
     return owner.debug();
 }
 
 }  // namespace
 
-std::expected<json::JsonValue, std::string> qa_mate_entities_data(const DocumentSession& state,
+std::expected<json::JsonValue, std::string> qa_mate_entities_data(const DocumentSession& session,
                                                                   std::string_view component) {
-    const std::vector<ComponentInstance>& components = state.assembly().components;
+    const std::vector<ComponentInstance>& components = session.assembly().components;
     const ComponentInstance* match = nullptr;
     std::size_t matches = 0;
     for (const ComponentInstance& one : components) {
-        if (component_instance_label(state.assembly(), one.id) != component) continue;
+        if (component_instance_label(session.assembly(), one.id) != component) continue;
         match = &one;
         ++matches;
     }
@@ -217,32 +217,32 @@ std::expected<json::JsonValue, std::string> qa_mate_entities_data(const Document
     out["component"] = std::string(component);
     out["component_id"] = match->id.debug();
     json::JsonValue entities = json::JsonValue::array();
-    for (const MateEntityGeometry& entity : component_mate_entities(state, *match))
+    for (const MateEntityGeometry& entity : component_mate_entities(session, *match))
         entities.push_back(entity_json(entity));
     out["entities"] = std::move(entities);
     return out;
 }
 
-json::JsonValue qa_assembly_json(ConstAssemblyContext state) {
-    if (state.session.editor_mode != EditorMode::Assembly) return nullptr;
+json::JsonValue qa_assembly_json(ConstAssemblyContext context) {
+    if (context.session.editor_mode != EditorMode::Assembly) return nullptr;
     json::JsonValue out = json::JsonValue::object();
 
     json::JsonValue components = json::JsonValue::array();
-    for (const ComponentInstance& component : state.session.assembly().components)
-        components.push_back(component_json(state.session, component));
+    for (const ComponentInstance& component : context.session.assembly().components)
+        components.push_back(component_json(context.session, component));
     out["components"] = std::move(components);
-    out["diagnostics"] = diagnostics_text(state.session);
+    out["diagnostics"] = diagnostics_text(context.session);
 
     json::JsonValue errors = json::JsonValue::array();
-    for (const ComponentError& error : assembly_tab_state(state.session).component_errors)
-        errors.push_back(fmt::format("{}: {}", component_label(state.session, error.component), error.message));
+    for (const ComponentError& error : assembly_tab_state(context.session).component_errors)
+        errors.push_back(fmt::format("{}: {}", component_label(context.session, error.component), error.message));
     out["errors"] = std::move(errors);
 
     json::JsonValue selected = json::JsonValue::array();
     std::string previous;
     bool first = true;
-    for (const ComponentId& id : selected_component_ids(state.session)) {
-        std::string label = component_label(state.session, id);
+    for (const ComponentId& id : selected_component_ids(context.session)) {
+        std::string label = component_label(context.session, id);
         if (!first && label == previous) continue;
         selected.push_back(label);
         previous = std::move(label);
@@ -250,31 +250,31 @@ json::JsonValue qa_assembly_json(ConstAssemblyContext state) {
     }
     out["selected"] = std::move(selected);
 
-    out["panel"] = panel_json(state.session);
+    out["panel"] = panel_json(context.session);
 
     // The last interference check: one hit per pair of intersecting components.
     json::JsonValue interference = json::JsonValue::object();
     json::JsonValue hits = json::JsonValue::array();
-    for (const Interference& hit : assembly_tab_state(state.session).interference.results) {
+    for (const Interference& hit : assembly_tab_state(context.session).interference.results) {
         json::JsonValue one = json::JsonValue::object();
-        one["a"] = hit_label(state.session, hit.a);
-        one["b"] = hit_label(state.session, hit.b);
+        one["a"] = hit_label(context.session, hit.a);
+        one["b"] = hit_label(context.session, hit.b);
         one["volume_mm3"] = json::float_value(hit.volume_mm3);
         hits.push_back(std::move(one));
     }
-    interference["complete"] = assembly_tab_state(state.session).interference.complete;
+    interference["complete"] = assembly_tab_state(context.session).interference.complete;
     interference["hits"] = std::move(hits);
-    interference["status"] = assembly_tab_state(state.session).interference.report
-                                 ? json::JsonValue(*assembly_tab_state(state.session).interference.report)
+    interference["status"] = assembly_tab_state(context.session).interference.report
+                                 ? json::JsonValue(*assembly_tab_state(context.session).interference.report)
                                  : json::JsonValue(nullptr);
     out["interference"] = std::move(interference);
-    out["mate_draft"] = mate_draft_json(state);
-    out["mate_form_open"] = assembly_tab_state(state.session).mate_editor.open;
+    out["mate_draft"] = mate_draft_json(context);
+    out["mate_form_open"] = assembly_tab_state(context.session).mate_editor.open;
     json::JsonValue mates = json::JsonValue::array();
-    for (const MateDef& mate : state.session.assembly().mates) mates.push_back(mate_json(mate));
+    for (const MateDef& mate : context.session.assembly().mates) mates.push_back(mate_json(mate));
     out["mates"] = std::move(mates);
 
-    const auto& entries = state.session.assembly_history().undo_entries;
+    const auto& entries = context.session.assembly_history().undo_entries;
     out["undo_label"] = entries.empty() ? json::JsonValue() : json::JsonValue(entries.back().label);
     return out;
 }

@@ -17,6 +17,6 @@ struct AppState;
 // status}, mate_draft {a, b, kind, kind_explicit, pick_filter} or null, mate_form_open, mates
 // [{alignment, id, kind, name, suppressed, value}], panel {heading, tree, patterns, mates_title,
 // mates [{title, sides, suppressed}], solve}, selected, undo_label}; null outside assembly mode.
-json::JsonValue qa_assembly_json(ConstAssemblyContext state);
+json::JsonValue qa_assembly_json(ConstAssemblyContext context);
 
 }  // namespace cad::ui

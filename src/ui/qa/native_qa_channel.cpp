@@ -62,7 +62,7 @@ void write_ready(NativeQaChannel& channel) {
     }
 }
 
-void start_command(NativeQaChannel& channel, std::uint64_t sequence, const AppState& state) {
+void start_command(NativeQaChannel& channel, std::uint64_t sequence, const AppState& app) {
     const auto started = QaClock::now();
     std::string verb;
     std::expected<QaRequest, std::string> result = std::unexpected(std::string());
@@ -81,7 +81,7 @@ void start_command(NativeQaChannel& channel, std::uint64_t sequence, const AppSt
     if (sequence == channel.next_expected) channel.next_expected = sequence + 1;
     qa_append_log(*channel.dir, fmt::format("command {:06} received: verb={}", sequence, verb));
     if (!result) {
-        qa_refuse_command(channel, sequence, std::move(verb), std::move(result.error()), state);
+        qa_refuse_command(channel, sequence, std::move(verb), std::move(result.error()), app);
         return;
     }
     qa_append_log(*channel.dir, fmt::format("command {:06} start: {}", sequence, qa_request_debug_text(*result)));
@@ -100,11 +100,11 @@ void start_command(NativeQaChannel& channel, std::uint64_t sequence, const AppSt
 
 // A file "{E}.json" not yet answered starts at once; otherwise the folder is listed (at most every
 // 250 ms) for duplicates, the expected number and gaps.
-void find_next_command(NativeQaChannel& channel, const AppState& state) {
+void find_next_command(NativeQaChannel& channel, const AppState& app) {
     const std::uint64_t expected = channel.next_expected;
     if (!answered(channel, expected) && channel.commands->holds_regular_file(qa_command_file_name(expected))) {
         channel.gap.reset();
-        start_command(channel, expected, state);
+        start_command(channel, expected, app);
         return;
     }
     const auto now = QaClock::now();
@@ -122,10 +122,10 @@ void find_next_command(NativeQaChannel& channel, const AppState& state) {
         if (n < expected) {
             qa_refuse_command(
                 channel, n, verb_of_file(channel, n),
-                fmt::format("duplicate sequence {}: it was already executed; next expected is {}", n, expected), state);
+                fmt::format("duplicate sequence {}: it was already executed; next expected is {}", n, expected), app);
         } else if (n == expected) {
             channel.gap.reset();
-            start_command(channel, expected, state);
+            start_command(channel, expected, app);
             return;
         } else if (!candidate) {
             candidate = n;
@@ -140,7 +140,7 @@ void find_next_command(NativeQaChannel& channel, const AppState& state) {
         channel.gap.reset();
         qa_refuse_command(channel, *candidate, verb_of_file(channel, *candidate),
                           fmt::format("sequence gap: expected {:06}.json before {:06}.json", expected, *candidate),
-                          state);
+                          app);
         return;
     }
     channel.gap = QaGap{*candidate, now};
@@ -208,26 +208,26 @@ json::JsonValue qa_ready_value(const NativeQaChannel& channel, const QaReadyInfo
     return v;
 }
 
-void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& state, bool flag,
+void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& app, bool flag,
                          const QaAccessSource& access) {
     const auto frame_instant = QaClock::now();
     channel.frame += 1;
     if (channel.frame >= 2 && channel.ready) write_ready(channel);
     qa_update_click_tracking(channel.input, ui);
     const bool answers_waiting = qa_write_unwritten_answers(channel);
-    if (!channel.active && !channel.quitting) find_next_command(channel, state);
+    if (!channel.active && !channel.quitting) find_next_command(channel, app);
     if (channel.active) {
         QaActiveCommand& command = *channel.active;
         if (command.last_frame) command.samples.push_back(frame_instant - *command.last_frame);
         command.last_frame = frame_instant;
-        if (qa_advance_command(channel, command, ui, state, flag, access)) {
+        if (qa_advance_command(channel, command, ui, app, flag, access)) {
             QaActiveCommand done = std::move(command);
             channel.active.reset();
-            qa_finish_command(channel, std::move(done), ui, state);
+            qa_finish_command(channel, std::move(done), ui, app);
         }
     }
-    if (!channel.watcher && state.repaint_context)
-        channel.watcher = std::make_shared<QaCommandWatcher>(channel.commands, state.repaint_context);
+    if (!channel.watcher && app.repaint_context)
+        channel.watcher = std::make_shared<QaCommandWatcher>(channel.commands, app.repaint_context);
     // Nothing to run, wait for or write: the window rests until the watch sees the next command
     // (or input or other work asks for a frame). Otherwise the frames keep polling.
     const bool idle = !channel.active && !channel.quitting && !channel.gap && !channel.reread && !channel.ready &&
@@ -238,7 +238,7 @@ void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& stat
         return;
     }
     if (channel.watcher) channel.watcher->disarm();
-    ui.request_repaint_after(channel.active ? qa_next_frame_delay(channel, *channel.active, ui, ConstPartContext{state})
+    ui.request_repaint_after(channel.active ? qa_next_frame_delay(channel, *channel.active, ui, ConstPartContext{app})
                                             : kQaPollInterval);
 }
 

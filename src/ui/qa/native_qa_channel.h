@@ -161,7 +161,7 @@ json::JsonValue qa_ready_value(const NativeQaChannel& channel, const QaReadyInfo
 
 // The per-frame driver, called once per frame after the background work. `access` returns this
 // frame's accessibility tree; `flag` is handed on to the verbs (false from the frame loop).
-void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& state, bool flag,
+void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& app, bool flag,
                          const QaAccessSource& access);
 
 // ---- answers (native_qa_channel_answer.cpp) ---------------------------------------------------
@@ -174,16 +174,16 @@ std::uint64_t qa_elapsed_ms(std::chrono::nanoseconds elapsed);
 bool qa_closing_decision(const QaActiveCommand& command);
 // The answer's summary of the application (status, mode, document, ... session_count, camera),
 // with a zero window record.
-QaAnswer qa_answer_summary(const AppState& state);
+QaAnswer qa_answer_summary(const AppState& app);
 // "Part", "SketchEdit", "Sketch3dEdit", "Assembly", "Drawing".
 std::string_view qa_mode_name(EditorMode mode);
 
 // Answers the command (log line, answer file, executed) and, for a closing quit, makes the channel
 // quitting and asks the frame to close the window as the Exit command does.
-void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const UiContext& ui, AppState& state);
+void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const UiContext& ui, AppState& app);
 // Answers a command that never ran: ok false, elapsed 0, no timing, a zero window record.
 void qa_refuse_command(NativeQaChannel& channel, std::uint64_t sequence, std::string verb, std::string message,
-                       const AppState& state);
+                       const AppState& app);
 // Writes the answer file; a failure is reported as "write receipt {path}: {}" and the answer is
 // kept in `unwritten_answers` to be written on a later frame. An answer whose text cannot be
 // made (its data nested too deeply) is written without its data, failed with "the answer could
@@ -195,15 +195,15 @@ bool qa_write_unwritten_answers(NativeQaChannel& channel);
 // ---- steps (native_qa_channel_steps.cpp) ------------------------------------------------------
 
 // No rebuild, assembly refresh, camera animation, level-of-detail or preview request outstanding.
-bool qa_app_is_settled(ConstPartContext state);
+bool qa_app_is_settled(ConstPartContext context);
 // "the app did not settle (rebuild pending=.., feature preview pending=.., camera animating=..,
 // LOD refine pending=..)".
-std::string qa_settle_failure_text(const DocumentSession& state);
+std::string qa_settle_failure_text(const DocumentSession& session);
 // The text after "timed out: " for a step whose deadline passed.
-std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const DocumentSession& state);
+std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const DocumentSession& session);
 
 // Runs the active command's step for this frame; true when the command is to be answered now.
-bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiContext& ui, AppState& state, bool flag,
+bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiContext& ui, AppState& app, bool flag,
                         const QaAccessSource& access);
 
 // How soon after this frame the active command can move on: at once while it only waits for
@@ -211,21 +211,21 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
 // and at the polling interval while it waits for what frames do not bring sooner (a rebuild, an
 // animation, files, the window's size, a screenshot).
 std::chrono::milliseconds qa_next_frame_delay(const NativeQaChannel& channel, const QaActiveCommand& command,
-                                              const UiContext& ui, ConstPartContext state);
+                                              const UiContext& ui, ConstPartContext context);
 
 // At the start of each frame: the screenshots of this frame's input that carry a channel token.
 void qa_collect_screenshots(NativeQaChannel& channel, const std::vector<InputEvent>& events);
 
 // The frame loop, after the driver, in a frame whose window close was confirmed.
-void app_close_confirmed(NativeQaChannel& channel, UiContext& ui, AppState& state);
+void app_close_confirmed(NativeQaChannel& channel, UiContext& ui, AppState& app);
 
 // ---- reports after settling (native_qa_channel_reports.cpp) -----------------------------------
 
 // Runs a follow-up other than Finish and Screenshot into the outcome.
 void qa_run_report(SettleThen::Kind kind, const SettleThen& then, QaActiveCommand& command, UiContext& ui,
-                   AppState& state, const QaAccessSource& access);
+                   AppState& app, const QaAccessSource& access);
 // The data with "sessions", "session_index" and "session_count" (a non-object becomes {}).
-json::JsonValue qa_with_session_report(std::optional<json::JsonValue> data, AppState& state);
+json::JsonValue qa_with_session_report(std::optional<json::JsonValue> data, AppState& app);
 // {"overlay_area": .., "task_pane": ..} of the viewport rectangle.
 json::JsonValue qa_viewport_layout(const UiQaBounds& viewport, bool task_pane_expanded, float pixels_per_point);
 // The debug form of an optional text: None, or Some("...").

@@ -72,25 +72,25 @@ std::string_view qa_mode_name(EditorMode mode) {
     return "Part";
 }
 
-QaAnswer qa_answer_summary(const AppState& state) {
+QaAnswer qa_answer_summary(const AppState& app) {
     QaAnswer a;
-    a.status = state.status_text;
-    a.mode = std::string(qa_mode_name(state.active_session().editor_mode));
-    a.document = active_document_title(state.active_session());
+    a.status = app.status_text;
+    a.mode = std::string(qa_mode_name(app.active_session().editor_mode));
+    a.document = active_document_title(app.active_session());
     // In drawing mode the drawing's own file, otherwise the part's or the assembly's.
-    if (const auto path = tab_primary_path(state.active_session())) a.file_path = lossy_path_text(*path);
-    a.dirty = session_has_unsaved_changes(state.active_session());
+    if (const auto path = tab_primary_path(app.active_session())) a.file_path = lossy_path_text(*path);
+    a.dirty = session_has_unsaved_changes(app.active_session());
     // The counter of the document the editor shows: the assembly's history in assembly mode.
-    a.edit_counter = state.active_session().editor_mode == EditorMode::Assembly
-                         ? state.active_session().assembly_history().change_counter
-                         : state.active_session().part_history().change_counter;
-    a.feature_count = state.active_session().part.features.size();
+    a.edit_counter = app.active_session().editor_mode == EditorMode::Assembly
+                         ? app.active_session().assembly_history().change_counter
+                         : app.active_session().part_history().change_counter;
+    a.feature_count = app.active_session().part.features.size();
     std::set<FeatureId> failed;
-    for (const auto& m : state.active_session().rebuild_errors) failed.insert(m.feature);
+    for (const auto& m : app.active_session().rebuild_errors) failed.insert(m.feature);
     a.rebuild_errors = failed.size();
-    a.session_index = state.active_tab;
-    a.session_count = tab_count(state);
-    const Camera& c = state.active_session().camera;
+    a.session_index = app.active_tab;
+    a.session_count = tab_count(app);
+    const Camera& c = app.active_session().camera;
     a.camera = QaCameraState{c.yaw, c.pitch, c.distance, c.target,
                              c.projection == Projection::Orthographic ? "Orthographic" : "Perspective"};
     return a;
@@ -129,9 +129,9 @@ bool qa_write_unwritten_answers(NativeQaChannel& channel) {
     return !channel.unwritten_answers.empty();
 }
 
-void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const UiContext& ui, AppState& state) {
+void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const UiContext& ui, AppState& app) {
     const bool closing = qa_closing_decision(command);
-    QaAnswer answer = qa_answer_summary(state);
+    QaAnswer answer = qa_answer_summary(app);
     answer.sequence = command.sequence;
     answer.verb = command.verb;
     answer.ok = !command.outcome.error;
@@ -154,14 +154,14 @@ void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const 
         qa_append_log(*channel.dir, "quit: closing the window");
         // The Exit command's road: the next frame's close gating asks about unsaved documents and
         // closes the window, or holds it with the prompt as it would for a user.
-        state.exit_requested = true;
+        app.exit_requested = true;
     }
 }
 
 void qa_refuse_command(NativeQaChannel& channel, std::uint64_t sequence, std::string verb, std::string message,
-                       const AppState& state) {
+                       const AppState& app) {
     qa_append_log(*channel.dir, fmt::format("command {:06} rejected: {}", sequence, message));
-    QaAnswer answer = qa_answer_summary(state);
+    QaAnswer answer = qa_answer_summary(app);
     answer.sequence = sequence;
     answer.verb = std::move(verb);
     answer.ok = false;

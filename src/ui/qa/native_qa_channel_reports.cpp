@@ -29,17 +29,17 @@ json::JsonValue rect_value(float left, float top, float right, float bottom) {
     return r;
 }
 
-json::JsonValue state_object(UiContext& ui, AppState& state, const QaAccessSource& access) {
+json::JsonValue state_object(UiContext& ui, AppState& app, const QaAccessSource& access) {
     std::vector<UiQaNode> nodes;
     std::optional<UiQaBounds> viewport;
     if (auto tree = access ? access() : std::nullopt) {
         nodes = collect_ui_nodes(*tree);
         if (auto bounds = qa_viewport_bounds(nodes)) viewport = *bounds;
     }
-    json::JsonValue object = qa_with_session_report(qa_state_snapshot(state, nodes, viewport), state);
+    json::JsonValue object = qa_with_session_report(qa_state_snapshot(app, nodes, viewport), app);
     const auto it = object.find("viewport");
     if (viewport && it != object.end() && it->is_object())
-        (*it)["layout"] = qa_viewport_layout(*viewport, explorer_state(state).open != 0, ui.input().pixels_per_point());
+        (*it)["layout"] = qa_viewport_layout(*viewport, explorer_state(app).open != 0, ui.input().pixels_per_point());
     return object;
 }
 
@@ -67,10 +67,10 @@ json::JsonValue qa_viewport_layout(const UiQaBounds& viewport, bool task_pane_ex
     return layout;
 }
 
-json::JsonValue qa_with_session_report(std::optional<json::JsonValue> data, AppState& state) {
+json::JsonValue qa_with_session_report(std::optional<json::JsonValue> data, AppState& app) {
     json::JsonValue object = data && data->is_object() ? std::move(*data) : json::JsonValue::object();
     json::JsonValue sessions = json::JsonValue::array();
-    for (const SessionSummary& summary : collect_session_summaries(state)) {
+    for (const SessionSummary& summary : collect_session_summaries(app)) {
         auto one = qa_session_json(summary);
         if (!one) {
             sessions = nullptr;
@@ -79,16 +79,16 @@ json::JsonValue qa_with_session_report(std::optional<json::JsonValue> data, AppS
         sessions.push_back(std::move(*one));
     }
     object["sessions"] = std::move(sessions);
-    object["session_index"] = static_cast<std::uint64_t>(state.active_tab);
-    object["session_count"] = static_cast<std::uint64_t>(tab_count(state));
+    object["session_index"] = static_cast<std::uint64_t>(app.active_tab);
+    object["session_count"] = static_cast<std::uint64_t>(tab_count(app));
     return object;
 }
 
 void qa_run_report(SettleThen::Kind kind, const SettleThen& then, QaActiveCommand& command, UiContext& ui,
-                   AppState& state, const QaAccessSource& access) {
+                   AppState& app, const QaAccessSource& access) {
     QaOutcome& outcome = command.outcome;
     switch (kind) {
-        case SettleThen::Kind::State: outcome.data = state_object(ui, state, access); return;
+        case SettleThen::Kind::State: outcome.data = state_object(ui, app, access); return;
         case SettleThen::Kind::ReportValue: {
             std::optional<std::string> value;
             if (auto tree = access ? access() : std::nullopt) {
@@ -103,7 +103,7 @@ void qa_run_report(SettleThen::Kind kind, const SettleThen& then, QaActiveComman
             return;
         }
         case SettleThen::Kind::MateEntities: {
-            auto data = qa_mate_entities_data(state.active_session(), then.component);
+            auto data = qa_mate_entities_data(app.active_session(), then.component);
             if (data) {
                 outcome.data = std::move(*data);
             } else {
@@ -113,12 +113,12 @@ void qa_run_report(SettleThen::Kind kind, const SettleThen& then, QaActiveComman
         }
         case SettleThen::Kind::Rollback: {
             json::JsonValue data = json::JsonValue::object();
-            const auto& index = state.active_session().part.rollback_index;
+            const auto& index = app.active_session().part.rollback_index;
             data["rollback_index"] = index ? json::JsonValue(static_cast<std::uint64_t>(*index)) : json::JsonValue();
             outcome.data = std::move(data);
             return;
         }
-        case SettleThen::Kind::Sessions: outcome.data = qa_with_session_report(std::move(outcome.data), state); return;
+        case SettleThen::Kind::Sessions: outcome.data = qa_with_session_report(std::move(outcome.data), app); return;
         case SettleThen::Kind::Finish:
         case SettleThen::Kind::Screenshot: return;
     }

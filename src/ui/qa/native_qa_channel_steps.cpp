@@ -106,9 +106,9 @@ std::string qa_settle_failure_text(const DocumentSession& s) {
         s.lod_generations.outstanding());
 }
 
-std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const DocumentSession& state) {
+std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const DocumentSession& session) {
     switch (step.kind) {
-        case QaStep::Kind::Settle: return qa_settle_failure_text(state);
+        case QaStep::Kind::Settle: return qa_settle_failure_text(session);
         case QaStep::Kind::ScreenshotRequested:
             return fmt::format("{} did not deliver the screenshot (is the window minimized?)", kQaWindowShellName);
         case QaStep::Kind::Resize: {
@@ -124,17 +124,17 @@ std::string qa_deadline_text(const QaStep& step, const UiContext& ui, const Docu
     return "step " + qa_step_debug_text(step);
 }
 
-bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiContext& ui, AppState& state, bool flag,
+bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiContext& ui, AppState& app, bool flag,
                         const QaAccessSource& access) {
     (void)flag;  // no verb of this version reads it
     if (QaClock::now() >= command.deadline) {
-        command.outcome.error = "timed out: " + qa_deadline_text(command.step, ui, state.active_session());
+        command.outcome.error = "timed out: " + qa_deadline_text(command.step, ui, app.active_session());
         return true;
     }
     QaStep& step = command.step;
     switch (step.kind) {
         case QaStep::Kind::Begin: {
-            QaVerbContext cx{channel, command, ui, state, access};
+            QaVerbContext cx{channel, command, ui, app, access};
             auto next = qa_execute_command(cx);
             if (!next) {
                 command.outcome.error = std::move(next.error());
@@ -156,7 +156,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
         }
         case QaStep::Kind::Settle: {
             if (channel.frame < command.settle_frame || ui.input().time() < command.settle_time ||
-                (command.waits_for_work && !qa_app_is_settled(ConstPartContext{state})))
+                (command.waits_for_work && !qa_app_is_settled(ConstPartContext{app})))
                 return false;
             const SettleThen then = step.then;
             switch (then.kind) {
@@ -171,9 +171,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
                 case SettleThen::Kind::ReportValue:
                 case SettleThen::Kind::MateEntities:
                 case SettleThen::Kind::Rollback:
-                case SettleThen::Kind::Sessions:
-                    qa_run_report(then.kind, then, command, ui, state, access);
-                    return true;
+                case SettleThen::Kind::Sessions: qa_run_report(then.kind, then, command, ui, app, access); return true;
             }
             return true;
         }
@@ -202,7 +200,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
 }
 
 std::chrono::milliseconds qa_next_frame_delay(const NativeQaChannel& channel, const QaActiveCommand& command,
-                                              const UiContext& ui, ConstPartContext state) {
+                                              const UiContext& ui, ConstPartContext context) {
     switch (command.step.kind) {
         case QaStep::Kind::Begin:
         case QaStep::Kind::Finish:
@@ -214,7 +212,8 @@ std::chrono::milliseconds qa_next_frame_delay(const NativeQaChannel& channel, co
                 const auto ms = static_cast<std::int64_t>(std::ceil(left * 1000.0));
                 return std::min(std::chrono::milliseconds(ms), kQaPollInterval);
             }
-            return !command.waits_for_work || qa_app_is_settled(state) ? std::chrono::milliseconds(0) : kQaPollInterval;
+            return !command.waits_for_work || qa_app_is_settled(context) ? std::chrono::milliseconds(0)
+                                                                         : kQaPollInterval;
         }
         case QaStep::Kind::ScreenshotRequested:
         case QaStep::Kind::Resize:
@@ -232,7 +231,7 @@ void qa_collect_screenshots(NativeQaChannel& channel, const std::vector<InputEve
     }
 }
 
-void app_close_confirmed(NativeQaChannel& channel, UiContext& ui, AppState& state) {
+void app_close_confirmed(NativeQaChannel& channel, UiContext& ui, AppState& app) {
     if (channel.quitting) return;
     channel.quitting = true;
     channel.input.queue.clear();
@@ -254,7 +253,7 @@ void app_close_confirmed(NativeQaChannel& channel, UiContext& ui, AppState& stat
     } else if (!command.outcome.error) {
         command.outcome.error = fmt::format("the app closed before {} finished", command.verb);
     }
-    qa_finish_command(channel, std::move(command), ui, state);
+    qa_finish_command(channel, std::move(command), ui, app);
 }
 
 }  // namespace cad::ui

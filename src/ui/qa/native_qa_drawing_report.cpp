@@ -114,10 +114,10 @@ json::JsonValue qa_drawing_view_json(const DrawingView& view, std::span<const Dr
     return out;
 }
 
-json::JsonValue qa_drawing_json(ConstDrawingContext state, DrawingViewCommands& commands) {
-    if (state.session.editor_mode != EditorMode::Drawing) return nullptr;
+json::JsonValue qa_drawing_json(ConstDrawingContext context, DrawingViewCommands& commands) {
+    if (context.session.editor_mode != EditorMode::Drawing) return nullptr;
     // The working copy holds every field of the active page but its name.
-    const DrawingSheetPage& page = drawing_mode_state(state.session).working;
+    const DrawingSheetPage& page = drawing_mode_state(context.session).working;
     json::JsonValue out = json::JsonValue::object();
 
     out["annotations"] = file_value(page.annotations);
@@ -126,15 +126,15 @@ json::JsonValue qa_drawing_json(ConstDrawingContext state, DrawingViewCommands& 
     out["hole_table"] = page.hole_table ? file_value(page.hole_table->table) : json::JsonValue();
     // How the canvas shows the sheet: zoom 1 and no pan show the whole paper.
     json::JsonValue canvas = json::JsonValue::object();
-    canvas["pan"] =
-        point_json({drawing_mode_state(state.session).canvas_pan_x, drawing_mode_state(state.session).canvas_pan_y});
-    canvas["zoom"] = json::float_value(drawing_mode_state(state.session).canvas_zoom);
+    canvas["pan"] = point_json(
+        {drawing_mode_state(context.session).canvas_pan_x, drawing_mode_state(context.session).canvas_pan_y});
+    canvas["zoom"] = json::float_value(drawing_mode_state(context.session).canvas_zoom);
     out["canvas"] = std::move(canvas);
     json::JsonValue dimensions = json::JsonValue::array();
     for (const Dimension& dimension : page.dimensions) dimensions.push_back(dimension_json(dimension, page.views));
     out["dimensions"] = std::move(dimensions);
     out["scale"] = format_scale_label(page.pdf_options.scale);
-    const std::optional<std::string> refusal = commands.section_unavailable_reason(state);
+    const std::optional<std::string> refusal = commands.section_unavailable_reason(context);
     out["section_unavailable_reason"] = refusal ? json::JsonValue(*refusal) : json::JsonValue();
     out["source_stale"] = page.source_stale;
     json::JsonValue source = json::JsonValue::object();

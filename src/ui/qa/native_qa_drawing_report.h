@@ -18,7 +18,7 @@ class DrawingViewCommands;
 
 // {annotations, bom, dimensions, scale, section_unavailable_reason, source_stale, source_state,
 // title_block, views}; null outside drawing mode. `commands` answers the section refusal.
-json::JsonValue qa_drawing_json(ConstDrawingContext state, DrawingViewCommands& commands);
+json::JsonValue qa_drawing_json(ConstDrawingContext context, DrawingViewCommands& commands);
 
 // One view's object: {bounds, edge_count, name, projected_direction, projected_parent,
 // vertex_count, vertices, visible_edges}; `views` are the page's, for the projected parent.

@@ -49,7 +49,7 @@ std::string joined_extensions(std::span<const std::string_view> extensions) {
 }
 
 // The document the tab shows and its file (a drawing is not a tab's document in this version).
-std::optional<fs::path> active_document_path(const DocumentSession& state) { return tab_primary_path(state); }
+std::optional<fs::path> active_document_path(const DocumentSession& session) { return tab_primary_path(session); }
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -188,22 +188,22 @@ std::expected<void, std::string> qa_claim_write_path(const fs::path& path) {
     return {};
 }
 
-bool active_file_below_temp_root(const DocumentSession& state) {
-    const auto path = active_document_path(state);
+bool active_file_below_temp_root(const DocumentSession& session) {
+    const auto path = active_document_path(session);
     if (!path) return false;
     const fs::path parent = path->parent_path();
     return !parent.empty() && folder_below_temp_root(parent);
 }
 
-std::expected<void, std::string> qa_run_app_command(AppState& state, const AppCommand& command) {
-    if (!is_command_available(state, command)) {
+std::expected<void, std::string> qa_run_app_command(AppState& app, const AppCommand& command) {
+    if (!is_command_available(app, command)) {
         return std::unexpected(command_debug_text(command) +
-                               " is disabled: " + std::string(command_unavailable_reason(state, command)));
+                               " is disabled: " + std::string(command_unavailable_reason(app, command)));
     }
-    dispatch_app_command(state, command);
+    dispatch_app_command(app, command);
     // The test mode runs after the frame's panels: a command that changes the tab runs at once, so
     // that the answer and the next command see its outcome.
-    run_tab_commands(state);
+    run_tab_commands(app);
     return {};
 }
 

@@ -65,8 +65,8 @@ std::optional<CommandTab> command_tab_to_open(const QaVerbContext& cx, const qa:
 
 // The window of the prompt that waits for its answer, once it is drawn; none before its first
 // frame on screen (and when no prompt waits).
-const AccessNode* open_prompt_window(const AppState& state, const UiAccessTree& tree) {
-    const auto title = open_prompt_title(state);
+const AccessNode* open_prompt_window(const AppState& app, const UiAccessTree& tree) {
+    const auto title = open_prompt_title(app);
     if (!title) return nullptr;
     for (const AccessNode& n : tree.nodes)
         if (n.role == AccessRole::Window && n.label == *title && n.bounds) return &n;
@@ -76,9 +76,9 @@ const AccessNode* open_prompt_window(const AppState& state, const UiAccessTree& 
 // While a prompt waits for its answer only the controls inside its window take input, as the
 // window takes no pointer elsewhere: the refusal naming the prompt for a control outside it (or
 // for any control while the prompt is still not drawn once the click has waited for it).
-std::optional<std::string> outside_open_prompt(const AppState& state, const UiAccessTree& tree,
+std::optional<std::string> outside_open_prompt(const AppState& app, const UiAccessTree& tree,
                                                const std::optional<AccessBounds>& target) {
-    const auto title = open_prompt_title(state);
+    const auto title = open_prompt_title(app);
     if (!title) return std::nullopt;
     for (const AccessNode& n : tree.nodes) {
         if (n.role != AccessRole::Window || n.label != *title || !n.bounds || !target) continue;
@@ -123,8 +123,8 @@ QaStep await_then_finish() { return QaStep::await_input(QaStep::settle()); }
 
 QaInputBatch pointer_gone() { return {.events = {PointerGoneEvent{}}, .modifiers = {}}; }
 
-std::optional<std::string> drawing_mode_refusal(const DocumentSession& state) {
-    if (state.editor_mode != EditorMode::Drawing) return std::string("drawing_click needs Drawing mode");
+std::optional<std::string> drawing_mode_refusal(const DocumentSession& session) {
+    if (session.editor_mode != EditorMode::Drawing) return std::string("drawing_click needs Drawing mode");
     return std::nullopt;
 }
 

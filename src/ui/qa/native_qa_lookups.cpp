@@ -102,8 +102,8 @@ std::expected<UiQaNode, std::string> qa_node_in_described_row(std::span<const Ui
     return found;
 }
 
-std::optional<std::string> qa_reopen_guard(AppState& state, const std::filesystem::path& path, bool discard) {
-    const std::vector<SessionSummary> sessions = collect_session_summaries(state);
+std::optional<std::string> qa_reopen_guard(AppState& app, const std::filesystem::path& path, bool discard) {
+    const std::vector<SessionSummary> sessions = collect_session_summaries(app);
     const std::optional<std::size_t> tab = tab_with_path(sessions, path);
     if (!tab) return std::nullopt;
     const SessionSummary& s = *std::ranges::find(sessions, *tab, &SessionSummary::index);
@@ -113,15 +113,15 @@ std::optional<std::string> qa_reopen_guard(AppState& state, const std::filesyste
         lossy_path_text(path));
 }
 
-std::expected<std::size_t, std::string> qa_select_session(AppState& state, std::size_t index) {
-    const std::vector<SessionSummary> sessions = collect_session_summaries(state);
+std::expected<std::size_t, std::string> qa_select_session(AppState& app, std::size_t index) {
+    const std::vector<SessionSummary> sessions = collect_session_summaries(app);
     if (index < sessions.size()) return sessions[index].index;
     return std::unexpected(
         fmt::format("no session at index {}: {} open ({})", index, sessions.size(), qa_session_list_text(sessions)));
 }
 
-std::expected<std::size_t, std::string> qa_select_session(AppState& state, const std::filesystem::path& path) {
-    const std::vector<SessionSummary> sessions = collect_session_summaries(state);
+std::expected<std::size_t, std::string> qa_select_session(AppState& app, const std::filesystem::path& path) {
+    const std::vector<SessionSummary> sessions = collect_session_summaries(app);
     if (auto tab = tab_with_path(sessions, path)) return *tab;
     return std::unexpected(fmt::format("no open session has the path {}: {} open ({})", lossy_path_text(path),
                                        sessions.size(), qa_session_list_text(sessions)));

@@ -13,17 +13,17 @@ void NativeQaMode::frame_started(UiContext& ctx) {
 
 bool NativeQaMode::keeps_window_title() const { return screenshots.has_value(); }
 
-void NativeQaMode::f12_pressed(UiContext& ctx, const AppState& state) {
+void NativeQaMode::f12_pressed(UiContext& ctx, const AppState& app) {
     if (screenshots)
-        qa_record_camera_for_screenshot(*screenshots, ctx, state.active_session().camera.yaw,
-                                        state.active_session().camera.pitch);
+        qa_record_camera_for_screenshot(*screenshots, ctx, app.active_session().camera.yaw,
+                                        app.active_session().camera.pitch);
 }
 
-void NativeQaMode::frame_finished(UiContext& ctx, AppState& state, bool close_confirmed) {
+void NativeQaMode::frame_finished(UiContext& ctx, AppState& app, bool close_confirmed) {
     if (!channel) return;
     const QaAccessSource access = [&ctx] { return accessibility_tree_snapshot(ctx.access()); };
-    qa_process_commands(*channel, ctx, state, false, access);
-    if (close_confirmed) app_close_confirmed(*channel, ctx, state);
+    qa_process_commands(*channel, ctx, app, false, access);
+    if (close_confirmed) app_close_confirmed(*channel, ctx, app);
 }
 
 NativeQaMode& install_native_qa_mode(CadApp& app) {

@@ -21,8 +21,8 @@ public:
 
     void frame_started(UiContext& ctx) override;
     bool keeps_window_title() const override;
-    void f12_pressed(UiContext& ctx, const AppState& state) override;
-    void frame_finished(UiContext& ctx, AppState& state, bool close_confirmed) override;
+    void f12_pressed(UiContext& ctx, const AppState& app) override;
+    void frame_finished(UiContext& ctx, AppState& app, bool close_confirmed) override;
 };
 
 // Puts a test mode with neither channel nor sequence into the application, replacing any it had,

@@ -55,18 +55,18 @@ void add_mesh_counts(const Cache& cache, json::JsonValue& render) {
     render["mesh_cache_vertices"] = vertices;
 }
 
-json::JsonValue render_json(const DocumentSession& state) {
+json::JsonValue render_json(const DocumentSession& session) {
     json::JsonValue render = json::JsonValue::object();
-    if (!state.body_mesh_cache().empty()) {
-        add_mesh_counts(state.body_mesh_cache(), render);
+    if (!session.body_mesh_cache().empty()) {
+        add_mesh_counts(session.body_mesh_cache(), render);
     } else {
-        add_mesh_counts(state.feature_mesh_cache(), render);
+        add_mesh_counts(session.feature_mesh_cache(), render);
     }
     // On the steady clock, which every process of the machine shares: a driver times an open from
     // its own start to here.
-    if (state.model_shown_at) {
+    if (session.model_shown_at) {
         render["model_shown_ns"] = static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(state.model_shown_at->time_since_epoch()).count());
+            std::chrono::duration_cast<std::chrono::nanoseconds>(session.model_shown_at->time_since_epoch()).count());
     } else {
         render["model_shown_ns"] = nullptr;
     }
@@ -82,26 +82,26 @@ struct BodiesSection {
     std::optional<std::pair<ShapeHandle, std::optional<double>>> last;
 };
 
-BodiesSection bodies_section(ConstPartContext state) {
+BodiesSection bodies_section(ConstPartContext context) {
     BodiesSection out;
-    GeometryKernel* kernel = state.services.kernel.get();
-    for (const BodyEntry& body : state.session.rebuild_result().bodies) {
+    GeometryKernel* kernel = context.services.kernel.get();
+    for (const BodyEntry& body : context.session.rebuild_result().bodies) {
         const std::optional<double> volume = kernel ? qa_body_volume(*kernel, body.shape) : std::nullopt;
         out.bodies.push_back(qa_body_json(body, volume));
         out.last.emplace(body.shape, volume);
         if (!volume) out.total.reset();
         if (out.total) *out.total += *volume;
     }
-    if (state.session.rebuild_result().bodies.empty()) out.total.reset();
+    if (context.session.rebuild_result().bodies.empty()) out.total.reset();
     return out;
 }
 
-json::JsonValue selection_json(const DocumentSession& state) {
+json::JsonValue selection_json(const DocumentSession& session) {
     json::JsonValue items = json::JsonValue::array();
-    const std::size_t shown = std::min(state.selection.size(), kSelectionItemTexts);
-    for (std::size_t i = 0; i < shown; ++i) items.push_back(selection_item_debug_text(state.selection[i]));
+    const std::size_t shown = std::min(session.selection.size(), kSelectionItemTexts);
+    for (std::size_t i = 0; i < shown; ++i) items.push_back(selection_item_debug_text(session.selection[i]));
     json::JsonValue out = json::JsonValue::object();
-    out["count"] = std::uint64_t{state.selection.size()};
+    out["count"] = std::uint64_t{session.selection.size()};
     out["items"] = std::move(items);
     return out;
 }
@@ -113,54 +113,54 @@ json::JsonValue open_dialogs_json(std::span<const UiQaNode> nodes) {
     return out;
 }
 
-json::JsonValue named_views_json(const DocumentSession& state) {
+json::JsonValue named_views_json(const DocumentSession& session) {
     json::JsonValue out = json::JsonValue::array();
     // Assembly mode lists the assembly's own views.
     const auto& views =
-        state.editor_mode == EditorMode::Assembly ? state.assembly().named_views : state.part.named_views;
+        session.editor_mode == EditorMode::Assembly ? session.assembly().named_views : session.part.named_views;
     for (const auto& [name, view] : views) out.push_back(name);
     return out;
 }
 
 // The open prompts by title, then the snapshot's windows that are not listed yet.
-json::JsonValue dialogs_json(const AppState& state, const json::JsonValue& open_dialogs) {
+json::JsonValue dialogs_json(const AppState& app, const json::JsonValue& open_dialogs) {
     json::JsonValue out = json::JsonValue::array();
-    if (state.recovery_candidate()) out.push_back("Crash Recovery");
-    if (state.file_changed_prompt) out.push_back("File Changed on Disk");
-    if (state.close_prompt_open) out.push_back("Save Changes Before Closing");
-    if (state.parked_command) out.push_back("Unsaved Changes");
+    if (app.recovery_candidate()) out.push_back("Crash Recovery");
+    if (app.file_changed_prompt) out.push_back("File Changed on Disk");
+    if (app.close_prompt_open) out.push_back("Save Changes Before Closing");
+    if (app.parked_command) out.push_back("Unsaved Changes");
     if (!open_dialogs.is_array()) return out;
     for (const json::JsonValue& name : open_dialogs)
         if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
     return out;
 }
 
-bool real_file_dialogs(const AppState& state) {
-    if (!state.dialog_answers) return true;
-    std::lock_guard lock(state.dialog_answers->mutex);
-    return !state.dialog_answers->dialogs_must_be_armed;
+bool real_file_dialogs(const AppState& app) {
+    if (!app.dialog_answers) return true;
+    std::lock_guard lock(app.dialog_answers->mutex);
+    return !app.dialog_answers->dialogs_must_be_armed;
 }
 
-json::JsonValue recovery_offers_json(const AppState& state) {
+json::JsonValue recovery_offers_json(const AppState& app) {
     json::JsonValue out = json::JsonValue::array();
-    if (state.recovery_candidate()) out.push_back(qa_recovery_offer_json(*state.recovery_candidate()));
-    for (const RecoveryCandidate& queued : state.recovery_queue()) out.push_back(qa_recovery_offer_json(queued));
+    if (app.recovery_candidate()) out.push_back(qa_recovery_offer_json(*app.recovery_candidate()));
+    for (const RecoveryCandidate& queued : app.recovery_queue()) out.push_back(qa_recovery_offer_json(queued));
     return out;
 }
 
 // {front, right, top}. Assembly mode shows the assembly workspace's planes (bit 0 of Front,
 // Top, Right); a drawing shows its source model's: the assembly's when its live source is the
 // tab's assembly, the part's otherwise (also when no source is recorded).
-json::JsonValue standard_planes_json(const AppState& state) {
-    bool front = state.active_session().part.standard_plane_visibility.xz;
-    bool right = state.active_session().part.standard_plane_visibility.yz;
-    bool top = state.active_session().part.standard_plane_visibility.xy;
-    const bool assembly_drawing = state.active_session().editor_mode == EditorMode::Drawing &&
-                                  live_assembly_source(drawing_mode_state(state.active_session()));
-    if (state.active_session().editor_mode == EditorMode::Assembly || assembly_drawing) {
-        front = (state.assembly_plane_visibility[0] & 1) != 0;
-        top = (state.assembly_plane_visibility[1] & 1) != 0;
-        right = (state.assembly_plane_visibility[2] & 1) != 0;
+json::JsonValue standard_planes_json(const AppState& app) {
+    bool front = app.active_session().part.standard_plane_visibility.xz;
+    bool right = app.active_session().part.standard_plane_visibility.yz;
+    bool top = app.active_session().part.standard_plane_visibility.xy;
+    const bool assembly_drawing = app.active_session().editor_mode == EditorMode::Drawing &&
+                                  live_assembly_source(drawing_mode_state(app.active_session()));
+    if (app.active_session().editor_mode == EditorMode::Assembly || assembly_drawing) {
+        front = (app.assembly_plane_visibility[0] & 1) != 0;
+        top = (app.assembly_plane_visibility[1] & 1) != 0;
+        right = (app.assembly_plane_visibility[2] & 1) != 0;
     }
     json::JsonValue out = json::JsonValue::object();
     out["front"] = front;
@@ -171,19 +171,19 @@ json::JsonValue standard_planes_json(const AppState& state) {
 
 // The view flags this program has; the task pane has no state of its own yet and reads as not
 // shown.
-json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBounds>& rect) {
+json::JsonValue viewport_json(const AppState& app, const std::optional<UiQaBounds>& rect) {
     json::JsonValue overlays = json::JsonValue::object();
-    json::JsonValue planes = standard_planes_json(state);
-    overlays["flat_pattern"] = state.active_session().flat_pattern.shown;
-    overlays["heads_up_dropdown"] = state.open_heads_up_menu != static_cast<std::uint8_t>(HeadsUpMenu::None);
-    overlays["measure"] = state.measure_tool_active;
+    json::JsonValue planes = standard_planes_json(app);
+    overlays["flat_pattern"] = app.active_session().flat_pattern.shown;
+    overlays["heads_up_dropdown"] = app.open_heads_up_menu != static_cast<std::uint8_t>(HeadsUpMenu::None);
+    overlays["measure"] = app.measure_tool_active;
     overlays["reference_planes"] =
         planes["front"].get<bool>() || planes["right"].get<bool>() || planes["top"].get<bool>();
-    overlays["section_view"] = state.active_session().section_view_enabled;
-    overlays["sketches"] = state.show_sketches;
+    overlays["section_view"] = app.active_session().section_view_enabled;
+    overlays["sketches"] = app.show_sketches;
     overlays["standard_planes"] = std::move(planes);
-    overlays["task_pane_expanded"] = explorer_state(state).open != 0;
-    overlays["whats_wrong"] = state.active_session().whats_wrong_open;
+    overlays["task_pane_expanded"] = explorer_state(app).open != 0;
+    overlays["whats_wrong"] = app.active_session().whats_wrong_open;
 
     json::JsonValue out = json::JsonValue::object();
     out["overlays"] = std::move(overlays);
@@ -201,10 +201,10 @@ json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBou
 
 // {bounds, volume} of the part's final result shape, its box the exact one a user reads in the
 // Measure panel; null when there is none.
-json::JsonValue part_body_json(ConstPartContext state, const BodiesSection& bodies) {
-    const auto& shapes = state.session.rebuild_result().shapes;
-    if (shapes.empty() || !state.services.kernel) return nullptr;
-    GeometryKernel& kernel = *state.services.kernel;
+json::JsonValue part_body_json(ConstPartContext context, const BodiesSection& bodies) {
+    const auto& shapes = context.session.rebuild_result().shapes;
+    if (shapes.empty() || !context.services.kernel) return nullptr;
+    GeometryKernel& kernel = *context.services.kernel;
     const ShapeHandle last = shapes.back();
     json::JsonValue body = json::JsonValue::object();
     const std::optional<double> volume =
@@ -221,8 +221,8 @@ json::JsonValue part_body_json(ConstPartContext state, const BodiesSection& bodi
 
 // {bounds, triangles} of the flat-pattern mesh the viewport draws; null while none is built. The
 // bounds are in the flat's own coordinates: the sheet's plane, thickness along z.
-json::JsonValue flat_pattern_mesh_json(const DocumentSession& state) {
-    const std::shared_ptr<const BodyMesh>& mesh = state.flat_pattern.mesh;
+json::JsonValue flat_pattern_mesh_json(const DocumentSession& session) {
+    const std::shared_ptr<const BodyMesh>& mesh = session.flat_pattern.mesh;
     if (!mesh) return nullptr;
     json::JsonValue out = json::JsonValue::object();
     const auto box = qa_mesh_bounds(std::span(&mesh, 1));
@@ -231,8 +231,8 @@ json::JsonValue flat_pattern_mesh_json(const DocumentSession& state) {
     return out;
 }
 
-json::JsonValue part_json(ConstPartContext state, const BodiesSection& bodies) {
-    const Document& part = state.session.part;
+json::JsonValue part_json(ConstPartContext context, const BodiesSection& bodies) {
+    const Document& part = context.session.part;
     json::JsonValue out = json::JsonValue::object();
 
     json::JsonValue bends = json::JsonValue::array();
@@ -242,14 +242,14 @@ json::JsonValue part_json(ConstPartContext state, const BodiesSection& bodies) {
     }
     out["bends"] = std::move(bends);
 
-    json::JsonValue body = part_body_json(state, bodies);
+    json::JsonValue body = part_body_json(context, bodies);
     out["bounds_mm"] = body.is_object() ? body["bounds"] : json::JsonValue();
     out["body"] = std::move(body);
     // What the view shows: while the flat pattern stands for the part, its bounds are the part's.
-    json::JsonValue flat = flat_pattern_mesh_json(state.session);
-    if (state.session.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
+    json::JsonValue flat = flat_pattern_mesh_json(context.session);
+    if (context.session.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
     out["feature_draft"] = nullptr;
-    if (const auto& draft = part_live_tab(state.session.wings).draft()) {
+    if (const auto& draft = part_live_tab(context.session.wings).draft()) {
         json::JsonValue d = json::JsonValue::object();
         d["kind"] = std::string(feature_def_label(draft->definition));
         d["name"] = draft->name;
@@ -260,40 +260,40 @@ json::JsonValue part_json(ConstPartContext state, const BodiesSection& bodies) {
         part.rollback_index ? json::JsonValue(std::uint64_t{*part.rollback_index}) : json::JsonValue();
 
     json::JsonValue selection = json::JsonValue::array();
-    for (const SelectionItem& item : state.session.selection) selection.push_back(qa_selection_item_json(part, item));
+    for (const SelectionItem& item : context.session.selection) selection.push_back(qa_selection_item_json(part, item));
     out["selection"] = std::move(selection);
 
     std::uint64_t sheet_bodies = 0;
-    for (const BodyEntry& body_entry : state.session.rebuild_result().bodies)
+    for (const BodyEntry& body_entry : context.session.rebuild_result().bodies)
         if (is_sheet_body(part, body_entry.body)) ++sheet_bodies;
     out["sheet_bodies"] = sheet_bodies;
     out["flat_pattern_mesh"] = std::move(flat);
-    out["show_flat_pattern"] = state.session.flat_pattern.shown;
+    out["show_flat_pattern"] = context.session.flat_pattern.shown;
     return out;
 }
 
 }  // namespace
 
-std::vector<std::string> qa_modal_flags(const AppState& state) {
+std::vector<std::string> qa_modal_flags(const AppState& app) {
     // The surfaces that have no state in this program yet (offset plane, fastener) are never open.
     const std::array<std::pair<std::string_view, bool>, 16> flags{{
-        {"recovery_prompt", state.recovery_candidate().has_value()},
-        {"close_prompt", state.close_prompt_open},
-        {"unsaved_changes_prompt", state.parked_command.has_value()},
-        {"new_document", state.new_document_open},
+        {"recovery_prompt", app.recovery_candidate().has_value()},
+        {"close_prompt", app.close_prompt_open},
+        {"unsaved_changes_prompt", app.parked_command.has_value()},
+        {"new_document", app.new_document_open},
         {"offset_plane", false},
-        {"combine", state.active_session().combine_split_open},
-        {"equations", state.active_session().equations_dialog_open},
-        {"design_table", part_tab_state(state.active_session()).design_table.open},
-        {"sheet_metal_tables", part_tab_state(state.active_session()).sheet_metal_tables_open},
-        {"command_palette", state.command_palette_open && command_palette(state).kind == PaletteKind::Palette},
+        {"combine", app.active_session().combine_split_open},
+        {"equations", app.active_session().equations_dialog_open},
+        {"design_table", part_tab_state(app.active_session()).design_table.open},
+        {"sheet_metal_tables", part_tab_state(app.active_session()).sheet_metal_tables_open},
+        {"command_palette", app.command_palette_open && command_palette(app).kind == PaletteKind::Palette},
         {"fastener", false},
-        {"delete_confirmation", state.active_session().pending_delete().has_value()},
-        {"customize", state.bar_customiser_open},
+        {"delete_confirmation", app.active_session().pending_delete().has_value()},
+        {"customize", app.bar_customiser_open},
         {"named_view",
-         !std::holds_alternative<std::monostate>(viewport_windows(state.active_session()).named_view_dialog)},
-        {"whats_wrong", state.active_session().whats_wrong_open},
-        {"measure", state.measure_tool_active},
+         !std::holds_alternative<std::monostate>(viewport_windows(app.active_session()).named_view_dialog)},
+        {"whats_wrong", app.active_session().whats_wrong_open},
+        {"measure", app.measure_tool_active},
     }};
     std::vector<std::string> open;
     for (const auto& [name, on] : flags)
@@ -301,40 +301,40 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
     return open;
 }
 
-json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNode> nodes,
+json::JsonValue qa_state_snapshot(const AppState& app, std::span<const UiQaNode> nodes,
                                   std::optional<UiQaBounds> viewport) {
     json::JsonValue report = json::JsonValue::object();
-    report["render"] = render_json(state.active_session());
+    report["render"] = render_json(app.active_session());
 
     json::JsonValue features = json::JsonValue::array();
     json::JsonValue kinds = json::JsonValue::array();
-    for (const FeatureNode& node : state.active_session().part.features) {
+    for (const FeatureNode& node : app.active_session().part.features) {
         features.push_back(qa_feature_json(node));
         kinds.push_back(feature_def_label(node.def));
     }
     report["features"] = std::move(features);
     report["feature_kinds"] = std::move(kinds);
 
-    BodiesSection bodies = bodies_section(ConstPartContext{state});
-    report["body_count"] = std::uint64_t{state.active_session().rebuild_result().bodies.size()};
+    BodiesSection bodies = bodies_section(ConstPartContext{app});
+    report["body_count"] = std::uint64_t{app.active_session().rebuild_result().bodies.size()};
     report["bodies"] = std::move(bodies.bodies);
     report["volume"] = bodies.total ? json::float_value(*bodies.total) : json::JsonValue();
 
-    report["selection"] = selection_json(state.active_session());
+    report["selection"] = selection_json(app.active_session());
     report["open_dialogs"] = open_dialogs_json(nodes);
-    report["modal_flags"] = qa_modal_flags(state);
-    report["named_views"] = named_views_json(state.active_session());
+    report["modal_flags"] = qa_modal_flags(app);
+    report["named_views"] = named_views_json(app.active_session());
     report["pending_unsaved_action"] =
-        state.parked_command ? json::JsonValue(command_debug_text(*state.parked_command)) : json::JsonValue();
-    report["dialogs"] = dialogs_json(state, report["open_dialogs"]);
-    report["real_file_dialogs"] = real_file_dialogs(state);
+        app.parked_command ? json::JsonValue(command_debug_text(*app.parked_command)) : json::JsonValue();
+    report["dialogs"] = dialogs_json(app, report["open_dialogs"]);
+    report["real_file_dialogs"] = real_file_dialogs(app);
     report["recovery_offer"] =
-        state.recovery_candidate() ? qa_recovery_offer_json(*state.recovery_candidate()) : json::JsonValue();
-    report["recovery_offers"] = recovery_offers_json(state);
-    report["viewport"] = viewport_json(state, viewport);
-    report["part"] = part_json(ConstPartContext{state}, bodies);
-    report["assembly"] = qa_assembly_json(ConstAssemblyContext{state});
-    report["drawing"] = qa_drawing_json(ConstDrawingContext{state}, live_drawing_view_commands());
+        app.recovery_candidate() ? qa_recovery_offer_json(*app.recovery_candidate()) : json::JsonValue();
+    report["recovery_offers"] = recovery_offers_json(app);
+    report["viewport"] = viewport_json(app, viewport);
+    report["part"] = part_json(ConstPartContext{app}, bodies);
+    report["assembly"] = qa_assembly_json(ConstAssemblyContext{app});
+    report["drawing"] = qa_drawing_json(ConstDrawingContext{app}, live_drawing_view_commands());
     return report;
 }
 

@@ -36,7 +36,7 @@ struct DocumentSession;  // ui/state/document_session.h
 // The application state is only read; `nodes` is this answer's accessibility snapshot (empty
 // when the frame produced none) and `viewport` the 3D viewport's bounds when known. Never fails:
 // what cannot be computed is null or empty.
-json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNode> nodes,
+json::JsonValue qa_state_snapshot(const AppState& app, std::span<const UiQaNode> nodes,
                                   std::optional<UiQaBounds> viewport);
 
 // ---- builders shared with the other reports ---------------------------------------------------
@@ -84,12 +84,12 @@ DocumentKind recovery_backup_kind(const std::filesystem::path& backup);
 json::JsonValue qa_recovery_offer_json(const RecoveryCandidate& offer);
 
 // The names of the open modal surfaces, in the report's fixed order.
-std::vector<std::string> qa_modal_flags(const AppState& state);
+std::vector<std::string> qa_modal_flags(const AppState& app);
 
 // The data of the mate_entities answer for a component label: {component, component_id, entities}
 // (defined with the assembly report). The errors are "component name {} is ambiguous ({}
 // components)" and "no assembly component is named {}".
-std::expected<json::JsonValue, std::string> qa_mate_entities_data(const DocumentSession& state,
+std::expected<json::JsonValue, std::string> qa_mate_entities_data(const DocumentSession& session,
                                                                   std::string_view component);
 
 }  // namespace cad::ui

@@ -28,9 +28,9 @@ std::string session_target_text(const SessionTarget& target) {
 }
 
 // The tab a target names; the failure lists the open tabs.
-std::expected<std::size_t, std::string> select_session(AppState& state, const SessionTarget& target) {
-    if (const auto* index = std::get_if<std::uint64_t>(&target.target)) return qa_select_session(state, *index);
-    return qa_select_session(state, std::get<fs::path>(target.target));
+std::expected<std::size_t, std::string> select_session(AppState& app, const SessionTarget& target) {
+    if (const auto* index = std::get_if<std::uint64_t>(&target.target)) return qa_select_session(app, *index);
+    return qa_select_session(app, std::get<fs::path>(target.target));
 }
 
 json::JsonValue text_array(const std::vector<std::string>& texts) {

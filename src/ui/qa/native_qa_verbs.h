@@ -71,10 +71,10 @@ std::expected<void, std::string> qa_claim_write_path(const std::filesystem::path
 
 // The active document's file lies in a folder below the temporary root (both in canonical
 // form); false without a file or when either cannot be resolved.
-bool active_file_below_temp_root(const DocumentSession& state);
+bool active_file_below_temp_root(const DocumentSession& session);
 
 // Dispatches the command when it is available now, else "{debug text} is disabled: {reason}".
-std::expected<void, std::string> qa_run_app_command(AppState& state, const AppCommand& command);
+std::expected<void, std::string> qa_run_app_command(AppState& app, const AppCommand& command);
 
 // ---- the window ------------------------------------------------------------------------------
 

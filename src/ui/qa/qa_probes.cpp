@@ -98,8 +98,8 @@ bool qa_viewport_point_is_blank(const UiQaBounds& viewport, float pixels_per_poi
     return true;
 }
 
-std::optional<std::string> qa_view_control_at(const AppState& state, const UiAccessTree& tree,
-                                              const UiQaBounds& viewport, Pos2 point) {
+std::optional<std::string> qa_view_control_at(const AppState& app, const UiAccessTree& tree, const UiQaBounds& viewport,
+                                              Pos2 point) {
     const AccessNode* picture = nullptr;
     for (const AccessNode& n : tree.nodes)
         if (n.role == AccessRole::Image && n.label == kViewportImageName) picture = &n;
@@ -110,7 +110,7 @@ std::optional<std::string> qa_view_control_at(const AppState& state, const UiAcc
     const auto named = [](const AccessNode& n) { return fmt::format("{} '{}'", access_role_title(n.role), n.label); };
     const Rect view = Rect::from_min_size({static_cast<float>(viewport.x), static_cast<float>(viewport.y)},
                                           {static_cast<float>(viewport.width), static_cast<float>(viewport.height)});
-    if (heads_up_covers(state, view, point)) {
+    if (heads_up_covers(app, view, point)) {
         for (const AccessNode& n : tree.nodes)
             if (n.has_action(AccessAction::Click) && holds(n) && (!picture || n.window == picture->window))
                 return named(n);

@@ -62,8 +62,8 @@ bool qa_viewport_point_is_blank(const UiQaBounds& viewport, float pixels_per_poi
 // the heads-up toolbar (or its open menu), else the last drawn node that takes a click in a window
 // laid over the view (a floating bar, a panel), as "{role} '{name}'"; none when the point shows
 // only the model and what belongs to it (its handles, the view's own picture).
-std::optional<std::string> qa_view_control_at(const AppState& state, const UiAccessTree& tree,
-                                              const UiQaBounds& viewport, Pos2 point);
+std::optional<std::string> qa_view_control_at(const AppState& app, const UiAccessTree& tree, const UiQaBounds& viewport,
+                                              Pos2 point);
 
 // A model point on screen and its place in the viewport as fractions across and down.
 struct QaViewportPoint {

@@ -73,12 +73,12 @@ inline constexpr std::string_view kSaveAsInContextRefusal =
 // assembly is written off the frame ("Saving {path}"), from a copy taken now: the frame after
 // the write does that bookkeeping, or reports the failure as below (finish_assembly_save); a
 // save asked for meanwhile waits for it first.
-std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target);
+std::expected<void, SaveError> write_document_to_path(AppState& app, const std::filesystem::path& target);
 // Once a frame: the bookkeeping of an assembly written off the frame, once the write is done
 // (true then); `wait` waits for it (the close prompt's Save, which must know the outcome).
-bool finish_assembly_save(AppState& state, bool wait = false);
+bool finish_assembly_save(AppState& app, bool wait = false);
 // The same each frame for every tab: the active one and those left while their assembly was written.
-void finish_assembly_saves(AppState& state);
+void finish_assembly_saves(AppState& app);
 
 // The answer to "File Changed on Disk", on the tab it asked about (made active; a tab that is gone
 // or shows another kind of document now drops the question): Overwrite writes the tab's document
@@ -86,15 +86,15 @@ void finish_assembly_saves(AppState& state);
 // ("Not saved: {path} keeps the other program's version"); Reload reads the file into the tab
 // ("Reloaded {path}"), Keep leaves the tab as it is ("Kept this tab's version of {path}"), and a
 // later save asks again.
-void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice);
+void resolve_file_changed_prompt(AppState& app, FileChangedChoice choice);
 
 // Save (Ctrl+S): to the tab's file (the drawing's own in drawing mode), or Save As while untitled. A failure shows
 // "Save failed: {}" and keeps it as the save failure; the document stays unsaved.
-void cmd_save_document(AppState& state);
+void cmd_save_document(AppState& app);
 // Save As: the save dialog proposing "{title}.cadpart" (".cadasm" for an assembly, ".caddraw"
 // for a drawing, each dialog offering only its kind's filter), then write_document_to_path. A cancelled
 // dialog changes nothing; a dialog that cannot be shown says so.
-void cmd_save_document_as(AppState& state);
+void cmd_save_document_as(AppState& app);
 
 // Puts the path first in the recent files and stores them; a failed store shows "Recent files
 // could not be saved: {}" and keeps the change in memory.
@@ -103,38 +103,38 @@ void save_recent_files(RecentFileStore& recent_files, std::string& status_text, 
 // ---- opening ---------------------------------------------------------------------------------
 
 // Open: the open dialog with the three document filters, then open_or_activate_files.
-void cmd_open_document_dialog(AppState& state);
+void cmd_open_document_dialog(AppState& app);
 // Open Recent: the entry at `index` (ignored past the end of the list).
-void cmd_open_recent(AppState& state, std::size_t index);
+void cmd_open_recent(AppState& app, std::size_t index);
 // Activates the tab that already shows `path` ("Switched to {}"; when another program changed
 // the file since the tab read or wrote it, the "File Changed on Disk" prompt offers to reload
 // it), else prepares a tab, opens the file into it and returns to the previous tab when the open
 // failed.
-void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent);
+void open_or_activate_files(AppState& app, const std::filesystem::path& path, bool from_recent);
 // Loads the file into the live tab: "Open failed: {}" (or the Open Recent texts, which also
 // drop a missing file from the list) and no change on a failure; a clean titled tab, the recent
 // files and a recovery offer for a newer backup beside it on success. A .cadasm file opens as
 // an assembly: the tab is left in assembly mode with a fresh part beside the assembly.
-void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent);
+void open_document_file(AppState& app, const std::filesystem::path& path, bool from_recent);
 
 // ---- new documents ---------------------------------------------------------------------------
 
 // Installs a freshly loaded part in the live tab: previews, picks and selection cleared, an empty
 // undo history, the last results and mesh caches dropped, a rebuild requested that fits the view.
-void reset_session_caches(AppState& state, Document part);
+void reset_session_caches(AppState& app, Document part);
 // The live tab holds what is on disk, or nothing worth saving: saved revision current, its
 // backups of every kind deleted (except the one it was restored from), and the recovery offer
 // shown withdrawn.
 void mark_session_clean(DocumentSession& tab, std::optional<RecoveryCandidate>& recovery_offer);
 // The live tab becomes a new untitled, clean part named PartN (the first number no other tab
 // uses) in the default units, with its untitled backups deleted and "New part" in the status line.
-void reset_to_new_part(AppState& state);
+void reset_to_new_part(AppState& app);
 // New Part: reuses a blank live tab, else opens a new one.
-void cmd_new_part(AppState& state);
+void cmd_new_part(AppState& app);
 // New Assembly: reuses a blank live tab, else opens a new one, and makes it a new untitled, clean
 // assembly named AssemblyN (the next number after those the open tabs' titles carry) beside a
 // fresh "Part1", in assembly mode, with the tab's backups of every kind deleted and "New assembly"
 // in the status line.
-void cmd_new_assembly(AppState& state);
+void cmd_new_assembly(AppState& app);
 
 }  // namespace cad::ui

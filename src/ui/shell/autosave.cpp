@@ -13,15 +13,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-DocumentSession* mutable_session_of_tab(AppState& state, std::size_t index) {
-    return const_cast<DocumentSession*>(session_of_tab(state, index));
+DocumentSession* mutable_session_of_tab(AppState& app, std::size_t index) {
+    return const_cast<DocumentSession*>(session_of_tab(app, index));
 }
 
 // The last failure writers left in the tabs' guards, which are emptied.
-std::optional<std::string> take_write_failures(AppState& state) {
+std::optional<std::string> take_write_failures(AppState& app) {
     std::optional<std::string> last;
-    for (std::size_t i = 0; i < tab_count(state); ++i) {
-        DocumentSession* session = mutable_session_of_tab(state, i);
+    for (std::size_t i = 0; i < tab_count(app); ++i) {
+        DocumentSession* session = mutable_session_of_tab(app, i);
         if (!session || !session->autosave_guard) continue;
         std::lock_guard lock(session->autosave_guard->mutex);
         if (!session->autosave_guard->write_failures.empty()) last = session->autosave_guard->write_failures.back();
@@ -30,38 +30,38 @@ std::optional<std::string> take_write_failures(AppState& state) {
     return last;
 }
 
-void show_write_failures(AppState& state) {
-    if (auto failure = take_write_failures(state)) state.status_text = std::move(*failure);
+void show_write_failures(AppState& app) {
+    if (auto failure = take_write_failures(app)) app.status_text = std::move(*failure);
 }
 
 }  // namespace
 
-std::vector<AutosaveCandidate> autosave_candidates(const AppState& state, bool force) {
+std::vector<AutosaveCandidate> autosave_candidates(const AppState& app, bool force) {
     std::vector<AutosaveCandidate> out;
     const auto now = Clock::now();
-    for (std::size_t i = 0; i < tab_count(state); ++i) {
-        const DocumentSession* session = session_of_tab(state, i);
+    for (std::size_t i = 0; i < tab_count(app); ++i) {
+        const DocumentSession* session = session_of_tab(app, i);
         if (!session) continue;
-        if (!force && !autosave_due(state.autosave_interval, true, session->last_autosave, now)) continue;
+        if (!force && !autosave_due(app.autosave_interval, true, session->last_autosave, now)) continue;
         auto kinds = unsaved_document_kinds(*session);
         if (!kinds.empty()) out.push_back({std::move(kinds), i});
     }
     return out;
 }
 
-std::expected<StartedAutosave, std::string> autosave_pass(AppState& state, const std::vector<AutosaveCandidate>& jobs) {
-    const std::filesystem::path root = state.autosave_dir;
+std::expected<StartedAutosave, std::string> autosave_pass(AppState& app, const std::vector<AutosaveCandidate>& jobs) {
+    const std::filesystem::path root = app.autosave_dir;
     const auto start = Clock::now();
     std::optional<std::string> error;
     std::vector<WriterItem> items;
     StartedAutosave started;
     for (const AutosaveCandidate& job : jobs) {
-        DocumentSession* session = mutable_session_of_tab(state, job.tab);
+        DocumentSession* session = mutable_session_of_tab(app, job.tab);
         if (!session) continue;
         SerializedAutosave serialized = serialize_autosave_jobs(*session, root, next_autosave_id);
         if (!serialized.failures.empty()) {
             error = serialized.failures.back();
-            state.status_text = *error;
+            app.status_text = *error;
         }
         session->last_autosave = Clock::now();
         for (const AutosaveJob& entry : serialized.jobs) {
@@ -78,58 +78,58 @@ std::expected<StartedAutosave, std::string> autosave_pass(AppState& state, const
     const double serialize_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     log_target("ui::app_state::session_autosave")
         ->debug("autosaved serialize_ms={} backups={}", serialize_ms, started.backups.size());
-    started.written = start_autosave_writer(std::move(items), protected_backups(state), root);
+    started.written = start_autosave_writer(std::move(items), protected_backups(app), root);
     return started;
 }
 
-void autosave_tick(AppState& state) {
-    show_write_failures(state);
-    if (!state.autosave_enabled) return;
+void autosave_tick(AppState& app) {
+    show_write_failures(app);
+    if (!app.autosave_enabled) return;
     const auto now = Clock::now();
     std::vector<AutosaveCandidate> jobs;
-    for (std::size_t i = 0; i < tab_count(state); ++i) {
-        DocumentSession* session = mutable_session_of_tab(state, i);
-        if (!session || !autosave_due(state.autosave_interval, true, session->last_autosave, now)) continue;
+    for (std::size_t i = 0; i < tab_count(app); ++i) {
+        DocumentSession* session = mutable_session_of_tab(app, i);
+        if (!session || !autosave_due(app.autosave_interval, true, session->last_autosave, now)) continue;
         auto kinds = unsaved_document_kinds(*session);
         if (!kinds.empty()) {
             jobs.push_back({std::move(kinds), i});
-        } else if (i != state.active_tab || session->editor_mode == EditorMode::Drawing) {
+        } else if (i != app.active_tab || session->editor_mode == EditorMode::Drawing) {
             session->last_autosave = now;
         }
     }
-    if (!jobs.empty()) (void)autosave_pass(state, jobs);
+    if (!jobs.empty()) (void)autosave_pass(app, jobs);
 }
 
-std::expected<std::vector<std::filesystem::path>, std::string> autosave_now(AppState& state) {
-    const std::vector<AutosaveCandidate> jobs = autosave_candidates(state, true);
+std::expected<std::vector<std::filesystem::path>, std::string> autosave_now(AppState& app) {
+    const std::vector<AutosaveCandidate> jobs = autosave_candidates(app, true);
     if (jobs.empty()) return std::unexpected(std::string("the document has no unsaved changes to autosave"));
-    auto started = autosave_pass(state, jobs);
+    auto started = autosave_pass(app, jobs);
     if (!started) return std::unexpected(started.error());
     const WriterReport& report = started->written.get();
-    (void)take_write_failures(state);  // answered here, not again at the next tick
+    (void)take_write_failures(app);  // answered here, not again at the next tick
     if (!report.failures.empty()) {
-        state.status_text = report.failures.back();
+        app.status_text = report.failures.back();
         return std::unexpected(report.failures.back());
     }
     return report.written;
 }
 
-void publish_protected_backups(const AppState& state) {
-    std::vector<std::filesystem::path> protect = protected_backups(state);
+void publish_protected_backups(const AppState& app) {
+    std::vector<std::filesystem::path> protect = protected_backups(app);
     if (protect.empty()) return;
-    (void)start_autosave_writer({}, std::move(protect), state.autosave_dir);
+    (void)start_autosave_writer({}, std::move(protect), app.autosave_dir);
 }
 
-std::vector<std::filesystem::path> protected_backups(const AppState& state) {
+std::vector<std::filesystem::path> protected_backups(const AppState& app) {
     std::vector<std::filesystem::path> out;
-    for (std::size_t i = 0; i < tab_count(state); ++i) {
-        const DocumentSession* session = session_of_tab(state, i);
+    for (std::size_t i = 0; i < tab_count(app); ++i) {
+        const DocumentSession* session = session_of_tab(app, i);
         if (!session) continue;
         for (const auto& [kind, path] : session->autosave_paths) out.push_back(path);
         if (session->restored_from_backup) out.push_back(session->restored_from_backup->backup_path);
     }
-    if (state.recovery_candidate()) out.push_back(state.recovery_candidate()->autosave_path);
-    for (const RecoveryCandidate& queued : state.recovery_queue()) out.push_back(queued.autosave_path);
+    if (app.recovery_candidate()) out.push_back(app.recovery_candidate()->autosave_path);
+    for (const RecoveryCandidate& queued : app.recovery_queue()) out.push_back(queued.autosave_path);
     return out;
 }
 

@@ -28,7 +28,7 @@ struct AutosaveCandidate {
 
 // The tabs with unsaved documents, in tab order; without `force` only those whose interval has
 // run out. The enabled setting is not tested here.
-std::vector<AutosaveCandidate> autosave_candidates(const AppState& state, bool force);
+std::vector<AutosaveCandidate> autosave_candidates(const AppState& app, bool force);
 
 // A pass that was handed to its writer: the backups it will write, and the writer's answer.
 struct StartedAutosave {
@@ -38,23 +38,23 @@ struct StartedAutosave {
 
 // Serialises the candidates' documents and starts one writer for them. Fails with the last
 // "Autosave failed: {}" text when nothing serialised, or "nothing to autosave".
-std::expected<StartedAutosave, std::string> autosave_pass(AppState& state, const std::vector<AutosaveCandidate>& jobs);
+std::expected<StartedAutosave, std::string> autosave_pass(AppState& app, const std::vector<AutosaveCandidate>& jobs);
 
 // Once per frame: shows the failures writers reported, then backs up the due tabs when autosave
 // is on. Clean tabs restart their interval; the active tab outside drawing mode keeps its
 // run-out interval, so its first edit after a quiet spell is backed up on the next frame.
-void autosave_tick(AppState& state);
+void autosave_tick(AppState& app);
 
 // Every unsaved tab now, whatever the interval and the setting; answers the backups once they
 // are written, or "the document has no unsaved changes to autosave", or the failure.
-std::expected<std::vector<std::filesystem::path>, std::string> autosave_now(AppState& state);
+std::expected<std::vector<std::filesystem::path>, std::string> autosave_now(AppState& app);
 
 // Tells the other running instances which backups of the autosave folder this one holds (those
 // queued for recovery at start-up among them), on a writer thread; nothing when it holds none.
-void publish_protected_backups(const AppState& state);
+void publish_protected_backups(const AppState& app);
 
 // The backups no pruning may remove: every tab's recorded and restored-from backups and the
 // backups offered for recovery.
-std::vector<std::filesystem::path> protected_backups(const AppState& state);
+std::vector<std::filesystem::path> protected_backups(const AppState& app);
 
 }  // namespace cad::ui

@@ -51,7 +51,7 @@ namespace cad::ui {
 
 void install_feature_tree_services(FrameServices& services) {
     services.feature_manager_panel = feature_manager_panel;
-    services.has_edit_target = [](ConstSketchContext state) { return edit_target_open(state); };
+    services.has_edit_target = [](ConstSketchContext context) { return edit_target_open(context); };
     services.enter_pressed = feature_tree_enter_pressed;
 }
 

@@ -120,10 +120,10 @@ public:
     virtual bool keeps_window_title() const = 0;
     // F12 without Ctrl, Alt or Shift, once the frame's own keys are read: a numbered screenshot
     // with the camera recorded beside it.
-    virtual void f12_pressed(UiContext& ctx, const AppState& state) = 0;
+    virtual void f12_pressed(UiContext& ctx, const AppState& app) = 0;
     // After the background work: the test mode's commands see the application as this frame left
     // it; `close_confirmed` is the window's close confirmed in this frame.
-    virtual void frame_finished(UiContext& ctx, AppState& state, bool close_confirmed) = 0;
+    virtual void frame_finished(UiContext& ctx, AppState& app, bool close_confirmed) = 0;
 };
 
 // The CPU time of the measured frames: whole seconds and the nanoseconds beyond them.

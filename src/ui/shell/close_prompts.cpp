@@ -33,40 +33,40 @@ const std::vector<DocumentKind> kAllKinds{DocumentKind::Part, DocumentKind::Asse
 
 std::string joined(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
 
-void close_the_prompt(AppState& state) {
-    state.close_prompt_open = false;
-    state.close_pending_tab.reset();
+void close_the_prompt(AppState& app) {
+    app.close_prompt_open = false;
+    app.close_pending_tab.reset();
 }
 
 // Visits every tab in index order with `visit`, then goes back to the tab that was active.
 template <class F>
-void for_each_tab_activated(AppState& state, F visit) {
-    const std::size_t before = state.active_tab;
-    for (std::size_t i = 0; i < tab_count(state); ++i) {
-        if (i != state.active_tab && !switch_to_tab(state, i)) continue;
+void for_each_tab_activated(AppState& app, F visit) {
+    const std::size_t before = app.active_tab;
+    for (std::size_t i = 0; i < tab_count(app); ++i) {
+        if (i != app.active_tab && !switch_to_tab(app, i)) continue;
         visit();
     }
-    if (before < tab_count(state)) switch_to_tab(state, before);
+    if (before < tab_count(app)) switch_to_tab(app, before);
 }
 
 // Only a tab with unsaved work is saved: a clean tab's file stays as it is, and its save would
 // put its own report over the failure of a tab saved before it.
 // The prompt closes what it saved: a write off the frame is waited for, its outcome decides.
-void save_active(AppState& state) {
-    if (active_document_is_dirty(state.active_session())) execute_app_command(state, AppCommand(CommandKind::Save));
-    finish_assembly_save(state, true);
+void save_active(AppState& app) {
+    if (active_document_is_dirty(app.active_session())) execute_app_command(app, AppCommand(CommandKind::Save));
+    finish_assembly_save(app, true);
 }
 
 // Crash Recovery holds the window first: a save prompt asked for while a backup is offered (the
 // window closed with unsaved work) waits until the offers are answered.
-bool recovery_offer_pending(const AppState& state) {
-    return state.recovery_candidate().has_value() || !state.recovery_queue().empty();
+bool recovery_offer_pending(const AppState& app) {
+    return app.recovery_candidate().has_value() || !app.recovery_queue().empty();
 }
 
 // The save prompts wait for Crash Recovery, and for the question about a changed file that one
 // of their saves raised.
-bool save_prompt_waits(const AppState& state) {
-    return recovery_offer_pending(state) || state.file_changed_prompt.has_value();
+bool save_prompt_waits(const AppState& app) {
+    return recovery_offer_pending(app) || app.file_changed_prompt.has_value();
 }
 
 // The question wraps within the main window: with many unsaved documents, or a long path, it
@@ -91,141 +91,141 @@ void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseCho
 
 }  // namespace
 
-std::vector<std::string> collect_unsaved_tabs(const AppState& state) {
-    std::vector<std::string> names = collect_unsaved_documents(state.active_session());
-    for (std::size_t i = 0; i < tab_count(state); ++i) {
-        if (i == state.active_tab) continue;
-        if (const DocumentSession* session = session_of_tab(state, i)) {
+std::vector<std::string> collect_unsaved_tabs(const AppState& app) {
+    std::vector<std::string> names = collect_unsaved_documents(app.active_session());
+    for (std::size_t i = 0; i < tab_count(app); ++i) {
+        if (i == app.active_tab) continue;
+        if (const DocumentSession* session = session_of_tab(app, i)) {
             for (auto& name : collect_unsaved_documents(*session)) names.push_back(std::move(name));
         }
     }
     return names;
 }
 
-bool can_close_window(AppState& state) {
-    if (state.close_confirmed) return true;
-    if (collect_unsaved_tabs(state).empty()) return true;
-    if (state.close_prompt_open && !state.close_pending_tab) return false;
+bool can_close_window(AppState& app) {
+    if (app.close_confirmed) return true;
+    if (collect_unsaved_tabs(app).empty()) return true;
+    if (app.close_prompt_open && !app.close_pending_tab) return false;
     // The close prompt takes the place of every other question the window was asking.
-    state.parked_command.reset();
-    state.save_part_changes_prompt.reset();
-    drawing_mode_state(state.active_session()).return_prompt_open = false;
-    state.close_pending_tab.reset();
-    state.close_prompt_open = true;
+    app.parked_command.reset();
+    app.save_part_changes_prompt.reset();
+    drawing_mode_state(app.active_session()).return_prompt_open = false;
+    app.close_pending_tab.reset();
+    app.close_prompt_open = true;
     return false;
 }
 
-std::vector<std::string> close_prompt_names(const AppState& state) {
-    return state.close_pending_tab ? collect_unsaved_documents(state.active_session()) : collect_unsaved_tabs(state);
+std::vector<std::string> close_prompt_names(const AppState& app) {
+    return app.close_pending_tab ? collect_unsaved_documents(app.active_session()) : collect_unsaved_tabs(app);
 }
 
-bool resolve_close_prompt(AppState& state, CloseChoice choice) {
-    if (!state.close_prompt_open) return false;
-    if (state.close_pending_tab) {
+bool resolve_close_prompt(AppState& app, CloseChoice choice) {
+    if (!app.close_prompt_open) return false;
+    if (app.close_pending_tab) {
         switch (choice) {
             case CloseChoice::Save: {
-                save_active(state);
+                save_active(app);
                 // The file changed on disk: the tab stays while that question is answered.
-                if (state.file_changed_prompt) {
-                    close_the_prompt(state);
+                if (app.file_changed_prompt) {
+                    close_the_prompt(app);
                     return false;
                 }
-                if (!collect_unsaved_documents(state.active_session()).empty()) return false;
-                close_the_prompt(state);
+                if (!collect_unsaved_documents(app.active_session()).empty()) return false;
+                close_the_prompt(app);
                 // The save's report names the file it wrote and stays true once the tab is gone;
                 // closing the last tab reports the fresh part that replaces it instead.
-                const bool others_stay = tab_count(state) > 1;
-                std::string saved = std::move(state.status_text);
-                close_active_session(state);
-                if (others_stay) state.status_text = std::move(saved);
+                const bool others_stay = tab_count(app) > 1;
+                std::string saved = std::move(app.status_text);
+                close_active_session(app);
+                if (others_stay) app.status_text = std::move(saved);
                 return false;
             }
             case CloseChoice::DontSave:
-                discard_autosave_backup(state.active_session(), kAllKinds);
-                close_the_prompt(state);
-                close_active_session(state);
+                discard_autosave_backup(app.active_session(), kAllKinds);
+                close_the_prompt(app);
+                close_active_session(app);
                 return false;
-            case CloseChoice::Cancel: close_the_prompt(state); return false;
+            case CloseChoice::Cancel: close_the_prompt(app); return false;
         }
         return false;
     }
     switch (choice) {
         case CloseChoice::Save:
-            for_each_tab_activated(state, [&] {
-                if (!state.file_changed_prompt) save_active(state);
+            for_each_tab_activated(app, [&] {
+                if (!app.file_changed_prompt) save_active(app);
             });
             // A save held back by a file changed on disk: the window stays while that question is
             // answered, and closing it asks again.
-            if (state.file_changed_prompt) {
-                close_the_prompt(state);
+            if (app.file_changed_prompt) {
+                close_the_prompt(app);
                 return false;
             }
-            if (!collect_unsaved_tabs(state).empty()) return false;
+            if (!collect_unsaved_tabs(app).empty()) return false;
             break;
         case CloseChoice::DontSave:
-            for_each_tab_activated(state, [&] { discard_autosave_backup(state.active_session(), kAllKinds); });
+            for_each_tab_activated(app, [&] { discard_autosave_backup(app.active_session(), kAllKinds); });
             break;
-        case CloseChoice::Cancel: close_the_prompt(state); return false;
+        case CloseChoice::Cancel: close_the_prompt(app); return false;
     }
-    close_the_prompt(state);
-    state.close_confirmed = true;
+    close_the_prompt(app);
+    app.close_confirmed = true;
     return true;
 }
 
-bool save_changes_before_closing_dialog(AppState& state, UiContext& ctx) {
+bool save_changes_before_closing_dialog(AppState& app, UiContext& ctx) {
     constexpr const char* kTitle = "Save Changes Before Closing";
-    if (!state.close_prompt_open) {
+    if (!app.close_prompt_open) {
         forget_modal_prompt(kTitle);
         return false;
     }
     std::optional<CloseChoice> answer;
-    if (!save_prompt_waits(state) && begin_modal_prompt(ctx, kTitle)) {
-        close_prompt_body(ctx, joined(close_prompt_names(state)), answer);
+    if (!save_prompt_waits(app) && begin_modal_prompt(ctx, kTitle)) {
+        close_prompt_body(ctx, joined(close_prompt_names(app)), answer);
         end_modal_prompt(ctx);
     }
-    return answer && resolve_close_prompt(state, *answer);
+    return answer && resolve_close_prompt(app, *answer);
 }
 
-void unsaved_changes_dialog(AppState& state, UiContext& ctx) {
+void unsaved_changes_dialog(AppState& app, UiContext& ctx) {
     constexpr const char* kTitle = "Unsaved Changes";
-    if (!state.parked_command) {
+    if (!app.parked_command) {
         forget_modal_prompt(kTitle);
         return;
     }
     std::optional<CloseChoice> answer;
-    if (!save_prompt_waits(state) && begin_modal_prompt(ctx, kTitle)) {
-        unsaved_changes_body(ctx, state.active_session(), answer);
+    if (!save_prompt_waits(app) && begin_modal_prompt(ctx, kTitle)) {
+        unsaved_changes_body(ctx, app.active_session(), answer);
         end_modal_prompt(ctx);
     }
-    if (answer) resolve_parked_command(state, static_cast<std::uint8_t>(*answer));
+    if (answer) resolve_parked_command(app, static_cast<std::uint8_t>(*answer));
 }
 
-void save_part_changes_dialog(AppState& state, UiContext& ctx) {
+void save_part_changes_dialog(AppState& app, UiContext& ctx) {
     constexpr const char* kTitle = "Save Part Changes";
-    if (!state.save_part_changes_prompt || state.save_part_changes_prompt->answer) {
+    if (!app.save_part_changes_prompt || app.save_part_changes_prompt->answer) {
         forget_modal_prompt(kTitle);
         return;
     }
-    SavePartChangesPrompt& prompt = *state.save_part_changes_prompt;
-    if (!save_prompt_waits(state) && begin_modal_prompt(ctx, kTitle)) {
+    SavePartChangesPrompt& prompt = *app.save_part_changes_prompt;
+    if (!save_prompt_waits(app) && begin_modal_prompt(ctx, kTitle)) {
         save_part_changes_body(ctx, prompt.part_name, prompt.assembly_name, prompt.answer);
         end_modal_prompt(ctx);
     }
 }
 
-void file_changed_dialog(AppState& state, UiContext& ctx) {
+void file_changed_dialog(AppState& app, UiContext& ctx) {
     constexpr const char* kTitle = "File Changed on Disk";
-    if (!state.file_changed_prompt) {
+    if (!app.file_changed_prompt) {
         forget_modal_prompt(kTitle);
         return;
     }
     std::optional<FileChangedChoice> answer;
-    if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
-        file_changed_body(ctx, *state.file_changed_prompt, active_document_is_dirty(state.active_session()),
-                          !assembly_tab_state(state.active_session()).in_context_edit, answer);
+    if (!recovery_offer_pending(app) && begin_modal_prompt(ctx, kTitle)) {
+        file_changed_body(ctx, *app.file_changed_prompt, active_document_is_dirty(app.active_session()),
+                          !assembly_tab_state(app.active_session()).in_context_edit, answer);
         end_modal_prompt(ctx);
     }
-    if (answer) resolve_file_changed_prompt(state, *answer);
+    if (answer) resolve_file_changed_prompt(app, *answer);
 }
 
 void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab_unsaved, bool save_as_available,
@@ -264,8 +264,8 @@ void close_prompt_body(UiContext& ctx, std::string_view joined_titles, std::opti
     prompt_body(ctx, fmt::format("Save changes to {} before closing?", joined_titles), answer);
 }
 
-void unsaved_changes_body(UiContext& ctx, const DocumentSession& state, std::optional<CloseChoice>& answer) {
-    prompt_body(ctx, fmt::format("Save changes to {}?", session_tab_title(state)), answer);
+void unsaved_changes_body(UiContext& ctx, const DocumentSession& session, std::optional<CloseChoice>& answer) {
+    prompt_body(ctx, fmt::format("Save changes to {}?", session_tab_title(session)), answer);
 }
 
 }  // namespace cad::ui

@@ -24,23 +24,23 @@ namespace cad::ui {
 // Asked when the window is to close: true when nothing is unsaved or the user already let it
 // close; otherwise opens the close prompt for the whole window (dropping a parked command and a
 // "Save Part Changes" prompt, widening a prompt open for one tab) and answers false.
-bool can_close_window(AppState& state);
+bool can_close_window(AppState& app);
 
 // Each frame while the close prompt is open: the window listing the unsaved documents; true when
 // the window is to close now.
-bool save_changes_before_closing_dialog(AppState& state, UiContext& ctx);
+bool save_changes_before_closing_dialog(AppState& app, UiContext& ctx);
 // What an answer of the close prompt does; true when the window is to close now.
-bool resolve_close_prompt(AppState& state, CloseChoice choice);
+bool resolve_close_prompt(AppState& app, CloseChoice choice);
 
 // Each frame while a command is parked: "Unsaved Changes"; the answer releases or drops it.
-void unsaved_changes_dialog(AppState& state, UiContext& ctx);
+void unsaved_changes_dialog(AppState& app, UiContext& ctx);
 // Each frame while the in-context part edit asks: "Save Part Changes"; the answer is recorded in
 // the prompt for the edit to act on.
-void save_part_changes_dialog(AppState& state, UiContext& ctx);
+void save_part_changes_dialog(AppState& app, UiContext& ctx);
 
 // Each frame while a save or an open waits on a file changed on disk: "File Changed on Disk", its
 // answer given to resolve_file_changed_prompt (app_files.h).
-void file_changed_dialog(AppState& state, UiContext& ctx);
+void file_changed_dialog(AppState& app, UiContext& ctx);
 // Its body: the question, then "Overwrite", "Save As…", "Cancel" for a save, or "Reload", "Keep
 // This Version" for an open (the question warns when the tab holds unsaved changes); Escape
 // answers Cancel or Keep. "Save As…" is disabled, saying why, when the tab cannot save under
@@ -52,14 +52,14 @@ void file_changed_body(UiContext& ctx, const FileChangedPrompt& prompt, bool tab
 void save_part_changes_body(UiContext& ctx, std::string_view part, std::string_view assembly,
                             std::optional<CloseChoice>& answer);
 void close_prompt_body(UiContext& ctx, std::string_view joined_titles, std::optional<CloseChoice>& answer);
-void unsaved_changes_body(UiContext& ctx, const DocumentSession& state, std::optional<CloseChoice>& answer);
+void unsaved_changes_body(UiContext& ctx, const DocumentSession& session, std::optional<CloseChoice>& answer);
 
 // The unsaved documents of every open tab, one text each: the active tab's first, then the
 // parked tabs in order.
-std::vector<std::string> collect_unsaved_tabs(const AppState& state);
+std::vector<std::string> collect_unsaved_tabs(const AppState& app);
 
 // The names the close prompt lists: every unsaved document of every tab for the window (the
 // active tab's first), the active tab's alone when one tab is closing.
-std::vector<std::string> close_prompt_names(const AppState& state);
+std::vector<std::string> close_prompt_names(const AppState& app);
 
 }  // namespace cad::ui

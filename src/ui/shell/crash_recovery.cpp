@@ -41,22 +41,22 @@ bool same_backup(const RecoveryCandidate& a, const RecoveryCandidate& b) {
 
 // The tab that holds the document, when it has unsaved work of its own: recovering into it would
 // throw that work away.
-bool document_edited_in_a_tab(const AppState& state, const std::optional<std::filesystem::path>& document) {
+bool document_edited_in_a_tab(const AppState& app, const std::optional<std::filesystem::path>& document) {
     if (!document) return false;
-    const auto index = tab_index_for_path(state, *document);
+    const auto index = tab_index_for_path(app, *document);
     if (!index) return false;
-    const DocumentSession* session = session_of_tab(state, *index);
+    const DocumentSession* session = session_of_tab(app, *index);
     return session && session_has_unsaved_changes(*session);
 }
 
 // A copy of the backup's bytes under a new untitled backup name, for a recovery that must not
 // share the backup beside a document another tab keeps writing.
-std::expected<std::filesystem::path, std::string> copy_to_untitled_backup(const AppState& state, DocumentKind kind,
+std::expected<std::filesystem::path, std::string> copy_to_untitled_backup(const AppState& app, DocumentKind kind,
                                                                           const std::string& bytes) {
     std::error_code ec;
-    std::filesystem::create_directories(state.autosave_dir, ec);
-    if (ec) return std::unexpected(fmt::format("cannot create {}: {}", state.autosave_dir.string(), ec.message()));
-    const auto copy = unsaved_autosave_path(state.autosave_dir, next_autosave_id(), kind);
+    std::filesystem::create_directories(app.autosave_dir, ec);
+    if (ec) return std::unexpected(fmt::format("cannot create {}: {}", app.autosave_dir.string(), ec.message()));
+    const auto copy = unsaved_autosave_path(app.autosave_dir, next_autosave_id(), kind);
     if (auto written = write_file_atomically(bytes, copy); !written)
         return std::unexpected(written.error().to_string());
     return copy;
@@ -73,48 +73,48 @@ struct RecoveredDocument {
 
 // The recovered document becomes the live tab's document, as a freshly opened file does, but the
 // camera keeps its pose. An assembly comes with a fresh part beside it.
-void install_recovered(AppState& state, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
+void install_recovered(AppState& app, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
                        std::filesystem::path restored_from) {
     // A part edited in the context of the tab's assembly goes with the document it belonged to.
-    assembly_tab_state(state.active_session()).in_context_edit.reset();
-    state.save_part_changes_prompt.reset();
+    assembly_tab_state(app.active_session()).in_context_edit.reset();
+    app.save_part_changes_prompt.reset();
     std::optional<std::filesystem::path> drawing_path;
     if (recovered.kind == DocumentKind::Drawing) {
         // The drawing comes back in drawing mode beside a fresh part, as an opened drawing does;
         // the tab's file names its drawing, not a model.
-        state.active_session().part = new_part_document("Part1");
-        state.active_session().part.units = state.default_units;
+        app.active_session().part = new_part_document("Part1");
+        app.active_session().part.units = app.default_units;
         drawing_path = std::exchange(path, std::nullopt);
     } else if (recovered.kind == DocumentKind::Assembly) {
-        state.active_session().part = new_part_document("Part1");
-        state.active_session().part.units = state.default_units;
-        reset_assembly_caches(state.active_session(), std::move(recovered.assembly));
-        state.active_session().assembly_history() = AssemblyUndoStack{};
-        state.active_session().editor_mode = EditorMode::Assembly;
+        app.active_session().part = new_part_document("Part1");
+        app.active_session().part.units = app.default_units;
+        reset_assembly_caches(app.active_session(), std::move(recovered.assembly));
+        app.active_session().assembly_history() = AssemblyUndoStack{};
+        app.active_session().editor_mode = EditorMode::Assembly;
     } else {
-        state.active_session().part = std::move(recovered.part);
-        state.active_session().editor_mode = EditorMode::Part;
+        app.active_session().part = std::move(recovered.part);
+        app.active_session().editor_mode = EditorMode::Part;
     }
-    state.active_session().part_history() = PartUndoStack{};
-    state.active_session().part_saved_revision = state.active_session().part_history().current_revision;
-    state.active_session().assembly_saved_revision = state.active_session().assembly_history().current_revision;
-    state.active_session().active_sketch.reset();
-    state.active_session().selection.clear();
-    state.active_session().hovered.reset();
-    state.active_session().file_path = std::move(path);
-    reset_rebuild_state(state);
-    forget_typed_equations(state.active_session());
-    if (recovered.kind == DocumentKind::Part) request_rebuild(state.active_session());
-    state.active_session().fit_view_after_rebuild = false;
+    app.active_session().part_history() = PartUndoStack{};
+    app.active_session().part_saved_revision = app.active_session().part_history().current_revision;
+    app.active_session().assembly_saved_revision = app.active_session().assembly_history().current_revision;
+    app.active_session().active_sketch.reset();
+    app.active_session().selection.clear();
+    app.active_session().hovered.reset();
+    app.active_session().file_path = std::move(path);
+    reset_rebuild_state(app);
+    forget_typed_equations(app.active_session());
+    if (recovered.kind == DocumentKind::Part) request_rebuild(app.active_session());
+    app.active_session().fit_view_after_rebuild = false;
     if (recovered.kind == DocumentKind::Drawing)
-        enter_drawing_state(state.active_session(), std::move(recovered.drawing), drawing_path);
+        enter_drawing_state(app.active_session(), std::move(recovered.drawing), drawing_path);
     // Marked before the discard, so that the discard keeps the file the document came from.
-    state.active_session().restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
-    discard_autosave_backup(state.active_session(), kAllKinds);
-    state.active_session().last_autosave = std::chrono::steady_clock::now();
+    app.active_session().restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
+    discard_autosave_backup(app.active_session(), kAllKinds);
+    app.active_session().last_autosave = std::chrono::steady_clock::now();
     // A recovered assembly is rebuilt from its part files as they are now and its mates solved on
     // them, as an opened one is: its parts may have changed since the backup was written.
-    if (recovered.kind == DocumentKind::Assembly) cmd_rebuild_now(state);
+    if (recovered.kind == DocumentKind::Assembly) cmd_rebuild_now(app);
 }
 
 std::expected<RecoveredDocument, std::string> read_backup(const std::filesystem::path& backup) {
@@ -153,35 +153,35 @@ std::string more_backups_text(std::size_t queued) {
 namespace {
 
 // Drops the candidate from the queue and shows the next one when it was the one shown.
-void finish_candidate(AppState& state, const RecoveryCandidate& candidate) {
-    std::erase_if(state.recovery_queue(), [&](const RecoveryCandidate& c) { return same_backup(c, candidate); });
-    if (state.recovery_candidate() && !same_backup(*state.recovery_candidate(), candidate)) return;
-    state.recovery_candidate().reset();
-    if (!state.recovery_queue().empty()) {
-        state.recovery_candidate() = std::move(state.recovery_queue().front());
-        state.recovery_queue().pop_front();
+void finish_candidate(AppState& app, const RecoveryCandidate& candidate) {
+    std::erase_if(app.recovery_queue(), [&](const RecoveryCandidate& c) { return same_backup(c, candidate); });
+    if (app.recovery_candidate() && !same_backup(*app.recovery_candidate(), candidate)) return;
+    app.recovery_candidate().reset();
+    if (!app.recovery_queue().empty()) {
+        app.recovery_candidate() = std::move(app.recovery_queue().front());
+        app.recovery_queue().pop_front();
     }
 }
 
 // Deletes the backup: "Discarded {}", or "Discard failed: {}" and the candidate stays.
-bool discard_backup(AppState& state, const RecoveryCandidate& candidate) {
+bool discard_backup(AppState& app, const RecoveryCandidate& candidate) {
     std::error_code ec;
     if (!std::filesystem::remove(candidate.autosave_path, ec) || ec) {
         if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        state.status_text = fmt::format("Discard failed: {}", ec.message());
+        app.status_text = fmt::format("Discard failed: {}", ec.message());
         return false;
     }
-    state.status_text = fmt::format("Discarded {}", candidate.autosave_path.string());
-    finish_candidate(state, candidate);
+    app.status_text = fmt::format("Discarded {}", candidate.autosave_path.string());
+    finish_candidate(app, candidate);
     return true;
 }
 
 }  // namespace
 
-bool recover_backup(AppState& state, const RecoveryCandidate& candidate) {
+bool recover_backup(AppState& app, const RecoveryCandidate& candidate) {
     const std::filesystem::path& backup = candidate.autosave_path;
     auto fail = [&](const std::string& error) {
-        state.status_text = "Recovery failed: " + error;
+        app.status_text = "Recovery failed: " + error;
         return false;
     };
     // Read and parsed before any tab changes, so that a failure leaves every tab as it was.
@@ -190,48 +190,48 @@ bool recover_backup(AppState& state, const RecoveryCandidate& candidate) {
 
     std::optional<std::filesystem::path> document = candidate.document_path;
     std::filesystem::path restored_from = backup;
-    if (document_edited_in_a_tab(state, document)) {
-        auto copy = copy_to_untitled_backup(state, recovered->kind, recovered->bytes);
+    if (document_edited_in_a_tab(app, document)) {
+        auto copy = copy_to_untitled_backup(app, recovered->kind, recovered->bytes);
         if (!copy) return fail(copy.error());
         restored_from = std::move(*copy);
         document.reset();
     } else if (document) {
-        find_tab_by_path(state, *document);
+        find_tab_by_path(app, *document);
     }
-    prepare_tab_for_open(state, document);
-    install_recovered(state, std::move(*recovered), document, std::move(restored_from));
-    finish_candidate(state, candidate);
-    state.status_text = fmt::format("Recovered from {}", backup.string());
+    prepare_tab_for_open(app, document);
+    install_recovered(app, std::move(*recovered), document, std::move(restored_from));
+    finish_candidate(app, candidate);
+    app.status_text = fmt::format("Recovered from {}", backup.string());
     return true;
 }
 
-void answer_recovery(AppState& state, RecoveryAnswer answer) {
-    if (!state.recovery_candidate()) return;
-    const RecoveryCandidate shown = *state.recovery_candidate();
+void answer_recovery(AppState& app, RecoveryAnswer answer) {
+    if (!app.recovery_candidate()) return;
+    const RecoveryCandidate shown = *app.recovery_candidate();
     switch (answer) {
-        case RecoveryAnswer::Recover: recover_backup(state, shown); return;
-        case RecoveryAnswer::Discard: discard_backup(state, shown); return;
+        case RecoveryAnswer::Recover: recover_backup(app, shown); return;
+        case RecoveryAnswer::Discard: discard_backup(app, shown); return;
         case RecoveryAnswer::RecoverAll:
-            while (state.recovery_candidate()) {
-                const RecoveryCandidate next = *state.recovery_candidate();
-                if (!recover_backup(state, next)) return;  // that one stays shown
+            while (app.recovery_candidate()) {
+                const RecoveryCandidate next = *app.recovery_candidate();
+                if (!recover_backup(app, next)) return;  // that one stays shown
             }
             return;
     }
 }
 
-void crash_recovery_dialog(AppState& state, UiContext& ctx) {
+void crash_recovery_dialog(AppState& app, UiContext& ctx) {
     constexpr const char* kTitle = "Crash Recovery";
-    if (!state.recovery_candidate()) {
-        if (state.recovery_queue().empty()) {
+    if (!app.recovery_candidate()) {
+        if (app.recovery_queue().empty()) {
             forget_modal_prompt(kTitle);
             return;
         }
-        state.recovery_candidate() = std::move(state.recovery_queue().front());
-        state.recovery_queue().pop_front();
+        app.recovery_candidate() = std::move(app.recovery_queue().front());
+        app.recovery_queue().pop_front();
     }
-    const RecoveryCandidate shown = *state.recovery_candidate();
-    const std::size_t queued = state.recovery_queue().size();
+    const RecoveryCandidate shown = *app.recovery_candidate();
+    const std::size_t queued = app.recovery_queue().size();
     std::optional<RecoveryAnswer> answer;
     bool open = true;
     if (begin_modal_prompt(ctx, kTitle, &open)) {
@@ -249,8 +249,8 @@ void crash_recovery_dialog(AppState& state, UiContext& ctx) {
         }
         end_modal_prompt(ctx);
     }
-    if (answer) answer_recovery(state, *answer);
-    if (!open) finish_candidate(state, shown);
+    if (answer) answer_recovery(app, *answer);
+    if (!open) finish_candidate(app, shown);
 }
 
 }  // namespace cad::ui

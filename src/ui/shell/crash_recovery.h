@@ -24,14 +24,14 @@ enum class RecoveryAnswer : std::uint8_t { Recover = 0, Discard = 1, RecoverAll 
 
 // Each frame: shows the candidate (taking the next queued one when none is shown) and acts on
 // the answer; closing the window skips the candidate, whose file stays.
-void crash_recovery_dialog(AppState& state, UiContext& ctx);
+void crash_recovery_dialog(AppState& app, UiContext& ctx);
 
 // Acts on an answer for the candidate shown (also what the window's buttons do).
-void answer_recovery(AppState& state, RecoveryAnswer answer);
+void answer_recovery(AppState& app, RecoveryAnswer answer);
 
 // Loads the backup into a tab and marks it restored from that backup. On failure the status
 // line says "Recovery failed: {}", no tab changes and the candidate stays. True on success.
-bool recover_backup(AppState& state, const RecoveryCandidate& candidate);
+bool recover_backup(AppState& app, const RecoveryCandidate& candidate);
 
 // The texts of the window for the candidate shown with `queued` more after it.
 std::string more_backups_text(std::size_t queued);

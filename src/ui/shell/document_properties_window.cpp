@@ -10,14 +10,14 @@
 
 namespace cad::ui {
 
-void document_details_units(UiContext& ctx, DocumentSession& state) {
+void document_details_units(UiContext& ctx, DocumentSession& session) {
     label(ctx, "Document details", kHeadingStyle);
-    hint_text_label(ctx, fmt::format("Units: {}", unit_system_name(state.part.units)));
-    UnitSystem units = state.part.units;
+    hint_text_label(ctx, fmt::format("Units: {}", unit_system_name(session.part.units)));
+    UnitSystem units = session.part.units;
     if (choice_combo(ctx, "Units", "document_units", unit_system_name(units), units, document_unit_choices))
-        change_document_units(state, units);
+        change_document_units(session, units);
     spaced_separator(6.0f);
-    property_rows_editor(ctx, state);
+    property_rows_editor(ctx, session);
 }
 
 }  // namespace cad::ui

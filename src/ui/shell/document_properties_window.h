@@ -8,6 +8,6 @@
 
 namespace cad::ui {
 
-void document_details_units(UiContext& ctx, DocumentSession& state);
+void document_details_units(UiContext& ctx, DocumentSession& session);
 
 }  // namespace cad::ui

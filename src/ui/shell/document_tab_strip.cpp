@@ -90,19 +90,19 @@ std::vector<std::string> tab_labels(std::span<const TabNameSource> names) {
     return document_tab_unique_names(views);
 }
 
-std::vector<DocumentTabEntry> document_tab(const AppState& state) {
+std::vector<DocumentTabEntry> document_tab(const AppState& app) {
     std::vector<DocumentTabEntry> entries;
     std::vector<TabNameSource> names;
-    const std::size_t count = tab_count(state);
+    const std::size_t count = tab_count(app);
     for (std::size_t i = 0; i < count; ++i) {
-        const DocumentSession* session = session_of_tab(state, i);
+        const DocumentSession* session = session_of_tab(app, i);
         if (!session) continue;
         DocumentTabEntry e;
         e.name = document_tab_name(*session);
         e.path = tab_primary_path(*session);
         e.index = i;
         e.dirty = session_has_unsaved_changes(*session);
-        e.active = i == state.active_tab;
+        e.active = i == app.active_tab;
         e.kind = tab_kind(*session);
         names.push_back({e.name, e.path});
         entries.push_back(std::move(e));
@@ -116,19 +116,19 @@ namespace {
 
 // Applies a tab action: Switch makes that tab live, Close asks to close it (the unsaved-changes
 // prompt decides when it holds unsaved work). Both run once the panels are drawn.
-void apply_tab_action(AppState& state, const TabAction& action) {
+void apply_tab_action(AppState& app, const TabAction& action) {
     switch (action.kind) {
-        case TabAction::Kind::Switch: dispatch_app_command(state, command::switch_tab(action.index)); return;
-        case TabAction::Kind::Close: dispatch_app_command(state, command::close_tab(action.index)); return;
+        case TabAction::Kind::Switch: dispatch_app_command(app, command::switch_tab(action.index)); return;
+        case TabAction::Kind::Close: dispatch_app_command(app, command::close_tab(action.index)); return;
     }
 }
 
 }  // namespace
 
-std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& state, PanelLayout& layout) {
-    const std::vector<DocumentTabEntry> entries = document_tab(state);
+std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& app, PanelLayout& layout) {
+    const std::vector<DocumentTabEntry> entries = document_tab(app);
     if (entries.size() < 2) return std::nullopt;
-    const TreePalette& palette = tree_palette(state.theme == ThemeMode::dark);
+    const TreePalette& palette = tree_palette(app.theme == ThemeMode::dark);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(to_imgui_color(palette[kPanelFillEntry])));
     const Rect rect = begin_side_panel(ctx, layout, PanelSide::Top, "document_tabs",
@@ -142,7 +142,7 @@ std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& state, PanelLay
     tab_strip_scroll_area(ctx, palette[kBorderEntry], kDocumentTabStripHeight,
                           [&] { action = document_tabs(ctx, entries, palette); });
     end_panel();
-    if (action) apply_tab_action(state, *action);
+    if (action) apply_tab_action(app, *action);
     return rect;
 }
 
@@ -150,28 +150,28 @@ bool frame_window_closes(bool open_after_frame, bool escape_pressed, bool widget
     return !open_after_frame || (escape_pressed && !widget_has_focus);
 }
 
-void offset_plane_dialog(AppState& state, UiContext& ctx) {
-    if (!sketch_live_tab(state).offset_plane_window_open) return;
+void offset_plane_dialog(AppState& app, UiContext& ctx) {
+    if (!sketch_live_tab(app).offset_plane_window_open) return;
     const bool focus_held = keyboard_held_by_widget();
     bool open = true;
     if (begin_chrome_window(ctx, "New Sketch on Offset Plane", kOffsetPlaneWindowWidth, open))
-        offset_plane_body(ctx, state);
+        offset_plane_body(ctx, app);
     end_chrome_window();
     if (frame_window_closes(open, ctx.input().key_pressed(Key::Escape), focus_held))
-        sketch_live_tab(state).offset_plane_window_open = false;
+        sketch_live_tab(app).offset_plane_window_open = false;
 }
 
-void sheet_metal_tables_window(AppState& state, UiContext& ctx) {
-    if (!part_tab_state(state.active_session()).sheet_metal_tables_open) return;
+void sheet_metal_tables_window(AppState& app, UiContext& ctx) {
+    if (!part_tab_state(app.active_session()).sheet_metal_tables_open) return;
     bool open = true;
     bool close_asked = false;
     bool load_asked = false;
     if (begin_chrome_window(ctx, "Sheet Metal Tables", kSheetMetalTablesWidth, open)) {
-        sheet_metal_tables_pane(ctx, state, load_asked, close_asked);
+        sheet_metal_tables_pane(ctx, app, load_asked, close_asked);
     }
     end_chrome_window();
-    part_tab_state(state.active_session()).sheet_metal_tables_open = close_asked ? false : open;
-    if (load_asked) load_sheet_metal_tables_file(state);
+    part_tab_state(app.active_session()).sheet_metal_tables_open = close_asked ? false : open;
+    if (load_asked) load_sheet_metal_tables_file(app);
 }
 
 }  // namespace cad::ui

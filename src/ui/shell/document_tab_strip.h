@@ -41,15 +41,15 @@ std::vector<std::string> tab_labels(std::span<const TabNameSource> names);
 std::string document_tab_name(const DocumentSession& session);
 
 // The entries of the open documents in tab order, with their labels; vacant slots give none.
-std::vector<DocumentTabEntry> document_tab(const AppState& state);
+std::vector<DocumentTabEntry> document_tab(const AppState& app);
 
 // The strip: nothing with fewer than two tabs; otherwise a 26-point panel on top of what the
 // layout has left, filled with the theme's panel fill. Returns the panel's rectangle when shown.
-std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& state, PanelLayout& layout);
+std::optional<Rect> document_tab_strip(UiContext& ctx, AppState& app, PanelLayout& layout);
 
 // The two windows, drawn while their flags are set.
-void offset_plane_dialog(AppState& state, UiContext& ctx);
-void sheet_metal_tables_window(AppState& state, UiContext& ctx);
+void offset_plane_dialog(AppState& app, UiContext& ctx);
+void sheet_metal_tables_window(AppState& app, UiContext& ctx);
 
 // Whether a window closes after its frame: its close box was used, or Escape was pressed while no
 // widget holds the keyboard.

@@ -32,19 +32,19 @@ float pill_width(UiContext& ctx, std::string_view text) { return status_text_wid
 
 }  // namespace
 
-std::string editing_banner_text(const DocumentSession& state) {
+std::string editing_banner_text(const DocumentSession& session) {
     const auto name_of = [&](const auto& sketches) -> const auto* {
-        const auto it = state.active_sketch ? sketches.find(*state.active_sketch) : sketches.end();
+        const auto it = session.active_sketch ? sketches.find(*session.active_sketch) : sketches.end();
         return it == sketches.end() ? nullptr : &it->second;
     };
-    switch (state.editor_mode) {
+    switch (session.editor_mode) {
         case EditorMode::Part: return "Editing Part";
         case EditorMode::Sketch: {
-            const SketchNode* node = name_of(state.part.sketches);
+            const SketchNode* node = name_of(session.part.sketches);
             return "Editing " + (node ? node->name : std::string());
         }
         case EditorMode::Sketch3d: {
-            const Sketch3dNode* node = name_of(state.part.sketches_3d);
+            const Sketch3dNode* node = name_of(session.part.sketches_3d);
             if (!node) return "Editing  (XY)";
             const auto plane = static_cast<std::size_t>(node->sketch.active_plane);
             return fmt::format("Editing {} ({})", node->name, sketch::kActivePlaneNames.at(plane));
@@ -61,15 +61,15 @@ std::optional<std::string_view> profile_cancel_caption(ProfileCommandKind kind) 
     return kCancelCaptions[index];
 }
 
-std::optional<EditingBannerButton> editing_banner_button(const AppState& state) {
+std::optional<EditingBannerButton> editing_banner_button(const AppState& app) {
     using Action = EditingBannerButton::Action;
-    if (is_command_available(state, AppCommand(CommandKind::ReturnToAssembly))) {
-        if (const std::optional<std::string> name = parent_assembly_name(state))
+    if (is_command_available(app, AppCommand(CommandKind::ReturnToAssembly))) {
+        if (const std::optional<std::string> name = parent_assembly_name(app))
             return EditingBannerButton{Action::ReturnToAssembly, fmt::format("Back to {}", *name),
                                        "Go back to the assembly this part was opened from"};
     }
-    if (state.active_session().editor_mode == EditorMode::Sketch) {
-        if (const std::optional<ProfileCommandKind> kind = waiting_profile_feature(ConstPartContext{state})) {
+    if (app.active_session().editor_mode == EditorMode::Sketch) {
+        if (const std::optional<ProfileCommandKind> kind = waiting_profile_feature(ConstPartContext{app})) {
             if (const std::optional<std::string_view> caption = profile_cancel_caption(*kind))
                 return EditingBannerButton{Action::CancelProfileFeature, std::string(*caption), {}};
         }
@@ -77,15 +77,15 @@ std::optional<EditingBannerButton> editing_banner_button(const AppState& state) 
     return std::nullopt;
 }
 
-float editing_banner_width(UiContext& ctx, const AppState& state) {
-    float width = pill_width(ctx, editing_banner_text(state.active_session()));
-    if (const std::optional<EditingBannerButton> button = editing_banner_button(state))
+float editing_banner_width(UiContext& ctx, const AppState& app) {
+    float width = pill_width(ctx, editing_banner_text(app.active_session()));
+    if (const std::optional<EditingBannerButton> button = editing_banner_button(app))
         width += kButtonGap + status_button_width(ctx, button->caption);
     return width;
 }
 
-void editing_context_banner(UiContext& ctx, AppState& state, const StatusBarPalette& palette) {
-    const std::string text = editing_banner_text(state.active_session());
+void editing_context_banner(UiContext& ctx, AppState& app, const StatusBarPalette& palette) {
+    const std::string text = editing_banner_text(app.active_session());
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const Rect pill =
         Rect::from_min_size({at.x, at.y}, {pill_width(ctx, text), ImGui::GetTextLineHeight() + 2.0f * kPadY});
@@ -95,15 +95,15 @@ void editing_context_banner(UiContext& ctx, AppState& state, const StatusBarPale
     ImGui::SetCursorScreenPos({at.x + kPadX, at.y + kPadY});
     status_label(ctx, text, palette[palette_entry::kPrimaryText]);
 
-    const std::optional<EditingBannerButton> button = editing_banner_button(state);
+    const std::optional<EditingBannerButton> button = editing_banner_button(app);
     if (!button) return;
     ImGui::SetCursorScreenPos({pill.max.x + kButtonGap, at.y});
     if (!status_button(ctx, button->caption, palette[palette_entry::kPrimaryText], true, button->hover).clicked) return;
     switch (button->action) {
         case EditingBannerButton::Action::ReturnToAssembly:
-            dispatch_app_command(state, AppCommand(CommandKind::ReturnToAssembly));
+            dispatch_app_command(app, AppCommand(CommandKind::ReturnToAssembly));
             break;
-        case EditingBannerButton::Action::CancelProfileFeature: cancel_waiting_profile_feature(state); break;
+        case EditingBannerButton::Action::CancelProfileFeature: cancel_waiting_profile_feature(app); break;
     }
 }
 

@@ -18,7 +18,7 @@
 namespace cad::ui {
 
 // The pill's text for the editor mode; a sketch that is not found leaves its name empty.
-std::string editing_banner_text(const DocumentSession& state);
+std::string editing_banner_text(const DocumentSession& session);
 
 // The button after the pill and what its click does.
 struct EditingBannerButton {
@@ -33,14 +33,14 @@ struct EditingBannerButton {
 std::optional<std::string_view> profile_cancel_caption(ProfileCommandKind kind);
 
 // The button the banner offers now, if any.
-std::optional<EditingBannerButton> editing_banner_button(const AppState& state);
+std::optional<EditingBannerButton> editing_banner_button(const AppState& app);
 
 // The banner's width at the status bar's text size: the pill (the text and 4 points each side),
 // and the button with its spacing when there is one.
-float editing_banner_width(UiContext& ctx, const AppState& state);
+float editing_banner_width(UiContext& ctx, const AppState& app);
 
 // Draws the pill at the cursor (accent border, pill fill, the text in the primary colour) and
 // the button after it; a click returns to the assembly or cancels the waiting command.
-void editing_context_banner(UiContext& ctx, AppState& state, const StatusBarPalette& palette);
+void editing_context_banner(UiContext& ctx, AppState& app, const StatusBarPalette& palette);
 
 }  // namespace cad::ui

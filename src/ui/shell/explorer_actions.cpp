@@ -42,18 +42,18 @@ bool is_folder(const std::filesystem::path& p) {
 }
 
 // The template's place in the list now: the dispatch names templates by position.
-std::optional<std::size_t> template_position(const AppState& state, const std::filesystem::path& path) {
-    const auto& list = state.template_files;
+std::optional<std::size_t> template_position(const AppState& app, const std::filesystem::path& path) {
+    const auto& list = app.template_files;
     const auto it = std::find(list.begin(), list.end(), path);
     if (it == list.end()) return std::nullopt;
     return static_cast<std::size_t>(it - list.begin());
 }
 
-void refresh_templates(AppState& state) {
-    state.template_files = list_directory_sorted(state.templates_dir);
+void refresh_templates(AppState& app) {
+    app.template_files = list_directory_sorted(app.templates_dir);
     // The recent lists are looked up again as well: Refresh is the user's way of saying the disk
     // changed.
-    shell_app_state(state).explorer_lists.built = false;
+    shell_app_state(app).explorer_lists.built = false;
 }
 
 }  // namespace
@@ -92,8 +92,8 @@ std::string open_folder_failure_text(const std::filesystem::path& folder, std::s
     return fmt::format("Could not open folder {}: {}", format_recent_entry(folder.string()), error);
 }
 
-void open_folder(PartContext state, const std::filesystem::path& folder) {
-    std::weak_ptr<RepaintTarget> repaint = state.repaint_context;
+void open_folder(PartContext context, const std::filesystem::path& folder) {
+    std::weak_ptr<RepaintTarget> repaint = context.repaint_context;
     auto on_exit = [folder, repaint](const LaunchExit& exit) {
         if (exit.success()) return;
         {
@@ -105,13 +105,13 @@ void open_folder(PartContext state, const std::filesystem::path& folder) {
     };
     auto started = launch_detached("xdg-open", {folder.string()}, std::move(on_exit));
     if (!started) {
-        state.status_text = open_folder_failure_text(folder, started.error());
+        context.status_text = open_folder_failure_text(folder, started.error());
         log_target("ui::explorer")
             ->warn("file manager did not start folder={} error={}", folder.string(), started.error());
     }
 }
 
-bool take_open_folder_reports(PartContext state) {
+bool take_open_folder_reports(PartContext context) {
     FolderReports& reports = folder_reports();
     std::vector<std::string> texts;
     {
@@ -119,34 +119,34 @@ bool take_open_folder_reports(PartContext state) {
         if (reports.texts.empty()) return false;
         texts = std::exchange(reports.texts, {});
     }
-    state.status_text = std::move(texts.back());
+    context.status_text = std::move(texts.back());
     return true;
 }
 
-void execute_explorer_actions(AppState& state, std::span<const HomePageAction> actions) {
+void execute_explorer_actions(AppState& app, std::span<const HomePageAction> actions) {
     for (const HomePageAction& action : actions) {
         std::visit(
             [&](const auto& a) {
                 using A = std::decay_t<decltype(a)>;
                 if constexpr (std::is_same_v<A, NewPartAction>) {
-                    dispatch_app_command(state, CommandKind::NewPart);
+                    dispatch_app_command(app, CommandKind::NewPart);
                 } else if constexpr (std::is_same_v<A, NewAssemblyAction>) {
-                    dispatch_app_command(state, CommandKind::NewAssembly);
+                    dispatch_app_command(app, CommandKind::NewAssembly);
                 } else if constexpr (std::is_same_v<A, NewDrawingSheetAction>) {
-                    dispatch_app_command(state, CommandKind::OpenDrawingSheet);
+                    dispatch_app_command(app, CommandKind::OpenDrawingSheet);
                 } else if constexpr (std::is_same_v<A, OpenRecentDocumentAction>) {
-                    dispatch_app_command(state, command::open_recent(a.index));
+                    dispatch_app_command(app, command::open_recent(a.index));
                 } else if constexpr (std::is_same_v<A, OpenTemplateAction>) {
                     // A new part from the template, as File > New From Template makes it: the
                     // tab's unsaved work stays, and the command's own refusals apply.
-                    if (auto i = template_position(state, a.path))
-                        dispatch_app_command(state, command::new_from_template(*i));
+                    if (auto i = template_position(app, a.path))
+                        dispatch_app_command(app, command::new_from_template(*i));
                 } else if constexpr (std::is_same_v<A, OpenFolderAction>) {
-                    open_folder(PartContext{state}, a.path);
+                    open_folder(PartContext{app}, a.path);
                 } else if constexpr (std::is_same_v<A, RefreshTemplatesAction>) {
-                    refresh_templates(state);
+                    refresh_templates(app);
                 } else if constexpr (std::is_same_v<A, GoToHistoryAction>) {
-                    apply_history_change(state, a.position);
+                    apply_history_change(app, a.position);
                 } else {
                     static_assert(sizeof(A) == 0, "every explorer action has its effect");
                 }

@@ -35,12 +35,12 @@ bool refresh_explorer_lists(ExplorerDiskLists& lists, std::span<const std::files
 std::string open_folder_failure_text(const std::filesystem::path& folder, std::string_view error);
 // Starts the file manager on `folder` (xdg-open, with the folder as its only argument); a start
 // that fails says so on the status line at once, an unsuccessful exit at a later frame.
-void open_folder(PartContext state, const std::filesystem::path& folder);
+void open_folder(PartContext context, const std::filesystem::path& folder);
 // Puts the reports of file-manager runs that ended unsuccessfully since the last call on the
 // status line (the newest last); true when there was one.
-bool take_open_folder_reports(PartContext state);
+bool take_open_folder_reports(PartContext context);
 
 // Carries the actions out in order.
-void execute_explorer_actions(AppState& state, std::span<const HomePageAction> actions);
+void execute_explorer_actions(AppState& app, std::span<const HomePageAction> actions);
 
 }  // namespace cad::ui

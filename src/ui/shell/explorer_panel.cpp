@@ -239,14 +239,14 @@ void task_pane_card(UiContext& ctx, const TreePalette& palette, ExplorerState& s
 
 // ---- the frame --------------------------------------------------------------------------------
 
-void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
-    ExplorerState& ex = explorer_state(state);
-    const bool assembly = state.active_session().editor_mode == EditorMode::Assembly;
-    explorer_edit_latch(ex, assembly, !assembly && current_edit_target(ConstSketchContext{state}).has_value());
-    take_open_folder_reports(PartContext{state});
+void explorer_panel(UiContext& ctx, AppState& app, const Rect& central) {
+    ExplorerState& ex = explorer_state(app);
+    const bool assembly = app.active_session().editor_mode == EditorMode::Assembly;
+    explorer_edit_latch(ex, assembly, !assembly && current_edit_target(ConstSketchContext{app}).has_value());
+    take_open_folder_reports(PartContext{app});
     if (central.width() <= 0.0f || central.height() <= 0.0f) return;
 
-    const TreePalette& palette = tree_palette(state.theme == ThemeMode::dark);
+    const TreePalette& palette = tree_palette(app.theme == ThemeMode::dark);
     const float ppp = ctx.input().pixels_per_point();
     const ExplorerGeometry g = explorer_geometry(central.width(), ppp);
     const bool open = ex.open != 0;
@@ -258,23 +258,23 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
     std::vector<HomePageAction> actions;
     HomePageInputs inputs;
     if (body_shown) {
-        refresh_explorer_lists(shell_app_state(state).explorer_lists, state.recent_files().paths);
+        refresh_explorer_lists(shell_app_state(app).explorer_lists, app.recent_files().paths);
         // The History page lists the history of the document the editor works on.
         if (ex.tab == 2)
-            history = assembly ? assembly_undo_history_entries(state.active_session().assembly_history())
-                               : undo_history_entries(state.active_session().part_history());
+            history = assembly ? assembly_undo_history_entries(app.active_session().assembly_history())
+                               : undo_history_entries(app.active_session().part_history());
         inputs.page = ex.tab;
         inputs.home_view = &ex.home_view;
         inputs.palette = &palette;
         inputs.pixels_per_point = ppp;
-        inputs.documents = shell_app_state(state).explorer_lists.documents;
-        inputs.folders = shell_app_state(state).explorer_lists.folders;
-        inputs.templates = state.template_files;
+        inputs.documents = shell_app_state(app).explorer_lists.documents;
+        inputs.folders = shell_app_state(app).explorer_lists.folders;
+        inputs.templates = app.template_files;
         inputs.history = history;
-        inputs.drawing_allowed = is_command_available(state, AppCommand(CommandKind::NewDrawing));
+        inputs.drawing_allowed = is_command_available(app, AppCommand(CommandKind::NewDrawing));
         inputs.actions = &actions;
     } else {
-        shell_app_state(state).explorer_lists.built = false;
+        shell_app_state(app).explorer_lists.built = false;
     }
 
     const Rect panel = explorer_panel_rect(central, g, open);
@@ -298,7 +298,7 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
     const InputState& in = ctx.input();
     if (in.any_click()) explorer_click_outside(ex, panel, in.hover_pos());
 
-    execute_explorer_actions(state, actions);
+    execute_explorer_actions(app, actions);
 }
 
 }  // namespace cad::ui

@@ -43,7 +43,7 @@ void explorer_click_outside(ExplorerState& state, const Rect& panel, std::option
 
 // One frame: the edit latch, the disk lists while open, the rail and the body, a click outside,
 // then the collected actions.
-void explorer_panel(UiContext& ctx, AppState& state, const Rect& central);
+void explorer_panel(UiContext& ctx, AppState& app, const Rect& central);
 
 // One rail tab, max(min_height, 40) high; true when clicked (the state is already changed).
 bool explorer_tab_button(UiContext& ctx, const TreePalette& palette, ExplorerState& state, std::uint8_t tab,

@@ -107,21 +107,20 @@ void call_if(const F& f, Args&&... args) {
 }
 
 // A prompt, modal window or pending confirmation that holds the keyboard.
-bool prompt_or_window_open(const AppState& state, const FrameServices& services) {
-    if (state.close_prompt_open || state.active_session().equations_dialog_open || state.command_palette_open)
-        return true;
-    if (part_tab_state(state.active_session()).design_table.open) return true;
-    if (state.active_session().combine_split_open) return true;  // its window closes on Escape
-    if (state.active_session().pending_delete()) return true;    // "Confirm Delete" reads Escape and Enter itself
-    return services.new_document_window_open && services.new_document_window_open(state);
+bool prompt_or_window_open(const AppState& app, const FrameServices& services) {
+    if (app.close_prompt_open || app.active_session().equations_dialog_open || app.command_palette_open) return true;
+    if (part_tab_state(app.active_session()).design_table.open) return true;
+    if (app.active_session().combine_split_open) return true;  // its window closes on Escape
+    if (app.active_session().pending_delete()) return true;    // "Confirm Delete" reads Escape and Enter itself
+    return services.new_document_window_open && services.new_document_window_open(app);
 }
 
 // The feature tree holds the keys from a pick in it until a click elsewhere, while it is shown:
 // an open page or sketch edit stands in its place.
-bool tree_holds_keys(UiContext& ctx, const AppState& state, const FrameServices& services) {
-    if (state.active_session().editor_mode != EditorMode::Part) return false;
-    if (services.has_edit_target && services.has_edit_target(ConstSketchContext{state})) return false;
-    return tree_owns_keyboard(ctx, ConstPartContext{state});
+bool tree_holds_keys(UiContext& ctx, const AppState& app, const FrameServices& services) {
+    if (app.active_session().editor_mode != EditorMode::Part) return false;
+    if (services.has_edit_target && services.has_edit_target(ConstSketchContext{app})) return false;
+    return tree_owns_keyboard(ctx, ConstPartContext{app});
 }
 
 // The text field that holds the keyboard, as the toolkit tells it.
@@ -193,14 +192,14 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
 
 }  // namespace
 
-bool properties_panel_shown(const AppState& state, const FrameServices& services) {
+bool properties_panel_shown(const AppState& app, const FrameServices& services) {
     // Until "Hide panel" clears it, the panel stays open in part mode with nothing selected or
     // edited, where it offers the document's setup and properties.
-    if (state.panel_shown) return true;
-    if (state.active_session().editor_mode != EditorMode::Part) return true;
-    const bool edits_something = services.has_edit_target && services.has_edit_target(ConstSketchContext{state});
+    if (app.panel_shown) return true;
+    if (app.active_session().editor_mode != EditorMode::Part) return true;
+    const bool edits_something = services.has_edit_target && services.has_edit_target(ConstSketchContext{app});
     // The tree selects into the same selection list as the view.
-    const bool something_selected = !state.active_session().selection.empty();
+    const bool something_selected = !app.active_session().selection.empty();
     return !edits_something && something_selected;
 }
 

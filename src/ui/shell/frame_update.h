@@ -78,7 +78,7 @@ inline constexpr float kRibbonHeight = 100.0f;
 inline constexpr float kStatusBarHeight = 20.0f;
 
 // Whether the right panel "properties" is shown.
-bool properties_panel_shown(const AppState& state, const FrameServices& services);
+bool properties_panel_shown(const AppState& app, const FrameServices& services);
 
 void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window);
 

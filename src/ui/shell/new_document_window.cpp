@@ -89,16 +89,16 @@ void kind_tile(UiContext& ctx, NewDocumentKind kind, bool enabled, float width, 
     ImGui::EndGroup();
 }
 
-void template_list(UiContext& ctx, const AppState& state, NewDocumentChoice& choice) {
+void template_list(UiContext& ctx, const AppState& app, NewDocumentChoice& choice) {
     label(ctx, "Part templates", kHeadingStyle);
-    if (state.template_files.empty()) {
+    if (app.template_files.empty()) {
         weak_label(ctx, "No part templates");
         return;
     }
-    for (std::size_t i = 0; i < state.template_files.size(); ++i) {
+    for (std::size_t i = 0; i < app.template_files.size(); ++i) {
         const AppCommand command = command::new_from_template(i);
         ImGui::PushID(static_cast<int>(i));
-        if (button(ctx, template_label(state.template_files[i]), is_command_available(state, command)).clicked) {
+        if (button(ctx, template_label(app.template_files[i]), is_command_available(app, command)).clicked) {
             choice.pending = command;
             choice.close = true;
         }
@@ -108,8 +108,8 @@ void template_list(UiContext& ctx, const AppState& state, NewDocumentChoice& cho
 
 }  // namespace
 
-bool drawing_request_allowed(const AppState& state) {
-    return is_command_available(state, AppCommand(CommandKind::NewDrawing));
+bool drawing_request_allowed(const AppState& app) {
+    return is_command_available(app, AppCommand(CommandKind::NewDrawing));
 }
 
 std::uint8_t creation_request(NewDocumentKind kind, bool drawing_allowed) {
@@ -181,8 +181,8 @@ void new_document_card(UiContext& ctx, const Rect& card, NewDocumentKind kind, b
     ImGui::EndGroup();
 }
 
-void templates_section(UiContext& ctx, const AppState& state, NewDocumentChoice& choice, const TreePalette& palette) {
-    const bool drawing_allowed = drawing_request_allowed(state);
+void templates_section(UiContext& ctx, const AppState& app, NewDocumentChoice& choice, const TreePalette& palette) {
+    const bool drawing_allowed = drawing_request_allowed(app);
     const TileColors colors = tile_colors(palette);
     ImGui::Dummy(ImVec2(620.0f, 0.0f));  // the content is at least this wide
     label(ctx, "Choose what you want to create");
@@ -202,7 +202,7 @@ void templates_section(UiContext& ctx, const AppState& state, NewDocumentChoice&
     if (choice.templates_expanded) {
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f, 6.0f));
         ImGui::BeginGroup();
-        template_list(ctx, state, choice);
+        template_list(ctx, app, choice);
         ImGui::EndGroup();
         ImGui::PopStyleVar();
         const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
@@ -226,7 +226,7 @@ void templates_section(UiContext& ctx, const AppState& state, NewDocumentChoice&
     const bool create_enabled = choice.chosen != kDrawingKind || drawing_allowed;
     if (button(ctx, create, create_enabled).clicked) {
         // The gate is asked again: the model may have changed since the button was drawn.
-        choice.request = creation_request(choice.chosen, drawing_request_allowed(state));
+        choice.request = creation_request(choice.chosen, drawing_request_allowed(app));
         if (choice.request != kNoCreationRequest) choice.close = true;
     }
 }

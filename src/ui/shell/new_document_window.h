@@ -49,7 +49,7 @@ struct NewDocumentChoice {
 
 // A drawing may be requested: part or assembly mode, nothing edited in context, no page or
 // feature edit open, and a part ready to draw or an assembly with visible parts.
-bool drawing_request_allowed(const AppState& state);
+bool drawing_request_allowed(const AppState& app);
 
 // The request for a kind: its number from 1, or none for a Drawing the gate refuses.
 std::uint8_t creation_request(NewDocumentKind kind, bool drawing_allowed);
@@ -78,6 +78,6 @@ Color32 disabled_icon_color(Color32 muted);
 void new_document_card(UiContext& ctx, const Rect& card, NewDocumentKind kind, bool available, Color32 note);
 
 // The window's content: the tiles, the templates and the Create / Cancel row.
-void templates_section(UiContext& ctx, const AppState& state, NewDocumentChoice& choice, const TreePalette& palette);
+void templates_section(UiContext& ctx, const AppState& app, NewDocumentChoice& choice, const TreePalette& palette);
 
 }  // namespace cad::ui

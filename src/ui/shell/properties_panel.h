@@ -23,12 +23,12 @@ enum class PanelHead : std::uint8_t {
     NothingSelected = 2,  // part mode with features and no selection: the hint only
     Full = 3,             // the title, the head, then the selection's section
 };
-PanelHead properties_panel_head(const AppState& state);
+PanelHead properties_panel_head(const AppState& app);
 
-void properties_panel(UiContext& ctx, AppState& state);
+void properties_panel(UiContext& ctx, AppState& app);
 
 // The panel in a vertical scroll area of its own; nothing in drawing mode, whose right panel is
 // the drawing's property pane.
-void properties_side_panel(UiContext& ctx, AppState& state, const Rect& area);
+void properties_side_panel(UiContext& ctx, AppState& app, const Rect& area);
 
 }  // namespace cad::ui

@@ -23,9 +23,9 @@ namespace {
 
 constexpr double kOffsetDistanceLimitMm = 1'000'000.0;
 
-plane_ref::Offset* offset_plane_of(DocumentSession& state, const SketchId& sketch) {
-    const auto found = state.part.sketches.find(sketch);
-    if (found == state.part.sketches.end()) return nullptr;
+plane_ref::Offset* offset_plane_of(DocumentSession& session, const SketchId& sketch) {
+    const auto found = session.part.sketches.find(sketch);
+    if (found == session.part.sketches.end()) return nullptr;
     return std::get_if<plane_ref::Offset>(&found->second.plane);
 }
 
@@ -33,32 +33,32 @@ plane_ref::Offset* offset_plane_of(DocumentSession& state, const SketchId& sketc
 
 // ---- the offset distance --------------------------------------------------------------------
 
-bool edit_offset_distance(DocumentSession& state, const SketchId& sketch, double distance_mm, bool same_drag) {
+bool edit_offset_distance(DocumentSession& session, const SketchId& sketch, double distance_mm, bool same_drag) {
     // Checked before any step is recorded: a vanished sketch must not leave an empty step.
-    plane_ref::Offset* offset = offset_plane_of(state, sketch);
+    plane_ref::Offset* offset = offset_plane_of(session, sketch);
     if (offset == nullptr) return false;
     if (same_drag) {
         // The drag's step holds the part as it was before the drag; later frames only amend it,
         // under a fresh revision so that the part still reads as changed since a save.
         offset->distance = distance_mm;
-        invalidate_features_using_sketch(state.part, sketch);
-        state.part_history().current_revision = ++state.part_history().change_counter;
+        invalidate_features_using_sketch(session.part, sketch);
+        session.part_history().current_revision = ++session.part_history().change_counter;
     } else {
-        undo_edit_offset_plane(state.part_history(), state.part, sketch, distance_mm);
+        undo_edit_offset_plane(session.part_history(), session.part, sketch, distance_mm);
     }
-    state.rebuild_pending = true;
+    session.rebuild_pending = true;
     return true;
 }
 
-void offset_distance_row(UiContext& ctx, DocumentSession& state, const SketchId& sketch) {
-    const plane_ref::Offset* offset = offset_plane_of(state, sketch);
+void offset_distance_row(UiContext& ctx, DocumentSession& session, const SketchId& sketch) {
+    const plane_ref::Offset* offset = offset_plane_of(session, sketch);
     if (offset == nullptr) return;
     // Dragged, or typed as every length box is read; a distance typed beyond the limit is refused.
     double distance = offset->distance;
     const Response named = label(ctx, "Distance");
     ImGui::SameLine();
     const Response response = unit_field(ctx, "##offset_distance", distance,
-                                         UnitFieldOptions{.units = state.part.units,
+                                         UnitFieldOptions{.units = session.part.units,
                                                           .min_mm = -kOffsetDistanceLimitMm,
                                                           .max_mm = kOffsetDistanceLimitMm,
                                                           .outside = OutOfRange::Refuse,
@@ -74,21 +74,21 @@ void offset_distance_row(UiContext& ctx, DocumentSession& state, const SketchId&
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID recorded = ImGui::GetID("##offset_distance_recorded");
     const bool held = ImGui::IsItemActive();
-    if (response.changed && edit_offset_distance(state, sketch, distance, storage->GetBool(recorded)))
+    if (response.changed && edit_offset_distance(session, sketch, distance, storage->GetBool(recorded)))
         storage->SetBool(recorded, held);
     if (!held) storage->SetBool(recorded, false);
 }
 
 // ---- the Document setup heading -------------------------------------------------------------
 
-bool document_setup_row_shown(const DocumentSession& state) {
-    const Document& part = state.part;
-    return state.editor_mode == EditorMode::Part && part.features.empty() && part.sketches.empty() &&
+bool document_setup_row_shown(const DocumentSession& session) {
+    const Document& part = session.part;
+    return session.editor_mode == EditorMode::Part && part.features.empty() && part.sketches.empty() &&
            part.sketches_3d.empty() && part.reference_meshes.empty();
 }
 
-void document_setup_row(UiContext& ctx, DocumentSession& state, bool& panel_shown) {
-    if (!document_setup_row_shown(state)) return;
+void document_setup_row(UiContext& ctx, DocumentSession& session, bool& panel_shown) {
+    if (!document_setup_row_shown(session)) return;
     panel_title(ctx, "Document setup");
     const char* hide = "Hide panel";
     const float width = ImGui::CalcTextSize(hide).x + ImGui::GetStyle().FramePadding.x * 2;

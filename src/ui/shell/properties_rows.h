@@ -18,16 +18,16 @@ class UiContext;
 // sketch is gone or no longer on an offset plane. One drag is one undo step "edit offset plane":
 // its first change records the step, and the changes that follow in the same drag
 // (`same_drag`) amend that step instead of recording one per frame.
-bool edit_offset_distance(DocumentSession& state, const SketchId& sketch, double distance_mm, bool same_drag);
+bool edit_offset_distance(DocumentSession& session, const SketchId& sketch, double distance_mm, bool same_drag);
 // "Distance" with its drag field; nothing for a sketch that is not on an offset plane.
-void offset_distance_row(UiContext& ctx, DocumentSession& state, const SketchId& sketch);
+void offset_distance_row(UiContext& ctx, DocumentSession& session, const SketchId& sketch);
 
 // ---- the Document setup heading
 
 // A part mode part with no features, sketches, 3D sketches or reference meshes.
-bool document_setup_row_shown(const DocumentSession& state);
+bool document_setup_row_shown(const DocumentSession& session);
 // The "Document setup" title and, at the right end of its row, "Hide panel", which clears
 // `panel_shown` so that the panel gives its width back to the view.
-void document_setup_row(UiContext& ctx, DocumentSession& state, bool& panel_shown);
+void document_setup_row(UiContext& ctx, DocumentSession& session, bool& panel_shown);
 
 }  // namespace cad::ui

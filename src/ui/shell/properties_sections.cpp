@@ -53,14 +53,14 @@ ImVec4 hint_colour(const UiContext& ctx) {
 
 // ---- reference geometry
 
-std::optional<AxisPoint> axis_point_of(const DocumentSession& state, const SelectionItem& item) {
+std::optional<AxisPoint> axis_point_of(const DocumentSession& session, const SelectionItem& item) {
     if (item.kind == SelectionKind::Vertex) {
-        if (auto ref = geometry_ref_for_item(state, item)) return AxisPoint(axis_point::Vertex{*ref});
+        if (auto ref = geometry_ref_for_item(session, item)) return AxisPoint(axis_point::Vertex{*ref});
         return std::nullopt;
     }
     if (item.kind == SelectionKind::SketchEntity) {
-        const auto sketch = state.part.sketches.find(SketchId(item.id));
-        if (sketch == state.part.sketches.end()) return std::nullopt;
+        const auto sketch = session.part.sketches.find(SketchId(item.id));
+        if (sketch == session.part.sketches.end()) return std::nullopt;
         const auto entity = sketch->second.sketch.entities.find(SketchEntityId(item.entity));
         if (entity == sketch->second.sketch.entities.end() ||
             !std::holds_alternative<sketch::Point>(entity->second.geo))
@@ -88,29 +88,29 @@ void hint_text_label(UiContext& ctx, std::string_view text, float size_pt) {
 
 // ---- document properties ----------------------------------------------------------------------
 
-void document_component_properties(UiContext& ctx, DocumentSession& state) {
-    if (section_header(ctx, "Document properties", false)) property_rows_editor(ctx, state);
-    if (state.editor_mode == EditorMode::Assembly) component_properties_section(ctx, state);
+void document_component_properties(UiContext& ctx, DocumentSession& session) {
+    if (section_header(ctx, "Document properties", false)) property_rows_editor(ctx, session);
+    if (session.editor_mode == EditorMode::Assembly) component_properties_section(ctx, session);
     spaced_separator(6.0f);
 }
 
-void property_rows_editor(UiContext& ctx, DocumentSession& state) {
-    if (state.editor_mode == EditorMode::Assembly) {
+void property_rows_editor(UiContext& ctx, DocumentSession& session) {
+    if (session.editor_mode == EditorMode::Assembly) {
         const std::vector<PropertyRow> rows =
-            property_rows(PropertyRowKind::AssemblyDocument, assembly_properties(state.assembly()));
+            property_rows(PropertyRowKind::AssemblyDocument, assembly_properties(session.assembly()));
         if (const auto edit = property_row_fields(ctx, rows)) {
             if (edit->remove)
-                undo_remove_assembly_document_property(state.assembly_history(), state.assembly(), edit->key);
+                undo_remove_assembly_document_property(session.assembly_history(), session.assembly(), edit->key);
             else
-                undo_edit_assembly_document_property(state.assembly_history(), state.assembly(), edit->key,
+                undo_edit_assembly_document_property(session.assembly_history(), session.assembly(), edit->key,
                                                      edit->value);
         }
         return;
     }
-    const std::vector<PropertyRow> rows = property_rows(PropertyRowKind::PartDocument, part_properties(state.part));
+    const std::vector<PropertyRow> rows = property_rows(PropertyRowKind::PartDocument, part_properties(session.part));
     if (const auto edit = property_row_fields(ctx, rows)) {
-        if (edit->remove) undo_remove_document_property(state.part_history(), state.part, edit->key);
-        else undo_edit_document_property(state.part_history(), state.part, edit->key, edit->value);
+        if (edit->remove) undo_remove_document_property(session.part_history(), session.part, edit->key);
+        else undo_edit_document_property(session.part_history(), session.part, edit->key, edit->value);
     }
 }
 
@@ -144,23 +144,23 @@ void sketch_status_summary(UiContext& ctx, const std::map<SketchId, SketchNode>&
     sketch_status_label(ctx, status.text, status.icon, status.kind);
 }
 
-void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& item) {
+void sketch_3d_summary(UiContext& ctx, AppState& app, const SelectionItem& item) {
     const SketchId id(item.id);
-    const auto found = state.active_session().part.sketches_3d.find(id);
-    if (found == state.active_session().part.sketches_3d.end()) {
+    const auto found = app.active_session().part.sketches_3d.find(id);
+    if (found == app.active_session().part.sketches_3d.end()) {
         weak_label(ctx, "3D sketch no longer exists.");
         return;
     }
     panel_title(ctx, found->second.name);
     label(ctx, fmt::format("Entities: {}", found->second.sketch.entities.size()));
-    if (button(ctx, "Edit 3D Sketch").clicked) edit_3d_sketch(SketchContext{state}, id);
+    if (button(ctx, "Edit 3D Sketch").clicked) edit_3d_sketch(SketchContext{app}, id);
 }
 
 // ---- reference geometry -----------------------------------------------------------------------
 
-void reference_point_cs_page(UiContext& ctx, AppState& state) {
-    const bool point = reference_point_source(state.active_session()).has_value();
-    const bool frame = coordinate_system_def(state.active_session()).has_value();
+void reference_point_cs_page(UiContext& ctx, AppState& app) {
+    const bool point = reference_point_source(app.active_session()).has_value();
+    const bool frame = coordinate_system_def(app.active_session()).has_value();
     if (!point && !frame) return;
     spaced_separator(6.0f);
     if (point) {
@@ -169,19 +169,19 @@ void reference_point_cs_page(UiContext& ctx, AppState& state) {
             show_hover_text(
                 "A datum point at the selection: a vertex, a face centre, an arc centre or curve midpoint, "
                 "where two lines cross, or a point projected onto a face");
-        if (clicked) create_reference_point(PartContext{state});
+        if (clicked) create_reference_point(PartContext{app});
     }
     if (frame) {
         const bool clicked = button(ctx, "Create Coordinate System").clicked;
         if (ImGui::IsItemHovered()) show_hover_text("Origin, then the X and Y directions, in selection order");
-        if (clicked) create_coordinate_system(PartContext{state});
+        if (clicked) create_coordinate_system(PartContext{app});
     }
 }
 
-std::vector<AxisPoint> selection_axis_points(const DocumentSession& state) {
+std::vector<AxisPoint> selection_axis_points(const DocumentSession& session) {
     std::vector<AxisPoint> points;
-    for (const SelectionItem& item : state.selection)
-        if (auto p = axis_point_of(state, item)) points.push_back(std::move(*p));
+    for (const SelectionItem& item : session.selection)
+        if (auto p = axis_point_of(session, item)) points.push_back(std::move(*p));
     return points;
 }
 
@@ -194,19 +194,19 @@ std::string reference_axis_hint(std::size_t points) {
 namespace {
 
 // Adds "Axis{n}" through the two points (one undo step "add feature").
-void create_axis_through_points(AppState& state, const AxisPoint& a, const AxisPoint& b) {
-    add_feature(PartContext{state}, ReferenceAxis{AxisSource(axis_source::TwoPoints{a, b})},
-                next_feature_name(state.active_session().part, "Axis"));
+void create_axis_through_points(AppState& app, const AxisPoint& a, const AxisPoint& b) {
+    add_feature(PartContext{app}, ReferenceAxis{AxisSource(axis_source::TwoPoints{a, b})},
+                next_feature_name(app.active_session().part, "Axis"));
 }
 
 }  // namespace
 
-void reference_axis_page(UiContext& ctx, AppState& state) {
-    const std::vector<AxisPoint> points = selection_axis_points(state.active_session());
+void reference_axis_page(UiContext& ctx, AppState& app) {
+    const std::vector<AxisPoint> points = selection_axis_points(app.active_session());
     if (points.size() == 2) {
         const bool clicked = button(ctx, "Create Reference Axis").clicked;
         if (ImGui::IsItemHovered()) show_hover_text("Datum axis through the two selected points");
-        if (clicked) create_axis_through_points(state, points[0], points[1]);
+        if (clicked) create_axis_through_points(app, points[0], points[1]);
     }
     // Without a point selected (lines of a sketch) the axis is not what the user is after: a count
     // of none would only stand in the way of the entity's own rows.

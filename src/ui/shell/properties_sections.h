@@ -35,9 +35,9 @@ void hint_text_label(UiContext& ctx, std::string_view text, float size_pt = 12.5
 // ---- document properties
 
 // "Document properties" (collapsing) holding the title-block rows, then a separator.
-void document_component_properties(UiContext& ctx, DocumentSession& state);
+void document_component_properties(UiContext& ctx, DocumentSession& session);
 // The rows of the part's summary properties; a committed row is one "edit document property".
-void property_rows_editor(UiContext& ctx, DocumentSession& state);
+void property_rows_editor(UiContext& ctx, DocumentSession& session);
 
 // ---- sketches
 
@@ -47,18 +47,18 @@ SketchStatusText sketch_status_of(const sketch::Sketch& sketch);
 // The sketch's name as a title and its status row; nothing when there is no such sketch.
 void sketch_status_summary(UiContext& ctx, const std::map<SketchId, SketchNode>& sketches, const SketchId& sketch);
 // The 3D sketch's name, "Entities: {}" and "Edit 3D Sketch"; "3D sketch no longer exists." when gone.
-void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& item);
+void sketch_3d_summary(UiContext& ctx, AppState& app, const SelectionItem& item);
 
 // ---- reference geometry
 
 // "Create Reference Point" and "Create Coordinate System", each only when the selection makes one.
-void reference_point_cs_page(UiContext& ctx, AppState& state);
+void reference_point_cs_page(UiContext& ctx, AppState& app);
 
 // The points of the selection in selection order: rebuilt vertices and existing sketch points.
-std::vector<AxisPoint> selection_axis_points(const DocumentSession& state);
+std::vector<AxisPoint> selection_axis_points(const DocumentSession& session);
 // The weak line under the axis button or instead of it, by the number of points.
 std::string reference_axis_hint(std::size_t points);
 // "Create Reference Axis" for exactly two points, else the hint of how many are selected.
-void reference_axis_page(UiContext& ctx, AppState& state);
+void reference_axis_page(UiContext& ctx, AppState& app);
 
 }  // namespace cad::ui

@@ -4,7 +4,7 @@
 
 namespace cad::ui {
 
-ShellAppState& shell_app_state(AppState& state) { return state.wings[Wing::Shell].get<ShellAppState>(); }
-const ShellAppState& shell_app_state(const AppState& state) { return state.wings[Wing::Shell].get<ShellAppState>(); }
+ShellAppState& shell_app_state(AppState& app) { return app.wings[Wing::Shell].get<ShellAppState>(); }
+const ShellAppState& shell_app_state(const AppState& app) { return app.wings[Wing::Shell].get<ShellAppState>(); }
 
 }  // namespace cad::ui

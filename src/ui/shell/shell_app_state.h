@@ -43,10 +43,10 @@ struct ShellAppState {
     ExplorerDiskLists explorer_lists;
 };
 
-ShellAppState& shell_app_state(AppState& state);
-const ShellAppState& shell_app_state(const AppState& state);
+ShellAppState& shell_app_state(AppState& app);
+const ShellAppState& shell_app_state(const AppState& app);
 // The explorer at the right edge of the view.
-inline ExplorerState& explorer_state(AppState& state) { return shell_app_state(state).explorer; }
-inline const ExplorerState& explorer_state(const AppState& state) { return shell_app_state(state).explorer; }
+inline ExplorerState& explorer_state(AppState& app) { return shell_app_state(app).explorer; }
+inline const ExplorerState& explorer_state(const AppState& app) { return shell_app_state(app).explorer; }
 
 }  // namespace cad::ui

@@ -47,52 +47,53 @@ constexpr StatusBarPalette kDarkPalette{
 bool has_error_status(const FeatureNode& node) { return std::holds_alternative<feature_status::Error>(node.status); }
 
 // The assembly's last mate solve; never solved reads as idle.
-DocumentStatusValue tab_assembly_solve_status(const DocumentSession& state) {
-    if (!assembly_tab_state(state).mate_solve_report) return {DocumentStatus::SolverIdle};
-    return assembly_solve_status(assembly_tab_state(state).mate_solve_report->outcome);
+DocumentStatusValue tab_assembly_solve_status(const DocumentSession& session) {
+    if (!assembly_tab_state(session).mate_solve_report) return {DocumentStatus::SolverIdle};
+    return assembly_solve_status(assembly_tab_state(session).mate_solve_report->outcome);
 }
 
 }  // namespace
 
 const StatusBarPalette& status_bar_palette(bool dark) { return dark ? kDarkPalette : kLightPalette; }
 
-DocumentStatusValue document_status(const DocumentSession& state) {
+DocumentStatusValue document_status(const DocumentSession& session) {
     using S = DocumentStatus;
-    if (state.rebuild_generations.outstanding()) return {S::Rebuilding};
-    if (state.rebuild_pending || assembly_tab_state(state).assembly_changed) return {S::RebuildPending};
-    const bool failed = !state.rebuild_errors.empty() || !state.rebuild_messages.empty() ||
-                        std::ranges::any_of(state.part.features, has_error_status);
+    if (session.rebuild_generations.outstanding()) return {S::Rebuilding};
+    if (session.rebuild_pending || assembly_tab_state(session).assembly_changed) return {S::RebuildPending};
+    const bool failed = !session.rebuild_errors.empty() || !session.rebuild_messages.empty() ||
+                        std::ranges::any_of(session.part.features, has_error_status);
     if (failed) return {S::RebuildError};
-    switch (state.editor_mode) {
+    switch (session.editor_mode) {
         case EditorMode::Part:
         case EditorMode::Drawing: return {S::Ready};
         case EditorMode::Sketch3d: return {S::SolverIdle};
-        case EditorMode::Assembly: return tab_assembly_solve_status(state);
+        case EditorMode::Assembly: return tab_assembly_solve_status(session);
         case EditorMode::Sketch: break;
     }
-    const auto it = state.active_sketch ? state.part.sketches.find(*state.active_sketch) : state.part.sketches.end();
-    if (it == state.part.sketches.end()) return {S::SolverIdle};
+    const auto it =
+        session.active_sketch ? session.part.sketches.find(*session.active_sketch) : session.part.sketches.end();
+    if (it == session.part.sketches.end()) return {S::SolverIdle};
     return sketch_solve_status(it->second.sketch);
 }
 
-StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now) {
+StatusBarSnapshot status_bar_snapshot(const AppState& app, SteadyTime now) {
     StatusBarSnapshot s;
-    for (const FeatureNode& node : state.active_session().part.features) {
+    for (const FeatureNode& node : app.active_session().part.features) {
         if (!has_error_status(node)) continue;
         if (!s.first_problem) s.first_problem = node.name;
         ++s.problem_count;
     }
-    if (!s.first_problem && !state.active_session().rebuild_messages.empty())
-        s.first_problem = state.active_session().rebuild_job_failed ? "Rebuild" : "Equations";
-    s.problem_count += static_cast<std::uint32_t>(state.active_session().rebuild_messages.size());
-    s.warning_count = static_cast<std::uint32_t>(state.active_session().rebuild_warnings.size());
-    s.last_save = state.last_save;
-    s.save_failure = state.save_failure;
-    if (state.last_save) {
-        const auto elapsed = now - state.last_save->at;
+    if (!s.first_problem && !app.active_session().rebuild_messages.empty())
+        s.first_problem = app.active_session().rebuild_job_failed ? "Rebuild" : "Equations";
+    s.problem_count += static_cast<std::uint32_t>(app.active_session().rebuild_messages.size());
+    s.warning_count = static_cast<std::uint32_t>(app.active_session().rebuild_warnings.size());
+    s.last_save = app.last_save;
+    s.save_failure = app.save_failure;
+    if (app.last_save) {
+        const auto elapsed = now - app.last_save->at;
         if (elapsed < kSavedLabelDuration) {
-            const auto name = state.last_save->path.filename();
-            s.saved_label = "Saved " + (name.empty() ? state.last_save->path : name).string();
+            const auto name = app.last_save->path.filename();
+            s.saved_label = "Saved " + (name.empty() ? app.last_save->path : name).string();
             s.saved_label_left = std::chrono::ceil<std::chrono::milliseconds>(kSavedLabelDuration - elapsed);
         }
     }
@@ -111,19 +112,19 @@ struct FlightJob {
 
 // A conversion first: it belongs to no tab and shows on every one. Then a drawing's own work: the
 // user asked for it last, and a rebuild keeps its own Cancel.
-std::optional<FlightJob> job_in_flight(const DocumentSession& state) {
+std::optional<FlightJob> job_in_flight(const DocumentSession& session) {
     if (const PendingConversion* conversion = pending_conversion())
         return FlightJob{FlightKind::Conversion, conversion->started, conversion->job.progress()};
-    if (const PendingDrawingProjection* projection = pending_drawing_projection(state.id))
+    if (const PendingDrawingProjection* projection = pending_drawing_projection(session.id))
         return FlightJob{FlightKind::Projection, projection->started, projection->job.progress()};
-    if (const PendingModelDrawing* drawing = pending_model_drawing(state.id))
+    if (const PendingModelDrawing* drawing = pending_model_drawing(session.id))
         return FlightJob{FlightKind::ModelDrawing, drawing->started, drawing->job.progress()};
-    if (state.rebuild_generations.outstanding() && state.rebuild_generations.job)
-        return FlightJob{FlightKind::Rebuild, state.rebuild_generations.asked,
-                         state.rebuild_generations.job->progress()};
-    if (state.preview_generations.outstanding() && state.preview_generations.job)
-        return FlightJob{FlightKind::Preview, state.preview_generations.asked,
-                         state.preview_generations.job->progress()};
+    if (session.rebuild_generations.outstanding() && session.rebuild_generations.job)
+        return FlightJob{FlightKind::Rebuild, session.rebuild_generations.asked,
+                         session.rebuild_generations.job->progress()};
+    if (session.preview_generations.outstanding() && session.preview_generations.job)
+        return FlightJob{FlightKind::Preview, session.preview_generations.asked,
+                         session.preview_generations.job->progress()};
     return std::nullopt;
 }
 
@@ -136,8 +137,8 @@ std::string with_ellipsis(std::string text) {
 
 }  // namespace
 
-std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTime now) {
-    const std::optional<FlightJob> flight = job_in_flight(state.session);
+std::optional<RunningJobLine> running_job_line(ConstPartContext context, SteadyTime now) {
+    const std::optional<FlightJob> flight = job_in_flight(context.session);
     if (!flight || now - flight->asked < kRunningJobDelay) return std::nullopt;
     const JobControl::Progress& progress = flight->progress;
     RunningJobLine line;
@@ -145,7 +146,7 @@ std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTim
     line.offers_cancel = true;
     switch (flight->kind) {
         case FlightKind::Projection:
-            line.text = with_ellipsis(pending_drawing_projection(state.session.id)->running);
+            line.text = with_ellipsis(pending_drawing_projection(context.session.id)->running);
             break;
         case FlightKind::ModelDrawing: line.text = "Making the standard drawing\u2026"; break;
         case FlightKind::Conversion:
@@ -155,7 +156,7 @@ std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTim
         case FlightKind::Preview: {
             const bool rebuild = flight->kind == FlightKind::Rebuild;
             const char* verb = rebuild ? "Rebuilding" : "Previewing";
-            const std::string step = rebuild ? progress.step : running_preview_step(state);
+            const std::string step = rebuild ? progress.step : running_preview_step(context);
             line.text = step.empty() ? fmt::format("{}\u2026", verb) : fmt::format("{} {}\u2026", verb, step);
             break;
         }
@@ -163,16 +164,16 @@ std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTim
     return line;
 }
 
-std::optional<std::chrono::milliseconds> running_job_line_due(const DocumentSession& state, SteadyTime now) {
-    const std::optional<FlightJob> flight = job_in_flight(state);
+std::optional<std::chrono::milliseconds> running_job_line_due(const DocumentSession& session, SteadyTime now) {
+    const std::optional<FlightJob> flight = job_in_flight(session);
     if (!flight) return std::nullopt;
     const auto left = kRunningJobDelay - (now - flight->asked);
     if (left <= SteadyTime::duration::zero()) return std::nullopt;
     return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
 
-std::string running_job_cancel_hover(const DocumentSession& state) {
-    const std::optional<FlightJob> flight = job_in_flight(state);
+std::string running_job_cancel_hover(const DocumentSession& session) {
+    const std::optional<FlightJob> flight = job_in_flight(session);
     if (flight && flight->kind == FlightKind::Projection) return "Stop the projection; the drawing stays as it is";
     if (flight && flight->kind == FlightKind::ModelDrawing)
         return "Stop making the standard drawing; the model stays as it is";
@@ -181,23 +182,23 @@ std::string running_job_cancel_hover(const DocumentSession& state) {
     return "Stop the rebuild; the view keeps the model as last rebuilt";
 }
 
-bool stop_running_job(AppState& state) {
-    const std::optional<FlightJob> flight = job_in_flight(state.active_session());
+bool stop_running_job(AppState& app) {
+    const std::optional<FlightJob> flight = job_in_flight(app.active_session());
     if (!flight) return false;
     switch (flight->kind) {
-        case FlightKind::Projection: return drop_drawing_projection(DrawingContext{state});
-        case FlightKind::ModelDrawing: return drop_model_drawing(DrawingContext{state});
-        case FlightKind::Rebuild: return stop_running_rebuild(state);
-        case FlightKind::Preview: return stop_running_preview(PartContext{state});
-        case FlightKind::Conversion: return stop_conversion(state);
+        case FlightKind::Projection: return drop_drawing_projection(DrawingContext{app});
+        case FlightKind::ModelDrawing: return drop_model_drawing(DrawingContext{app});
+        case FlightKind::Rebuild: return stop_running_rebuild(app);
+        case FlightKind::Preview: return stop_running_preview(PartContext{app});
+        case FlightKind::Conversion: return stop_conversion(app);
     }
     return false;
 }
 
-std::optional<StatusStateLine> status_state_line(const DocumentSession& state) {
-    const DocumentStatusValue value = document_status(state);
+std::optional<StatusStateLine> status_state_line(const DocumentSession& session) {
+    const DocumentStatusValue value = document_status(session);
     if (value.status == DocumentStatus::RebuildError) return std::nullopt;
-    const std::size_t waiting = features_waiting_for_rebuild(state.part);
+    const std::size_t waiting = features_waiting_for_rebuild(session.part);
     if (value.status == DocumentStatus::Ready && waiting > 0) {
         return StatusStateLine{feature_count_phrase(waiting) + " to rebuild", 1};
     }
@@ -221,9 +222,9 @@ Color32 status_state_colour(std::uint8_t kind, bool dark) {
     return p[palette_entry::kPrimaryText];
 }
 
-std::string status_state_hover(ConstPartContext state, const StatusBarSnapshot& snapshot, SteadyTime now) {
-    std::string hover = fmt::format("Kernel: {}", state.services.kernel ? state.kernel().kernel_name() : "none");
-    if (auto split = split_rebuild_status(state.status_text)) hover += "\nLast rebuild: " + split->detail;
+std::string status_state_hover(ConstPartContext context, const StatusBarSnapshot& snapshot, SteadyTime now) {
+    std::string hover = fmt::format("Kernel: {}", context.services.kernel ? context.kernel().kernel_name() : "none");
+    if (auto split = split_rebuild_status(context.status_text)) hover += "\nLast rebuild: " + split->detail;
     if (snapshot.last_save) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - snapshot.last_save->at).count();
         hover += "\n" + saved_ago_text(static_cast<std::uint64_t>(std::max<std::int64_t>(seconds, 0)));
@@ -231,8 +232,8 @@ std::string status_state_hover(ConstPartContext state, const StatusBarSnapshot& 
     return hover;
 }
 
-StatusLine status_message_line(ConstPartContext state, const StatusBarSnapshot& snapshot) {
-    const std::string& message = state.status_text;
+StatusLine status_message_line(ConstPartContext context, const StatusBarSnapshot& snapshot) {
+    const std::string& message = context.status_text;
     if (message == "Ready") return {};
     if (snapshot.last_save && message == "Saved " + snapshot.last_save->path.string()) {
         if (!snapshot.saved_label) return {};
@@ -247,15 +248,15 @@ StatusLine status_message_line(ConstPartContext state, const StatusBarSnapshot& 
     return {message, std::nullopt, 0};
 }
 
-std::string status_selection_text(const DocumentSession& state) {
-    if (state.editor_mode != EditorMode::Assembly)
-        return selection_summary_text(state.part, state.rebuild_result().bodies, state.selection);
+std::string status_selection_text(const DocumentSession& session) {
+    if (session.editor_mode != EditorMode::Assembly)
+        return selection_summary_text(session.part, session.rebuild_result().bodies, session.selection);
     // The primary pick and the further picks are kept apart, so each component is listed once.
-    const std::vector<ComponentId> ids = selected_component_ids(state);
+    const std::vector<ComponentId> ids = selected_component_ids(session);
     if (ids.empty()) return "Selection: none";
     if (ids.size() == 1)
         return "Selected: " +
-               component_instance_label(state.assembly(), ids.front()).value_or(std::string("component"));
+               component_instance_label(session.assembly(), ids.front()).value_or(std::string("component"));
     return fmt::format("Selected: {} components", ids.size());
 }
 
@@ -263,11 +264,11 @@ namespace {
 
 // "3 hole centers placed — Apply in the Hole Wizard creates the holes" while the sketch being
 // edited is the Hole Wizard's positions sketch and holds a point; nothing otherwise.
-std::optional<std::string> hole_centers_placed_line(const AppState& state) {
-    if (!hole_positions_mode(*state.active_session().part_mode)) return std::nullopt;
-    const SketchId& positions = state.active_session().part_mode->panel_edit.profile_step->sketch;
-    if (state.active_session().active_sketch != positions) return std::nullopt;
-    const std::size_t count = count_sketch_points(state.active_session().part, positions);
+std::optional<std::string> hole_centers_placed_line(const AppState& app) {
+    if (!hole_positions_mode(*app.active_session().part_mode)) return std::nullopt;
+    const SketchId& positions = app.active_session().part_mode->panel_edit.profile_step->sketch;
+    if (app.active_session().active_sketch != positions) return std::nullopt;
+    const std::size_t count = count_sketch_points(app.active_session().part, positions);
     if (count == 0) return std::nullopt;
     return fmt::format("{} {} placed \u2014 Apply in the Hole Wizard creates the holes", count,
                        count == 1 ? "hole center" : "hole centers");
@@ -275,30 +276,30 @@ std::optional<std::string> hole_centers_placed_line(const AppState& state) {
 
 }  // namespace
 
-std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot) {
+std::vector<ModeStatusLine> mode_status_lines(const AppState& app, const StatusBarSnapshot& snapshot) {
     std::vector<ModeStatusLine> lines;
-    const bool part_mode = state.active_session().editor_mode == EditorMode::Part;
-    if (part_mode || state.active_session().editor_mode == EditorMode::Assembly)
-        lines.push_back({status_selection_text(state.active_session())});
-    StatusLine status = status_message_line(ConstPartContext{state}, snapshot);
+    const bool part_mode = app.active_session().editor_mode == EditorMode::Part;
+    if (part_mode || app.active_session().editor_mode == EditorMode::Assembly)
+        lines.push_back({status_selection_text(app.active_session())});
+    StatusLine status = status_message_line(ConstPartContext{app}, snapshot);
     if (!status.text.empty()) {
         lines.push_back({std::move(status.text), std::move(status.hover_text), ModeLineRole::Status, status.tone});
     }
-    if (state.active_session().editor_mode == EditorMode::Sketch3d) {
+    if (app.active_session().editor_mode == EditorMode::Sketch3d) {
         lines.push_back({"Point/Line: click to place; switch plane in the viewport toolbar"});
-    } else if (state.active_session().editor_mode == EditorMode::Sketch) {
+    } else if (app.active_session().editor_mode == EditorMode::Sketch) {
         // What the active sketch tool wants next.
-        lines.push_back({sketch_tool_prompt(ConstSketchContext{state})});
-        if (const auto placed = hole_centers_placed_line(state)) lines.push_back({*placed, {}, ModeLineRole::Note});
-    } else if (auto hover = part_mode ? hover_status_text(state.active_session()) : std::nullopt) {
+        lines.push_back({sketch_tool_prompt(ConstSketchContext{app})});
+        if (const auto placed = hole_centers_placed_line(app)) lines.push_back({*placed, {}, ModeLineRole::Note});
+    } else if (auto hover = part_mode ? hover_status_text(app.active_session()) : std::nullopt) {
         lines.push_back({std::move(*hover)});
     }
     return lines;
 }
 
-std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& state) {
-    if (state.editor_mode != EditorMode::Drawing) return std::nullopt;
-    const DrawingSheetPage& page = drawing_mode_state(state).working;
+std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& session) {
+    if (session.editor_mode != EditorMode::Drawing) return std::nullopt;
+    const DrawingSheetPage& page = drawing_mode_state(session).working;
     return DrawingStatusCounts{count_phrase(page.dimensions.size(), "dimension", "dimensions"),
                                count_phrase(page.annotations.annotations.size(), "annotation", "annotations")};
 }

@@ -29,7 +29,7 @@ namespace cad::ui {
 // The first that applies: a rebuild in flight, one pending (or an assembly refresh waiting), a
 // failed last rebuild, then by the editor mode the active sketch's solve state or the assembly's
 // last mate solve ("Solver idle" while its mates were never solved).
-DocumentStatusValue document_status(const DocumentSession& state);
+DocumentStatusValue document_status(const DocumentSession& session);
 
 // ---- the palette --------------------------------------------------------------------------
 
@@ -68,7 +68,7 @@ struct StatusBarSnapshot {
 // early nor keeps it.
 inline constexpr std::chrono::seconds kSavedLabelDuration{4};
 
-StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now);
+StatusBarSnapshot status_bar_snapshot(const AppState& app, SteadyTime now);
 
 // ---- the row's texts ------------------------------------------------------------------------
 
@@ -79,7 +79,7 @@ struct StatusStateLine {
     std::uint8_t kind = 0;
     friend bool operator==(const StatusStateLine&, const StatusStateLine&) = default;
 };
-std::optional<StatusStateLine> status_state_line(const DocumentSession& state);
+std::optional<StatusStateLine> status_state_line(const DocumentSession& session);
 // Its colour in the palette's theme.
 Color32 status_state_colour(std::uint8_t kind, bool dark);
 // While a rebuild, a preview or a drawing's projection has run for more than kRunningJobDelay, the
@@ -94,16 +94,16 @@ struct RunningJobLine {
     friend bool operator==(const RunningJobLine&, const RunningJobLine&) = default;
 };
 inline constexpr std::chrono::milliseconds kRunningJobDelay{300};
-std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTime now);
+std::optional<RunningJobLine> running_job_line(ConstPartContext context, SteadyTime now);
 // When the line will first show for the job in flight: the frame asks to be drawn again then.
-std::optional<std::chrono::milliseconds> running_job_line_due(const DocumentSession& state, SteadyTime now);
+std::optional<std::chrono::milliseconds> running_job_line_due(const DocumentSession& session, SteadyTime now);
 // The line's Cancel: its hover, and what it does (stops the job the line speaks of, as Escape
 // would; false when none runs).
-std::string running_job_cancel_hover(const DocumentSession& state);
-bool stop_running_job(AppState& state);
+std::string running_job_cancel_hover(const DocumentSession& session);
+bool stop_running_job(AppState& app);
 
 // The hover of the work state: the kernel, the last rebuild's timing, how long ago the save was.
-std::string status_state_hover(ConstPartContext state, const StatusBarSnapshot& snapshot, SteadyTime now);
+std::string status_state_hover(ConstPartContext context, const StatusBarSnapshot& snapshot, SteadyTime now);
 
 // The repeated status message of the left group; an empty text draws nothing.
 struct StatusLine {
@@ -112,11 +112,11 @@ struct StatusLine {
     std::uint8_t tone = 0;  // 0 normal, 1 success
     friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
-StatusLine status_message_line(ConstPartContext state, const StatusBarSnapshot& snapshot);
+StatusLine status_message_line(ConstPartContext context, const StatusBarSnapshot& snapshot);
 
 // What is selected in the active mode: the assembly's components in Assembly mode, the part's
 // items otherwise.
-std::string status_selection_text(const DocumentSession& state);
+std::string status_selection_text(const DocumentSession& session);
 // The lines of the row's left group, left to right: the selection in part and assembly mode, the
 // status message (as the status line words it), then the mode's own line: the 3D sketch's prompt,
 // the sketch tool's prompt (and, over the Hole Wizard's positions, how many centres are placed),
@@ -130,7 +130,7 @@ struct ModeStatusLine {
     std::uint8_t tone = 0;  // of a status line
     friend bool operator==(const ModeStatusLine&, const ModeStatusLine&) = default;
 };
-std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot);
+std::vector<ModeStatusLine> mode_status_lines(const AppState& app, const StatusBarSnapshot& snapshot);
 
 // In drawing mode the active sheet's counts, "1 dimension" and "3 annotations"; none in every
 // other mode.
@@ -139,7 +139,7 @@ struct DrawingStatusCounts {
     std::string annotations;
     friend bool operator==(const DrawingStatusCounts&, const DrawingStatusCounts&) = default;
 };
-std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& state);
+std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& session);
 
 // The gap at the right edge of a row `row_width` wide that centres the middle group of estimated
 // width `middle_width` as far as the selection text of `selection_width` leaves room, in 1/32 pt.
@@ -148,8 +148,8 @@ float status_row_gap(float row_width, float selection_width, float middle_width)
 // ---- the toolkit step -----------------------------------------------------------------------
 
 // The bottom panel and its row, at `now` (the frame passes the steady clock's reading).
-void show_status_bar(UiContext& ctx, AppState& state, PanelLayout& layout, SteadyTime now);
+void show_status_bar(UiContext& ctx, AppState& app, PanelLayout& layout, SteadyTime now);
 // FrameServices::status_bar: show_status_bar at the steady clock's now.
-void status_bar_panel(UiContext& ctx, AppState& state, PanelLayout& layout);
+void status_bar_panel(UiContext& ctx, AppState& app, PanelLayout& layout);
 
 }  // namespace cad::ui

@@ -49,38 +49,38 @@ private:
     float top_;
 };
 
-void units_menu(UiContext& ctx, DocumentSession& state) {
+void units_menu(UiContext& ctx, DocumentSession& session) {
     if (!ImGui::BeginPopup(kUnitsMenuId)) return;
-    const std::array<std::string, 5> rows = units_menu_rows(state.part.units);
+    const std::array<std::string, 5> rows = units_menu_rows(session.part.units);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (selectable(ctx, rows[i], kUnitSystems[i] == state.part.units).clicked) {
-            change_document_units(state, kUnitSystems[i]);  // nothing when it is the current unit
+        if (selectable(ctx, rows[i], kUnitSystems[i] == session.part.units).clicked) {
+            change_document_units(session, kUnitSystems[i]);  // nothing when it is the current unit
             ImGui::CloseCurrentPopup();
         }
     }
     ImGui::EndPopup();
 }
 
-void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& palette, const Rect& row,
+void status_bar_row(UiContext& ctx, AppState& app, const StatusBarPalette& palette, const Rect& row,
                     const StatusBarSnapshot& snapshot, SteadyTime now) {
     const Color32 text = palette[palette_entry::kPrimaryText];
     const Color32 weak = palette[palette_entry::kWeakText];
     const Color32 error = palette[palette_entry::kError];
     const Color32 warning = palette[palette_entry::kWarning];
-    const bool dark = state.theme == ThemeMode::dark;
+    const bool dark = app.theme == ThemeMode::dark;
 
-    const std::vector<ModeStatusLine> lines = mode_status_lines(state, snapshot);
-    const std::optional<RunningJobLine> job = running_job_line(ConstPartContext{state}, now);
-    std::optional<StatusStateLine> work = status_state_line(state.active_session());
+    const std::vector<ModeStatusLine> lines = mode_status_lines(app, snapshot);
+    const std::optional<RunningJobLine> job = running_job_line(ConstPartContext{app}, now);
+    std::optional<StatusStateLine> work = status_state_line(app.active_session());
     if (job) work = StatusStateLine{job->text, static_cast<std::uint8_t>(DocumentStatus::Rebuilding)};
-    const std::string units = units_label(state.active_session().part.units);
+    const std::string units = units_label(app.active_session().part.units);
 
-    const float banner_width = editing_banner_width(ctx, state);
+    const float banner_width = editing_banner_width(ctx, app);
     const float work_width = work ? status_text_width(ctx, work->text) : 0.0f;
     const float units_width = status_icon_button_width(ctx, units);
     // The estimate counts the bare texts (the banner's, not its button); the 64 points stand for
     // the pill's margins, the icon, the separators and the spacing.
-    const float estimate = status_text_width(ctx, editing_banner_text(state.active_session())) + work_width +
+    const float estimate = status_text_width(ctx, editing_banner_text(app.active_session())) + work_width +
                            status_text_width(ctx, units) + 64.0f;
     const float first_width = lines.empty() ? 0.0f : status_text_width(ctx, lines.front().text);
     const float gap = status_row_gap(row.width(), first_width, estimate);
@@ -88,12 +88,12 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     RightToLeft cursor(row.max.x - gap, row.min.y);
 
     cursor.place(banner_width);
-    editing_context_banner(ctx, state, palette);
+    editing_context_banner(ctx, app, palette);
     cursor.separator(weak);
 
     cursor.place(units_width, kStatusRowHeight);
     if (status_icon_button(ctx, kUnitsIconCell, units).clicked) ImGui::OpenPopup(kUnitsMenuId);
-    units_menu(ctx, state.active_session());
+    units_menu(ctx, app.active_session());
     cursor.separator(weak);
 
     // Two rules never stand side by side: the counts' rule is left out right after the state's.
@@ -102,8 +102,8 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         // A job that runs long: Cancel, how far it is, then what it is (right to left).
         if (job && job->offers_cancel) {
             cursor.place(status_button_width(ctx, "Cancel"));
-            if (status_button(ctx, "Cancel", text, true, running_job_cancel_hover(state.active_session())).clicked)
-                stop_running_job(state);
+            if (status_button(ctx, "Cancel", text, true, running_job_cancel_hover(app.active_session())).clicked)
+                stop_running_job(app);
             cursor.space();
         }
         if (job && job->progress) {
@@ -113,14 +113,14 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         }
         cursor.place(work_width, ImGui::GetTextLineHeight());
         status_label(ctx, work->text, status_state_colour(work->kind, dark),
-                     status_state_hover(ConstPartContext{state}, snapshot, now));
+                     status_state_hover(ConstPartContext{app}, snapshot, now));
         cursor.separator(weak);
     }
     if (snapshot.problem_count > 0) {
         const std::string caption = error_button_text(snapshot.problem_count, snapshot.first_problem);
         cursor.place(status_button_width(ctx, caption));
         if (status_button(ctx, caption, error, true, "Show the rebuild errors (Whats Wrong)").clicked) {
-            state.active_session().whats_wrong_open = true;
+            app.active_session().whats_wrong_open = true;
         }
         cursor.space();
         after_rule = false;
@@ -134,13 +134,13 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
     }
     if (snapshot.save_failure) {
         cursor.place(status_button_width(ctx, "\u00d7"));
-        if (status_button(ctx, "\u00d7", error, false, "Dismiss save failure").clicked) state.save_failure.reset();
+        if (status_button(ctx, "\u00d7", error, false, "Dismiss save failure").clicked) app.save_failure.reset();
         cursor.place(status_button_width(ctx, "Save failed"));
         status_button(ctx, "Save failed", error, true, snapshot.save_failure.value_or(""));
         cursor.space();
         after_rule = false;
     }
-    if (const std::optional<DrawingStatusCounts> counts = drawing_status_counts(state.active_session())) {
+    if (const std::optional<DrawingStatusCounts> counts = drawing_status_counts(app.active_session())) {
         for (const std::string* caption : {&counts->dimensions, &counts->annotations}) {
             if (!after_rule) cursor.separator(weak);
             after_rule = false;
@@ -184,16 +184,16 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
 
 }  // namespace
 
-void show_status_bar(UiContext& ctx, AppState& state, PanelLayout& layout, SteadyTime now) {
+void show_status_bar(UiContext& ctx, AppState& app, PanelLayout& layout, SteadyTime now) {
     const Rect panel = begin_side_panel(
         ctx, layout, PanelSide::Bottom, "status_bar",
         PanelOptions{.default_size = kStatusBarHeight, .min_size = kStatusBarHeight, .separator = true});
-    const StatusBarPalette& palette = status_bar_palette(state.theme == ThemeMode::dark);
-    const StatusBarSnapshot snapshot = status_bar_snapshot(state, now);
+    const StatusBarPalette& palette = status_bar_palette(app.theme == ThemeMode::dark);
+    const StatusBarSnapshot snapshot = status_bar_snapshot(app, now);
     if (snapshot.saved_label_left) ctx.request_repaint_after(*snapshot.saved_label_left);
     // The running job's line appears after a moment and its progress moves without any input.
-    if (const auto due = running_job_line_due(state.active_session(), now)) ctx.request_repaint_after(*due);
-    else if (running_job_line(ConstPartContext{state}, now)) ctx.request_repaint_after(kRunningJobRefresh);
+    if (const auto due = running_job_line_due(app.active_session(), now)) ctx.request_repaint_after(*due);
+    else if (running_job_line(ConstPartContext{app}, now)) ctx.request_repaint_after(kRunningJobRefresh);
 
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
     painter.rect_filled(panel, 0.0f, kCornerNone, palette[palette_entry::kBackground]);
@@ -203,12 +203,12 @@ void show_status_bar(UiContext& ctx, AppState& state, PanelLayout& layout, Stead
     // The row spans the panel less a small margin; the panel is at least as high as the row.
     const float left = panel.min.x + 4.0f;
     const Rect row{{left, panel.min.y}, {std::max(left, panel.max.x - 4.0f), panel.min.y + kStatusRowHeight}};
-    status_bar_row(ctx, state, palette, row, snapshot, now);
+    status_bar_row(ctx, app, palette, row, snapshot, now);
     end_panel();
 }
 
-void status_bar_panel(UiContext& ctx, AppState& state, PanelLayout& layout) {
-    show_status_bar(ctx, state, layout, std::chrono::steady_clock::now());
+void status_bar_panel(UiContext& ctx, AppState& app, PanelLayout& layout) {
+    show_status_bar(ctx, app, layout, std::chrono::steady_clock::now());
 }
 
 }  // namespace cad::ui

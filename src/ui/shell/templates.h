@@ -12,10 +12,10 @@ namespace cad::ui {
 
 // "Part templates are unavailable for assemblies" in assembly mode; "Template directory
 // unavailable: {}", "Save template failed: {}", or "Saved template {path}".
-void cmd_save_as_template(AppState& state);
+void cmd_save_as_template(AppState& app);
 
 // Prepares a tab (reusing a blank live one) and loads the template into it; on "Open template
 // failed: {}" the tab that was active before is active again.
-void cmd_new_from_template(AppState& state, const std::filesystem::path& template_path);
+void cmd_new_from_template(AppState& app, const std::filesystem::path& template_path);
 
 }  // namespace cad::ui

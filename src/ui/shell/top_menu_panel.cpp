@@ -23,15 +23,15 @@ ImU32 to_imgui(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 
 }  // namespace
 
-void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout,
+void top_menu_panel(UiContext& ctx, AppState& app, PanelLayout& layout,
                     std::span<const std::filesystem::path> recent_files) {
     // Fresh each frame: the menus must not hold on to the state's lists while commands change them.
     const std::vector<RecentMenuRow> recent = recent_menu_rows(recent_files);
-    const std::vector<std::filesystem::path> templates = state.template_files;
-    const std::string title = title_with_dirty_mark(state.active_session());
+    const std::vector<std::filesystem::path> templates = app.template_files;
+    const std::string title = title_with_dirty_mark(app.active_session());
     PendingCommand pending;
 
-    const QuickButtonColors& colors = quick_button_colors(state.theme == ThemeMode::dark);
+    const QuickButtonColors& colors = quick_button_colors(app.theme == ThemeMode::dark);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imgui(colors.panel));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6.0f, 2.0f));
     begin_side_panel(ctx, layout, PanelSide::Top, "top_menu_panel",
@@ -56,18 +56,18 @@ void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout,
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
     if (bar) {
-        top_bar(ctx, state, MenuLists{recent, templates}, pending, title);
+        top_bar(ctx, app, MenuLists{recent, templates}, pending, title);
         ImGui::EndMenuBar();
     }
     ImGui::EndChild();
     end_panel();
 
-    if (pending && is_command_available(state, *pending)) dispatch_app_command(state, *pending);
+    if (pending && is_command_available(app, *pending)) dispatch_app_command(app, *pending);
 }
 
-void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout) {
-    const std::vector<std::filesystem::path> recent = state.recent_files().paths;  // a command may change the list
-    top_menu_panel(ctx, state, layout, recent);
+void top_menu_panel(UiContext& ctx, AppState& app, PanelLayout& layout) {
+    const std::vector<std::filesystem::path> recent = app.recent_files().paths;  // a command may change the list
+    top_menu_panel(ctx, app, layout, recent);
 }
 
 }  // namespace cad::ui

@@ -17,9 +17,9 @@ namespace cad::ui {
 inline constexpr float kTopMenuPanelHeight = 32.0f;
 
 // The panel with the recent documents the caller lists, most recent first.
-void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout,
+void top_menu_panel(UiContext& ctx, AppState& app, PanelLayout& layout,
                     std::span<const std::filesystem::path> recent_files);
 // The panel as the frame draws it, with the state's recent files.
-void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout);
+void top_menu_panel(UiContext& ctx, AppState& app, PanelLayout& layout);
 
 }  // namespace cad::ui

@@ -13,9 +13,9 @@
 
 namespace cad::ui {
 
-std::vector<ProblemRow> whats_wrong_window_rows(const DocumentSession& state) {
-    std::vector<ProblemRow> rows = whats_wrong_rows(state.part, state.rebuild_errors);
-    for (const FeatureNode& node : state.part.features) {
+std::vector<ProblemRow> whats_wrong_window_rows(const DocumentSession& session) {
+    std::vector<ProblemRow> rows = whats_wrong_rows(session.part, session.rebuild_errors);
+    for (const FeatureNode& node : session.part.features) {
         const auto* error = std::get_if<feature_status::Error>(&node.status);
         if (!error) continue;
         const bool listed = std::ranges::any_of(rows, [&](const ProblemRow& r) { return r.feature == node.id; });
@@ -67,14 +67,14 @@ void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows, cons
     if (button(ctx, "Close").clicked) requests.close = true;
 }
 
-void whats_wrong_window(AppState& state, UiContext& ctx) {
-    const std::vector<ProblemRow> rows = whats_wrong_window_rows(state.active_session());
+void whats_wrong_window(AppState& app, UiContext& ctx) {
+    const std::vector<ProblemRow> rows = whats_wrong_window_rows(app.active_session());
     WhatsWrongRequests requests;
     ImGui::SetNextWindowPos({420.0f, 200.0f}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize({420.0f, 0.0f}, ImGuiCond_Always);
     if (ImGui::Begin("Whats Wrong", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        whats_wrong_panel(ctx, rows, state.active_session().rebuild_messages, state.active_session().rebuild_job_failed,
-                          state.theme == ThemeMode::dark, requests);
+        whats_wrong_panel(ctx, rows, app.active_session().rebuild_messages, app.active_session().rebuild_job_failed,
+                          app.theme == ThemeMode::dark, requests);
     }
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
@@ -84,16 +84,16 @@ void whats_wrong_window(AppState& state, UiContext& ctx) {
     const Rect window = Rect::from_min_size({pos.x, pos.y}, {size.x, size.y});
     if (key.escape && key.hover && window.contains(*key.hover)) requests.close = true;
 
-    if (requests.go_to_feature && state.active_session().editor_mode == EditorMode::Part &&
-        find_feature(state.active_session().part, *requests.go_to_feature)) {
+    if (requests.go_to_feature && app.active_session().editor_mode == EditorMode::Part &&
+        find_feature(app.active_session().part, *requests.go_to_feature)) {
         const TreeKey row = TreeKey::feature(*requests.go_to_feature);
-        set_selected_feature(PartContext{state}, row, SelectionItem::feature(*requests.go_to_feature));
+        set_selected_feature(PartContext{app}, row, SelectionItem::feature(*requests.go_to_feature));
         // The tree scrolls the row into view and takes the keyboard when it next draws it.
-        part_live_tab(state.active_session().wings).tree.scroll_to_key = row;
-        part_live_tab(state.active_session().wings).tree.focus_key = row;
+        part_live_tab(app.active_session().wings).tree.scroll_to_key = row;
+        part_live_tab(app.active_session().wings).tree.focus_key = row;
     }
-    if (requests.open_equations) state.active_session().equations_dialog_open = true;
-    if (requests.close) state.active_session().whats_wrong_open = false;
+    if (requests.open_equations) app.active_session().equations_dialog_open = true;
+    if (requests.close) app.active_session().whats_wrong_open = false;
 }
 
 }  // namespace cad::ui

@@ -16,7 +16,7 @@ namespace cad::ui {
 
 // The feature errors of the last rebuild, then every other feature whose status holds an error,
 // each feature once.
-std::vector<ProblemRow> whats_wrong_window_rows(const DocumentSession& state);
+std::vector<ProblemRow> whats_wrong_window_rows(const DocumentSession& session);
 
 // What the body asks of the window.
 struct WhatsWrongRequests {
@@ -35,6 +35,6 @@ void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows, cons
 // FrameServices::whats_wrong_window: the window at (420, 200), 420 wide; Escape with the pointer
 // inside it, "Close" or "Open Equations" close it; a picked feature that still exists becomes the
 // selection in part mode, and the tree scrolls to its row and takes the keyboard.
-void whats_wrong_window(AppState& state, UiContext& ctx);
+void whats_wrong_window(AppState& app, UiContext& ctx);
 
 }  // namespace cad::ui

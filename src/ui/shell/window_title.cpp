@@ -5,14 +5,14 @@
 
 namespace cad::ui {
 
-std::string title_with_dirty_mark(const DocumentSession& state) {
-    std::string title = active_document_name(state);
-    if (session_has_unsaved_changes(state)) title += " *";
+std::string title_with_dirty_mark(const DocumentSession& session) {
+    std::string title = active_document_name(session);
+    if (session_has_unsaved_changes(session)) title += " *";
     return title;
 }
 
-std::string window_title(const DocumentSession& state) {
-    return title_with_dirty_mark(state) + std::string(kProductTitleSuffix);
+std::string window_title(const DocumentSession& session) {
+    return title_with_dirty_mark(session) + std::string(kProductTitleSuffix);
 }
 
 }  // namespace cad::ui

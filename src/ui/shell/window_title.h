@@ -14,8 +14,8 @@ inline constexpr std::string_view kProductTitleSuffix = " - Korvex CAD";
 // The document part of the title: the file name (with its extension) of the active document's
 // file when it is valid UTF-8 and not blank, else the document's own title; " *" is appended
 // while the document has unsaved changes.
-std::string title_with_dirty_mark(const DocumentSession& state);
+std::string title_with_dirty_mark(const DocumentSession& session);
 // title_with_dirty_mark followed by " - Korvex CAD".
-std::string window_title(const DocumentSession& state);
+std::string window_title(const DocumentSession& session);
 
 }  // namespace cad::ui

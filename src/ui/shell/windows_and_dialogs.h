@@ -8,6 +8,6 @@
 
 namespace cad::ui {
 
-void windows_and_dialogs(AppState& state, UiContext& ctx);
+void windows_and_dialogs(AppState& app, UiContext& ctx);
 
 }  // namespace cad::ui

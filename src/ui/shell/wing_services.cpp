@@ -58,10 +58,10 @@ public:
         keep_drawing_as_snapshot(session, status_text);
     }
     void drop_drawing_jobs(std::uint64_t session) override { drop_session_drawing_jobs(session); }
-    void tab_activated(AppState& state) override {
+    void tab_activated(AppState& app) override {
         // The tab's assembly may show parts edited or saved while it was away.
-        assembly_tab_state(state.active_session()).assembly_refresh_after_switch = true;
-        check_part_cache_sources(state);
+        assembly_tab_state(app.active_session()).assembly_refresh_after_switch = true;
+        check_part_cache_sources(app);
     }
     void new_configuration_opened(DocumentSession& session) override {
         assembly_tab_state(session).configuration_name_input.clear();
@@ -77,21 +77,21 @@ public:
     }
     void sync_in_context_bodies(DocumentSession& session) override { sync_in_context_body_ids(session); }
     void selection_cleared(WingSlots& tab_wings) override { drop_selection_toolbar(tab_wings); }
-    [[nodiscard]] bool explorer_open(const AppState& state) const override { return explorer_state(state).open != 0; }
+    [[nodiscard]] bool explorer_open(const AppState& app) const override { return explorer_state(app).open != 0; }
 };
 
 // The shell's files, for the commands and the modes below it.
 class ShellFileServices final : public FileServices {
 public:
-    void save_document(AppState& state) override { cmd_save_document(state); }
-    void open_or_activate_files(AppState& state, const std::filesystem::path& path, bool from_recent) override {
-        cad::ui::open_or_activate_files(state, path, from_recent);
+    void save_document(AppState& app) override { cmd_save_document(app); }
+    void open_or_activate_files(AppState& app, const std::filesystem::path& path, bool from_recent) override {
+        cad::ui::open_or_activate_files(app, path, from_recent);
     }
-    void open_document_file(AppState& state, const std::filesystem::path& path, bool from_recent) override {
-        cad::ui::open_document_file(state, path, from_recent);
+    void open_document_file(AppState& app, const std::filesystem::path& path, bool from_recent) override {
+        cad::ui::open_document_file(app, path, from_recent);
     }
-    void reset_session_caches(AppState& state, Document part) override {
-        cad::ui::reset_session_caches(state, std::move(part));
+    void reset_session_caches(AppState& app, Document part) override {
+        cad::ui::reset_session_caches(app, std::move(part));
     }
     void discard_autosave_backup(DocumentSession& session, const std::vector<DocumentKind>& kinds) override {
         cad::ui::discard_autosave_backup(session, kinds);

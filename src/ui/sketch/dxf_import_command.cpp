@@ -36,19 +36,19 @@ std::string imported_sketch_name(const std::filesystem::path& path) {
 
 }  // namespace
 
-void cmd_import_sketch_dxf(AppState& state) {
-    if (in_assembly_mode(state)) {
-        state.status_text = "DXF sketch import is unavailable in an assembly";
+void cmd_import_sketch_dxf(AppState& app) {
+    if (in_assembly_mode(app)) {
+        app.status_text = "DXF sketch import is unavailable in an assembly";
         return;
     }
-    std::unique_ptr<PendingDxfImport>& running = sketch_tab_state(state.active_session()).dxf_import;
+    std::unique_ptr<PendingDxfImport>& running = sketch_tab_state(app.active_session()).dxf_import;
     if (running) {
-        state.status_text = "Importing DXF " + running->path.string() + "; wait for it to finish";
+        app.status_text = "Importing DXF " + running->path.string() + "; wait for it to finish";
         return;
     }
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF", {"dxf"});
-    const std::optional<std::filesystem::path> chosen = ask_open_path(FileDialogContext{state}, std::move(request));
+    const std::optional<std::filesystem::path> chosen = ask_open_path(FileDialogContext{app}, std::move(request));
     if (!chosen) return;
 
     // A large file takes seconds to read: the window keeps drawing meanwhile, and the frame after
@@ -61,12 +61,12 @@ void cmd_import_sketch_dxf(AppState& state) {
         [](const std::string& why) -> std::expected<DxfSketchImport, CadError> {
             return std::unexpected(CadError::other(why));
         },
-        state.repaint_context);
-    state.status_text = "Importing DXF " + chosen->string();
+        app.repaint_context);
+    app.status_text = "Importing DXF " + chosen->string();
 }
 
-bool finish_dxf_import(SketchContext state, bool wait) {
-    std::unique_ptr<PendingDxfImport>& running = sketch_tab_state(state.session).dxf_import;
+bool finish_dxf_import(SketchContext context, bool wait) {
+    std::unique_ptr<PendingDxfImport>& running = sketch_tab_state(context.session).dxf_import;
     if (!running) return false;
     std::optional<std::expected<DxfSketchImport, CadError>> read = running->read.take(wait);
     if (!read) return false;
@@ -74,7 +74,7 @@ bool finish_dxf_import(SketchContext state, bool wait) {
     const std::filesystem::path path = std::move(running->path);
     running.reset();
     if (!imported) {
-        state.status_text = "DXF sketch import failed: " + imported.error().to_string();
+        context.status_text = "DXF sketch import failed: " + imported.error().to_string();
         return true;
     }
     // The sketch's own origin point is not something the file brought.
@@ -84,17 +84,17 @@ bool finish_dxf_import(SketchContext state, bool wait) {
     skipped.reserve(imported->skipped.size());
     for (SkippedDxfEntity& s : imported->skipped) skipped.emplace_back(std::move(s.kind), std::move(s.reason));
 
-    reset_sketch_tool_state(SketchContext{state});
-    const SketchId id = undo_import_sketch_dxf(state.session.part_history(), state.session.part,
+    reset_sketch_tool_state(SketchContext{context});
+    const SketchId id = undo_import_sketch_dxf(context.session.part_history(), context.session.part,
                                                std::move(imported->sketch), imported_sketch_name(path));
-    enter_sketch_mode(state, id);
-    state.session.selection.assign(1, SelectionItem::sketch(id));
-    state.session.hovered.reset();
-    part_questions().set_tree_row(state.session.wings, TreeKey::sketch(id));
+    enter_sketch_mode(context, id);
+    context.session.selection.assign(1, SelectionItem::sketch(id));
+    context.session.hovered.reset();
+    part_questions().set_tree_row(context.session.wings, TreeKey::sketch(id));
 
-    state.status_text = skipped.empty()
-                            ? fmt::format("Imported DXF sketch {} ({} entities; skipped 0)", path.string(), count)
-                            : dxf_sketch_import_text(path.string(), count, skipped);
+    context.status_text = skipped.empty()
+                              ? fmt::format("Imported DXF sketch {} ({} entities; skipped 0)", path.string(), count)
+                              : dxf_sketch_import_text(path.string(), count, skipped);
     return true;
 }
 

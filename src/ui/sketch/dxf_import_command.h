@@ -10,11 +10,11 @@ namespace cad::ui {
 struct AppState;
 
 // Asks for the file and starts its read; one import at a time per tab.
-void cmd_import_sketch_dxf(AppState& state);
+void cmd_import_sketch_dxf(AppState& app);
 
 // Once the read of the tab's import has ended (or, with `wait`, after waiting for it): the new
 // sketch entered for editing with the status line of the import, or the status line of the
 // failure. Whether an import ended here.
-bool finish_dxf_import(SketchContext state, bool wait = false);
+bool finish_dxf_import(SketchContext context, bool wait = false);
 
 }  // namespace cad::ui

@@ -48,7 +48,7 @@ std::vector<SketchEntityId> selection_ids(const SketchModeState& m) {
 
 // One relation row, laid out from the right: delete icon, Make Driven/Driving, the tags that
 // leave the label at least 48 points, then the badge and label over what remains.
-void relation_panel_row(UiContext& ctx, SketchContext state, const RelationRow& row, RelationsPanelRequests& rq) {
+void relation_panel_row(UiContext& ctx, SketchContext context, const RelationRow& row, RelationsPanelRequests& rq) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float spacing = style.ItemSpacing.x;
     const float height = ImGui::GetFrameHeight();
@@ -78,7 +78,7 @@ void relation_panel_row(UiContext& ctx, SketchContext state, const RelationRow& 
 
     ImGui::PushID(row.id.to_string().c_str());
     ImGui::BeginGroup();
-    const bool selected = sketch_mode(state).selected_relation == row.id;
+    const bool selected = sketch_mode(context).selected_relation == row.id;
     const Response text =
         ui::relation_row(ctx, RelationListRow{row.label, std::move(note), row.status.has_value(), row.glyph},
                          tag_labels, selected, rest);
@@ -108,7 +108,7 @@ void relation_panel_row(UiContext& ctx, SketchContext state, const RelationRow& 
     tooltip(del, "Delete this relation");
     if (del.clicked) rq.delete_relation = row.id;
     ImGui::EndGroup();
-    if (ImGui::IsItemHovered()) sketch_tab_state(state.session).relations.hover_ids = row.entities;
+    if (ImGui::IsItemHovered()) sketch_tab_state(context.session).relations.hover_ids = row.entities;
     ImGui::PopID();
 }
 
@@ -129,22 +129,22 @@ void selected_row_buttons(UiContext& ctx, const sketch::Sketch& sketch, const Re
     ImGui::PopID();
 }
 
-void reselect_block(UiContext& ctx, ConstSketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
-    const auto& pending = sketch_tab_state(state.session).relations.reselect;
-    const sketch::Sketch* live = tool_sketch(state, sketch);
+void reselect_block(UiContext& ctx, ConstSketchContext context, const SketchId& sketch, RelationsPanelRequests& rq) {
+    const auto& pending = sketch_tab_state(context.session).relations.reselect;
+    const sketch::Sketch* live = tool_sketch(context, sketch);
     if (!pending || pending->sketch != sketch || !live || !live->constraints.contains(pending->relation)) return;
     separator();
     label(ctx, "Reselecting subjects for: " + sketch::constraint_label(*live, pending->relation));
     std::string kinds;
     for (const std::string& k : pending->subject_kinds) kinds += (kinds.empty() ? "" : ", ") + k;
-    const std::size_t picked = std::min(sketch_mode(state).sketch_selection.size(), pending->subject_kinds.size());
+    const std::size_t picked = std::min(sketch_mode(context).sketch_selection.size(), pending->subject_kinds.size());
     label(ctx, fmt::format("Picked {}/{} ({})", picked, pending->subject_kinds.size(), kinds));
     ImGui::PushTextWrapPos(0.0f);
     label(ctx,
           "Pick replacement geometry in the sketch (Shift/Ctrl-click to add more), in the same order as above, then "
           "Apply.");
     ImGui::PopTextWrapPos();
-    const bool ready = sketch_mode(state).sketch_selection.size() == pending->subject_kinds.size();
+    const bool ready = sketch_mode(context).sketch_selection.size() == pending->subject_kinds.size();
     const Response apply = button(ctx, "Apply##reselect", ready);
     tooltip(apply, "Replace this relation's subjects with the current pick, as one undo step");
     if (apply.clicked) rq.reselect_apply = true;
@@ -153,22 +153,22 @@ void reselect_block(UiContext& ctx, ConstSketchContext state, const SketchId& sk
     separator();
 }
 
-void relations_section(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
-    const sketch::Sketch& live = *tool_sketch(state, sketch);
-    SketchModeState& m = sketch_mode(state);
+void relations_section(UiContext& ctx, SketchContext context, const SketchId& sketch, RelationsPanelRequests& rq) {
+    const sketch::Sketch& live = *tool_sketch(context, sketch);
+    SketchModeState& m = sketch_mode(context);
     const std::vector<SketchEntityId> selection = selection_ids(m);
-    const DanglingEntities dangling = dangling_entities(live, sketch, state.session.sketch_diagnostics());
+    const DanglingEntities dangling = dangling_entities(live, sketch, context.session.sketch_diagnostics());
     const std::vector<RelationRow>& rows =
-        relation_rows(sketch_tab_state(state.session).relations.rows, live, sketch,
-                      state.session.part_history().change_counter, selection, dangling, state.session.part.units);
+        relation_rows(sketch_tab_state(context.session).relations.rows, live, sketch,
+                      context.session.part_history().change_counter, selection, dangling, context.session.part.units);
     const std::size_t fixes = cad::fix_rows(live, selection).size();
     const std::string title = fmt::format("Relations ({})", fixes + rows.size());
     if (!section_header(ctx, title, true)) return;
 
-    relations_panel::missing_reference_rows(ctx, state, sketch, rq);
-    relations_panel::solver_status(ctx, state, sketch);
-    relations_panel::fully_define_rows(ctx, state, sketch, rq);
-    reselect_block(ctx, state, sketch, rq);
+    relations_panel::missing_reference_rows(ctx, context, sketch, rq);
+    relations_panel::solver_status(ctx, context, sketch);
+    relations_panel::fully_define_rows(ctx, context, sketch, rq);
+    reselect_block(ctx, context, sketch, rq);
     ImGui::PushID("relations_checkbox");
     {
         const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -184,30 +184,30 @@ void relations_section(UiContext& ctx, SketchContext state, const SketchId& sket
             "Draw a badge on the geometry for each geometric relation. Click a badge to select that relation; Delete "
             "removes it.");
     if (!m.sketch_selection.empty() && button(ctx, "Show all relations").clicked) rq.show_all = true;
-    if (relations_panel::fix_rows(ctx, state, sketch, rq) && !rows.empty()) separator();
+    if (relations_panel::fix_rows(ctx, context, sketch, rq) && !rows.empty()) separator();
     for (const RelationRow& row : rows) {
-        relation_panel_row(ctx, state, row, rq);
+        relation_panel_row(ctx, context, row, rq);
         if (m.selected_relation == row.id) selected_row_buttons(ctx, live, row, rq);
     }
     if (rows.empty())
         label(ctx, m.sketch_selection.empty() ? "No constraints in this sketch."
                                               : "No constraints on the current selection.");
-    relations_panel::remaining_freedom(ctx, state, sketch, rq);
+    relations_panel::remaining_freedom(ctx, context, sketch, rq);
 }
 
 }  // namespace
 
-void sketch_relations_panel(UiContext& ctx, SketchContext state, const SketchId& sketch) {
-    RelationsPanelState& p = sketch_tab_state(state.session).relations;
+void sketch_relations_panel(UiContext& ctx, SketchContext context, const SketchId& sketch) {
+    RelationsPanelState& p = sketch_tab_state(context.session).relations;
     p.hover_ids.reset();
-    if (!tool_sketch(state, sketch)) {
+    if (!tool_sketch(context, sketch)) {
         p.motion.reset();
         return;
     }
-    keep_motion_analysis(state, sketch);
+    keep_motion_analysis(context, sketch);
     RelationsPanelRequests rq;
-    relations_section(ctx, state, sketch, rq);
-    apply_relations_panel_requests(state, sketch, rq);
+    relations_section(ctx, context, sketch, rq);
+    apply_relations_panel_requests(context, sketch, rq);
 }
 
 }  // namespace cad::ui

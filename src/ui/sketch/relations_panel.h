@@ -15,16 +15,16 @@ namespace cad::ui {
 
 // Draws the panel for the sketch and applies this frame's requests; nothing is drawn (and the
 // motion analysis is dropped) when the part has no such sketch.
-void sketch_relations_panel(UiContext& ctx, SketchContext state, const SketchId& sketch);
+void sketch_relations_panel(UiContext& ctx, SketchContext context, const SketchId& sketch);
 
 // The pieces of the section, drawn in its order by sketch_relations_panel.
 namespace relations_panel {
-void missing_reference_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
-void solver_status(UiContext& ctx, ConstSketchContext state, const SketchId& sketch);
-void fully_define_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
+void missing_reference_rows(UiContext& ctx, SketchContext context, const SketchId& sketch, RelationsPanelRequests& rq);
+void solver_status(UiContext& ctx, ConstSketchContext context, const SketchId& sketch);
+void fully_define_rows(UiContext& ctx, SketchContext context, const SketchId& sketch, RelationsPanelRequests& rq);
 // True when it drew at least one row.
-bool fix_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
-void remaining_freedom(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
+bool fix_rows(UiContext& ctx, SketchContext context, const SketchId& sketch, RelationsPanelRequests& rq);
+void remaining_freedom(UiContext& ctx, SketchContext context, const SketchId& sketch, RelationsPanelRequests& rq);
 }  // namespace relations_panel
 
 }  // namespace cad::ui

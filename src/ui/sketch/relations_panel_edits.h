@@ -49,22 +49,22 @@ struct RelationsPanelRequests {
 };
 
 // Before the panel is drawn: keeps, reuses or drops the motion analysis of the edited sketch.
-void keep_motion_analysis(SketchContext state, const SketchId& sketch);
+void keep_motion_analysis(SketchContext context, const SketchId& sketch);
 // Whether the Fully Define preview may still be shown for the edited sketch.
-bool fully_define_preview_valid(ConstSketchContext state, const SketchId& sketch);
+bool fully_define_preview_valid(ConstSketchContext context, const SketchId& sketch);
 
-void apply_relations_panel_requests(SketchContext state, const SketchId& sketch,
+void apply_relations_panel_requests(SketchContext context, const SketchId& sketch,
                                     const RelationsPanelRequests& requests);
 // Only the requests of the selection sections (a relation, the revolve axis, the conic weight);
 // the last step of apply_relations_panel_requests.
-void apply_selection_section_requests(SketchContext state, const SketchId& sketch,
+void apply_selection_section_requests(SketchContext context, const SketchId& sketch,
                                       const RelationsPanelRequests& requests);
 
 // The single operations behind the requests, in the order the panel applies them.
-void run_fully_define(SketchContext state, const SketchId& sketch);
-void apply_fully_define(SketchContext state, const SketchId& sketch);
-void replace_relation(SketchContext state, const SketchId& sketch, const ReplaceRelationRequest& request);
-void toggle_driven_dimension(SketchContext state, const SketchId& sketch, const ConstraintId& id, bool driven);
-void unlink_projected_entity(SketchContext state, const SketchId& sketch, const SketchEntityId& entity);
+void run_fully_define(SketchContext context, const SketchId& sketch);
+void apply_fully_define(SketchContext context, const SketchId& sketch);
+void replace_relation(SketchContext context, const SketchId& sketch, const ReplaceRelationRequest& request);
+void toggle_driven_dimension(SketchContext context, const SketchId& sketch, const ConstraintId& id, bool driven);
+void unlink_projected_entity(SketchContext context, const SketchId& sketch, const SketchEntityId& entity);
 
 }  // namespace cad::ui

@@ -65,23 +65,23 @@ void separator() {
     ImGui::Dummy(ImVec2(0, 3));
 }
 
-void hover_sets(SketchContext state, const Response& r, std::vector<SketchEntityId> ids) {
-    if (r.hovered) sketch_tab_state(state.session).relations.hover_ids = std::move(ids);
+void hover_sets(SketchContext context, const Response& r, std::vector<SketchEntityId> ids) {
+    if (r.hovered) sketch_tab_state(context.session).relations.hover_ids = std::move(ids);
 }
 
 }  // namespace
 
-void missing_reference_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
-    const sketch::Sketch* live = tool_sketch(state, sketch);
+void missing_reference_rows(UiContext& ctx, SketchContext context, const SketchId& sketch, RelationsPanelRequests& rq) {
+    const sketch::Sketch* live = tool_sketch(context, sketch);
     if (!live) return;
-    const auto rows = cad::missing_reference_rows(*live, sketch, state.session.sketch_diagnostics());
+    const auto rows = cad::missing_reference_rows(*live, sketch, context.session.sketch_diagnostics());
     for (const MissingReferenceRow& row : rows) {
         ImGui::PushID(&row);
         ImGui::PushStyleColor(ImGuiCol_Text, alert(ctx));
         const Response title = selectable(ctx, fmt::format("{}: missing projected reference", row.kind), false);
         ImGui::PopStyleColor();
         if (title.clicked) rq.select_missing = row.entity;
-        hover_sets(state, title, {row.entity});
+        hover_sets(context, title, {row.entity});
         hint(ctx, row.message);
         const Response reselect = button(ctx, "Reselect edge");
         if (ctx.access().active())
@@ -98,8 +98,8 @@ void missing_reference_rows(UiContext& ctx, SketchContext state, const SketchId&
     if (!rows.empty()) separator();
 }
 
-void solver_status(UiContext& ctx, ConstSketchContext state, const SketchId& sketch) {
-    const sketch::Sketch* live = tool_sketch(state, sketch);
+void solver_status(UiContext& ctx, ConstSketchContext context, const SketchId& sketch) {
+    const sketch::Sketch* live = tool_sketch(context, sketch);
     if (!live) return;
     if (auto message = solver_status_message(*live)) {
         ImGui::PushTextWrapPos(0.0f);
@@ -108,15 +108,15 @@ void solver_status(UiContext& ctx, ConstSketchContext state, const SketchId& ske
     }
 }
 
-void fully_define_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
+void fully_define_rows(UiContext& ctx, SketchContext context, const SketchId& sketch, RelationsPanelRequests& rq) {
     icon(ctx, 29);
     const Response run = button(ctx, "Fully Define");
     tooltip(run,
             "Propose horizontal/vertical relations, sizes and positions from the geometry as drawn. Never fixes "
             "geometry. Nothing changes until Apply.");
     if (run.clicked) rq.fully_define = true;
-    if (!fully_define_preview_valid(state, sketch)) return;
-    const FullyDefinePreview& preview = *sketch_tab_state(state.session).relations.fully_define;
+    if (!fully_define_preview_valid(context, sketch)) return;
+    const FullyDefinePreview& preview = *sketch_tab_state(context.session).relations.fully_define;
     if (preview.state == FullyDefinePreviewState::Refusal) {
         ImGui::PushTextWrapPos(0.0f);
         coloured_label(ctx, preview.message, amber(ctx));
@@ -132,7 +132,7 @@ void fully_define_rows(UiContext& ctx, SketchContext state, const SketchId& sket
              "Some freedom remains that no conservative proposal could remove. Dimension it by hand after applying.");
     for (std::size_t i = 0; i < preview.descriptions.size(); ++i) {
         const Response r = label(ctx, "+ " + preview.descriptions[i]);
-        hover_sets(state, r, sketch::constraint_entity_ids(preview.proposals[i]));
+        hover_sets(context, r, sketch::constraint_entity_ids(preview.proposals[i]));
     }
     const Response apply = button(ctx, "Apply");
     tooltip(apply, "Add every proposed item as one undo step");
@@ -141,11 +141,11 @@ void fully_define_rows(UiContext& ctx, SketchContext state, const SketchId& sket
     if (button(ctx, "Cancel##fully_define").clicked) rq.cancel_preview = true;
 }
 
-bool fix_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
-    const sketch::Sketch* live = tool_sketch(state, sketch);
+bool fix_rows(UiContext& ctx, SketchContext context, const SketchId& sketch, RelationsPanelRequests& rq) {
+    const sketch::Sketch* live = tool_sketch(context, sketch);
     if (!live) return false;
     std::vector<SketchEntityId> selection;
-    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection)
+    for (const SketchSelectionItem& item : sketch_mode(context).sketch_selection)
         selection.push_back(std::holds_alternative<SketchEntityId>(item) ? std::get<SketchEntityId>(item)
                                                                          : std::get<PointRef>(item).entity);
     const auto rows = cad::fix_rows(*live, selection);
@@ -153,7 +153,7 @@ bool fix_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, Relat
         ImGui::PushID(&row);
         const Response text = label(ctx, row.label);
         tooltip(text, "Fixed geometry stays in place until released");
-        hover_sets(state, text, {row.entity});
+        hover_sets(context, text, {row.entity});
         ImGui::SameLine();
         const Response release = small_button(ctx, "Release Fix");
         tooltip(release, "Release this Fix in one undo step without moving geometry");
@@ -163,8 +163,8 @@ bool fix_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, Relat
     return !rows.empty();
 }
 
-void remaining_freedom(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
-    const sketch::Sketch* live = tool_sketch(state, sketch);
+void remaining_freedom(UiContext& ctx, SketchContext context, const SketchId& sketch, RelationsPanelRequests& rq) {
+    const sketch::Sketch* live = tool_sketch(context, sketch);
     if (!live) return;
     const auto dof = underdefined_dof(*live);
     if (!dof) return;
@@ -174,12 +174,12 @@ void remaining_freedom(UiContext& ctx, SketchContext state, const SketchId& sket
     const std::vector<SketchEntityId> movable = movable_entities(*live);
     wrapped_label(ctx, remaining_freedom_text(*dof, movable.size()));
     const Response select = button(ctx, "Select movable geometry", !movable.empty());
-    hover_sets(state, select, movable);
+    hover_sets(context, select, movable);
     if (select.clicked) rq.select_movable = true;
     hint(ctx,
          "Each is one motion still free: position, orientation or size. Dimensions fix sizes and positions; relations "
          "fix alignment. Pick a motion to see it.");
-    const auto& cache = sketch_tab_state(state.session).relations.motion;
+    const auto& cache = sketch_tab_state(context.session).relations.motion;
     if (!cache || cache->sketch != sketch) return;
     const std::size_t shown = std::min<std::size_t>(cache->motions.size(), 12);
     for (std::size_t i = 0; i < shown; ++i) {
@@ -189,7 +189,7 @@ void remaining_freedom(UiContext& ctx, SketchContext state, const SketchId& sket
         if (r.hovered) {
             std::set<SketchEntityId> moved;
             for (const sketch::MotionArrow& a : m.arrows) moved.insert(a.point.entity);
-            sketch_tab_state(state.session).relations.hover_ids =
+            sketch_tab_state(context.session).relations.hover_ids =
                 std::vector<SketchEntityId>(moved.begin(), moved.end());
         }
         if (r.clicked) rq.pick_motion = i;

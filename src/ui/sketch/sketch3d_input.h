@@ -31,9 +31,9 @@ struct Sketch3dFrameInput {
     std::optional<Rect> panel_rect;  // where the panel stands
 };
 
-void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const Sketch3dFrameInput& input);
+void sketch3d_frame(AppState& app, Painter& painter, const Rect& view, const Sketch3dFrameInput& input);
 
-void sketch3d_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response,
-                    AppState& state, bool escape);
+void sketch3d_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response, AppState& app,
+                    bool escape);
 
 }  // namespace cad::ui

@@ -13,12 +13,12 @@
 
 namespace cad::ui {
 
-bool add_3d_sketch_line(SketchContext state, const SketchId& sketch, const sketch::Sketch3d& shown, const Vec3& start,
+bool add_3d_sketch_line(SketchContext context, const SketchId& sketch, const sketch::Sketch3d& shown, const Vec3& start,
                         const Vec3& end) {
     // The sketch as shown decides first, so a refused line never reaches the history.
     auto scratch = shown.entities;
     if (!sketch::add_line_3d(scratch, start, end)) return false;
-    return undo_add_3d_line(state.session.part_history(), state.session.part, sketch, start, end).has_value();
+    return undo_add_3d_line(context.session.part_history(), context.session.part, sketch, start, end).has_value();
 }
 
 std::optional<Pos2> world_to_viewport_pos(const Camera& camera, const Rect& canvas, const Vec3& point) {

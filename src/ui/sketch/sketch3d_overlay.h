@@ -33,7 +33,7 @@ inline constexpr Stroke kSketch3dRubberBand{1.5f, Color32::opaque(255, 255, 0)};
 // Adds the line to the 3D sketch as one undo step "add 3D line". False, recording nothing, when
 // the shown sketch refuses it (an end not finite, the ends 1e-9 or less apart) or the document no
 // longer holds the sketch.
-bool add_3d_sketch_line(SketchContext state, const SketchId& sketch, const sketch::Sketch3d& shown, const Vec3& start,
+bool add_3d_sketch_line(SketchContext context, const SketchId& sketch, const sketch::Sketch3d& shown, const Vec3& start,
                         const Vec3& end);
 
 // Where a model point lands in the view rectangle (screen points); none behind the eye.

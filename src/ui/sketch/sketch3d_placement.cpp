@@ -70,48 +70,47 @@ void sketch3d_forget_input(Sketch3dModeState& input) {
     input.hover.reset();
 }
 
-void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3dPanelResult& result) {
-    Sketch3dModeState& input = sketch_tab_state(state.active_session()).sketch3d;
+void apply_sketch3d_panel(AppState& app, const SketchId& sketch, const Sketch3dPanelResult& result) {
+    Sketch3dModeState& input = sketch_tab_state(app.active_session()).sketch3d;
     if (result.tool) {
         input.tool = *result.tool;
         sketch3d_forget_input(input);
     }
     if (result.cancel) sketch3d_forget_input(input);
     if (result.plane) {
-        const auto node = state.active_session().part.sketches_3d.find(sketch);
-        if (node != state.active_session().part.sketches_3d.end() &&
-            node->second.sketch.active_plane != *result.plane) {
-            undo_switch_3d_sketch_plane(state.active_session().part_history(), state.active_session().part, sketch,
+        const auto node = app.active_session().part.sketches_3d.find(sketch);
+        if (node != app.active_session().part.sketches_3d.end() && node->second.sketch.active_plane != *result.plane) {
+            undo_switch_3d_sketch_plane(app.active_session().part_history(), app.active_session().part, sketch,
                                         *result.plane);
             sketch3d_forget_input(input);
         }
     }
     if (result.exit) {
         sketch3d_forget_input(input);
-        finish_sketch(state);
+        finish_sketch(app);
     }
 }
 
-void sketch3d_click(SketchContext state, const SketchId& sketch) {
-    Sketch3dModeState& input = sketch_tab_state(state.session).sketch3d;
+void sketch3d_click(SketchContext context, const SketchId& sketch) {
+    Sketch3dModeState& input = sketch_tab_state(context.session).sketch3d;
     const std::optional<Sketch3dHover> hover = std::exchange(input.hover, std::nullopt);
     if (!hover) return;
-    const auto node = state.session.part.sketches_3d.find(sketch);
-    if (node == state.session.part.sketches_3d.end()) {
-        state.status_text = "3D sketch could not be resolved";
+    const auto node = context.session.part.sketches_3d.find(sketch);
+    if (node == context.session.part.sketches_3d.end()) {
+        context.status_text = "3D sketch could not be resolved";
         return;
     }
     if (input.tool == Sketch3dTool::Point) {
-        if (undo_add_3d_point(state.session.part_history(), state.session.part, sketch, hover->point))
-            state.status_text = "3D point added";
+        if (undo_add_3d_point(context.session.part_history(), context.session.part, sketch, hover->point))
+            context.status_text = "3D point added";
         return;
     }
     if (!input.line_start) {
         input.line_start = hover->point;
         return;
     }
-    if (add_3d_sketch_line(state, sketch, node->second.sketch, *input.line_start, hover->point)) {
-        state.status_text = "3D line added";
+    if (add_3d_sketch_line(context, sketch, node->second.sketch, *input.line_start, hover->point)) {
+        context.status_text = "3D line added";
         input.line_start.reset();
     }
 }

@@ -48,10 +48,10 @@ void sketch3d_forget_input(Sketch3dModeState& input);
 // A chosen tool becomes the tool (the input is forgotten even when it was the tool already); a
 // plane other than the sketch's is one undo step "switch 3D sketch plane"; exit leaves sketch
 // mode through the state's hook.
-void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3dPanelResult& result);
+void apply_sketch3d_panel(AppState& app, const SketchId& sketch, const Sketch3dPanelResult& result);
 
 // A primary click with a hover point: places a point, starts a line or finishes it. The hover
 // point is forgotten in every case; a failed line keeps its start.
-void sketch3d_click(SketchContext state, const SketchId& sketch);
+void sketch3d_click(SketchContext context, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -121,11 +121,11 @@ struct SketchPen {
 
 }  // namespace
 
-std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, ConstSketchContext state,
+std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, ConstSketchContext context,
                                              const Plane& frame, const sketch::Sketch& sketch,
                                              const sketch::Constraint& dimension, Vec2 label,
                                              const DimensionLook& look) {
-    const SketchPen pen{painter, state, view, frame, look.stroke};
+    const SketchPen pen{painter, context, view, frame, look.stroke};
     const double a = std::max(look.arrow, 0.0);
     // Room for the label on the dimension line: 4 points and half the label on each side.
     const double g = (4.0 + 0.5 * static_cast<double>(look.label_size.x)) * look.px;
@@ -190,9 +190,9 @@ void paint_dimension_label_box(Painter& painter, Pos2 centre, std::string_view t
 
 // ---- hole positions
 
-void paint_hole_outlines(Painter& painter, const Rect& view, ConstSketchContext state, const Plane& frame,
+void paint_hole_outlines(Painter& painter, const Rect& view, ConstSketchContext context, const Plane& frame,
                          const sketch::Sketch& sketch, const HolePreviewShape& shape, std::optional<Vec2> hovered) {
-    const bool dark = state.theme == ThemeMode::dark;
+    const bool dark = context.theme == ThemeMode::dark;
     const Color32 base = dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209);
     const Color32 fill = dark ? Color32::from_straight(169, 139, 255, 26) : Color32::from_straight(91, 31, 209, 26);
     const Color32 hot = Color32::from_straight(255, 170, 40, 48);
@@ -202,7 +202,7 @@ void paint_hole_outlines(Painter& painter, const Rect& view, ConstSketchContext 
         std::vector<Pos2> out;
         out.reserve(outline.size());
         for (const Vec2& p : outline) {
-            const auto s = sketch_to_screen(state.session.camera, view, frame, p);
+            const auto s = sketch_to_screen(context.session.camera, view, frame, p);
             if (!s) return std::nullopt;
             out.push_back(*s);
         }

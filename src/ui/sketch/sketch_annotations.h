@@ -40,7 +40,7 @@ struct DimensionLook {
 
 // Paints the extension lines, dimension line or leader and arrows of one dimension (not its
 // label) and returns the label's centre, as `dimension_label_center` gives it.
-std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, ConstSketchContext state,
+std::optional<Vec2> paint_dimension_graphics(Painter& painter, const Rect& view, ConstSketchContext context,
                                              const Plane& frame, const sketch::Sketch& sketch,
                                              const sketch::Constraint& dimension, Vec2 label,
                                              const DimensionLook& look);
@@ -54,7 +54,7 @@ void paint_dimension_label_box(Painter& painter, Pos2 centre, std::string_view t
 
 // Every point of the sketch that is not construction geometry gets the outline, filled lightly;
 // the one under the pointer is drawn again in orange.
-void paint_hole_outlines(Painter& painter, const Rect& view, ConstSketchContext state, const Plane& frame,
+void paint_hole_outlines(Painter& painter, const Rect& view, ConstSketchContext context, const Plane& frame,
                          const sketch::Sketch& sketch, const HolePreviewShape& shape, std::optional<Vec2> hovered);
 
 }  // namespace cad::ui

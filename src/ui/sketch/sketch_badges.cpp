@@ -46,8 +46,8 @@ constexpr BadgeTheme kLightBadge{{250, 250, 252, 235}, Color32::opaque(168, 174,
 constexpr std::array<int, kRelationGlyphKindCount> kGlyphIcons{18, 19, 20, 21, 22, 23, 12, 16, 17, 13, 15, 15, 14, 24};
 constexpr int kFixedIcon = 25;
 
-const BadgeTheme& badge_theme(ConstSketchContext state) {
-    return state.theme == ThemeMode::dark ? kDarkBadge : kLightBadge;
+const BadgeTheme& badge_theme(ConstSketchContext context) {
+    return context.theme == ThemeMode::dark ? kDarkBadge : kLightBadge;
 }
 
 Rect square(Pos2 c, float half) { return {{c.x - half, c.y - half}, {c.x + half, c.y + half}}; }
@@ -151,13 +151,13 @@ Pos2 badge_centre(Pos2 at, std::optional<Pos2> direction, std::size_t slot, std:
     return at + Pos2{10.0f + 18.0f * k, -10.0f};
 }
 
-std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchContext state, const Rect& view,
+std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchContext context, const Rect& view,
                                       const Plane& frame) {
     std::vector<PlacedBadge> out;
     out.reserve(layout.groups.size() + layout.fixed.size());
     // One projector for the frame: a large sketch places thousands of badges.
-    const ViewProjector project(state.session.camera, view);
-    const double step = screen_direction_step(state);
+    const ViewProjector project(context.session.camera, view);
+    const double step = screen_direction_step(context);
     const auto place = [&](Vec2 position, const std::optional<Vec2>& tangent, std::size_t slot,
                            std::size_t stack) -> std::optional<Pos2> {
         const std::optional<Pos2> at = project(frame.to_3d(position));
@@ -179,9 +179,9 @@ std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchCont
     return out;
 }
 
-void select_badge_relation(SketchContext state, const sketch::Sketch& sketch, const BadgeGroup& group) {
+void select_badge_relation(SketchContext context, const sketch::Sketch& sketch, const BadgeGroup& group) {
     if (group.relations.empty()) return;
-    SketchModeState& m = sketch_mode(state);
+    SketchModeState& m = sketch_mode(context);
     const ConstraintId chosen = next_badge_relation(group, m.selected_relation);
     m.sketch_selection.clear();
     m.selected_dimension.reset();
@@ -195,7 +195,7 @@ void select_badge_relation(SketchContext state, const sketch::Sketch& sketch, co
         text = fmt::format("{} ({} of {} on this badge; click it again for the next)", text, position,
                            group.relations.size());
     }
-    state.status_text = std::move(text);
+    context.status_text = std::move(text);
 }
 
 std::optional<TextureId> relation_glyph_atlas(UiContext& ctx, const Painter& painter, float size, bool dark) {
@@ -213,21 +213,21 @@ void paint_relation_glyph(Painter& painter, Pos2 centre, float size, Color32 col
     paint_glyph_strokes(painter, centre, half, colour, glyph, 1.4f);
 }
 
-bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
+bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext context, const Rect& view, const Plane& frame,
                           const SketchId& sketch_id) {
-    const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
+    const sketch::Sketch* sketch = find_part_sketch(context, sketch_id);
     if (!sketch) return false;
     const BadgeLayout layout = relation_badge_layout(*sketch);
-    const std::vector<PlacedBadge> badges = place_badges(layout, state, view, frame);
+    const std::vector<PlacedBadge> badges = place_badges(layout, context, view, frame);
     if (badges.empty()) return false;
 
     const InputState& in = ctx.input();
     const std::optional<Pos2> pointer = in.hover_pos();
     const bool clicked = in.button(PointerButton::Primary).clicked;
-    const bool select_tool = sketch_mode(state.session).active_tool == SketchTool::Select;
-    const bool dark = state.theme == ThemeMode::dark;
-    const BadgeTheme& theme = badge_theme(state);
-    const std::optional<ConstraintId> selected = sketch_mode(state).selected_relation;
+    const bool select_tool = sketch_mode(context.session).active_tool == SketchTool::Select;
+    const bool dark = context.theme == ThemeMode::dark;
+    const BadgeTheme& theme = badge_theme(context);
+    const std::optional<ConstraintId> selected = sketch_mode(context).selected_relation;
     // One look-up for the frame's many badges, all of one size.
     const std::optional<TextureId> atlas = relation_glyph_atlas(ctx, painter, 12.0f, dark);
 
@@ -300,18 +300,18 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state,
 
     if (select_tool && hovered_group) {
         const G kind = layout.groups[*hovered_group].kind;
-        state.status_text = fmt::format("{} \u2014 {}. Click to select, Delete to remove", relation_glyph_name(kind),
-                                        relation_glyph_explanation(kind));
+        context.status_text = fmt::format("{} \u2014 {}. Click to select, Delete to remove", relation_glyph_name(kind),
+                                          relation_glyph_explanation(kind));
     }
-    if (clicked_group) select_badge_relation(state, *sketch, layout.groups[*clicked_group]);
-    if (select_tool && fixed_hovered) state.status_text = "Fixed geometry - click to release it without moving it";
+    if (clicked_group) select_badge_relation(context, *sketch, layout.groups[*clicked_group]);
+    if (select_tool && fixed_hovered) context.status_text = "Fixed geometry - click to release it without moving it";
     if (release) {
-        SketchModeState& m = sketch_mode(state);
+        SketchModeState& m = sketch_mode(context);
         m.sketch_selection.clear();
         m.selected_dimension.reset();
         m.selected_relation.reset();
         const SketchEntityId entity = *release;
-        sketch_fix_toggle(state, sketch_id, std::span(&entity, 1), false);
+        sketch_fix_toggle(context, sketch_id, std::span(&entity, 1), false);
     }
     return hovered_group.has_value() || fixed_hovered;
 }

@@ -37,12 +37,12 @@ struct PlacedBadge {
     [[nodiscard]] Rect hit_rect() const { return Rect{{centre.x - 9, centre.y - 9}, {centre.x + 9, centre.y + 9}}; }
 };
 // The badges whose centre lies inside the view (edges count), groups first.
-std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchContext state, const Rect& view,
+std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchContext context, const Rect& view,
                                       const Plane& frame);
 
 // A click on a relation badge: the relation becomes the selected one and the status line says
 // what it is (and where it stands on a shared badge).
-void select_badge_relation(SketchContext state, const sketch::Sketch& sketch, const BadgeGroup& group);
+void select_badge_relation(SketchContext context, const sketch::Sketch& sketch, const BadgeGroup& group);
 // The symbol atlas for glyphs painted `size` across, looked up once for any number of them;
 // none while the atlas has no image.
 std::optional<TextureId> relation_glyph_atlas(UiContext& ctx, const Painter& painter, float size, bool dark);
@@ -56,7 +56,7 @@ void paint_relation_glyph(Painter& painter, Pos2 centre, float size, Color32 col
 void paint_glyph_strokes(Painter& painter, Pos2 c, float half, Color32 colour, RelationGlyphKind glyph, float width);
 
 // The frame's badge step; true when a badge lies under the pointer.
-bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
+bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext context, const Rect& view, const Plane& frame,
                           const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -88,15 +88,15 @@ std::optional<std::string_view> dxf_export_unavailable(const DocumentSession& s)
 // ---- handlers
 
 // The four transform commands act on the sketch being edited.
-void begin_transform_on_active_sketch(SketchContext state, const sketch::SketchTransform& parameters, bool copy) {
-    if (state.session.active_sketch)
-        begin_transform_session(SketchContext{state}, *state.session.active_sketch, parameters, copy);
+void begin_transform_on_active_sketch(SketchContext context, const sketch::SketchTransform& parameters, bool copy) {
+    if (context.session.active_sketch)
+        begin_transform_session(SketchContext{context}, *context.session.active_sketch, parameters, copy);
 }
 
 // The tool a click in the sketch will use shows, so that a tool left on by an earlier command (the
 // hole centres' Point) is not met unawares; on a sheet, the sheet's tool of the same name.
-bool sketch_tool_on(const AppState& state, const AppCommand& command) {
-    const DocumentSession& s = state.active_session();
+bool sketch_tool_on(const AppState& app, const AppCommand& command) {
+    const DocumentSession& s = app.active_session();
     if (s.editor_mode == EditorMode::Sketch) return sketch_mode(s).active_tool == command.sketch_tool();
     if (s.editor_mode != EditorMode::Drawing) return false;
     return tab_drawing(s).sketch_tool == command.sketch_tool();
@@ -151,8 +151,8 @@ void register_sketch_commands(CommandTable& table) {
     table.add({K::SketchTool,
                "SketchTool",
                {command_icon::Select, kSketchToolIcon},
-               [](AppState& state, const AppCommand& command) {
-                   set_active_sketch_tool(SketchContext{state}, command.sketch_tool());
+               [](AppState& app, const AppCommand& command) {
+                   set_active_sketch_tool(SketchContext{app}, command.sketch_tool());
                },
                poll_from<sketch_tool_unavailable>,
                offers_of(kSketchOffers, K::SketchTool),
@@ -161,7 +161,7 @@ void register_sketch_commands(CommandTable& table) {
     table.add({K::NormalToSketch,
                "NormalToSketch",
                {command_icon::NormalTo},
-               [](AppState& state, const AppCommand&) { normal_to_active_sketch(SketchContext{state}); },
+               [](AppState& app, const AppCommand&) { normal_to_active_sketch(SketchContext{app}); },
                poll_from<outside_sketch>,
                offers_of(kSketchOffers, K::NormalToSketch),
                nullptr,
@@ -169,9 +169,9 @@ void register_sketch_commands(CommandTable& table) {
     table.add({K::ConvertEntities,
                "ConvertEntities",
                {command_icon::ConvertEntities},
-               [](AppState& state, const AppCommand&) {
-                   if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch)
-                       begin_convert_entities(SketchContext{state}, *state.active_session().active_sketch);
+               [](AppState& app, const AppCommand&) {
+                   if (app.active_session().editor_mode == EditorMode::Sketch && app.active_session().active_sketch)
+                       begin_convert_entities(SketchContext{app}, *app.active_session().active_sketch);
                },
                poll_from<outside_sketch>,
                offers_of(kSketchOffers, K::ConvertEntities)});
@@ -180,7 +180,7 @@ void register_sketch_commands(CommandTable& table) {
     table.add({K::NewSketchXY,
                "NewSketchXY",
                {command_icon::Sketch},
-               [](AppState& state, const AppCommand&) { cmd_new_sketch_xy(SketchContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_new_sketch_xy(SketchContext{app}); },
                nullptr,
                offers_of(kSketchOffers, K::NewSketchXY),
                nullptr,
@@ -188,20 +188,20 @@ void register_sketch_commands(CommandTable& table) {
     table.add({K::NewSketchOnSelectedFace,
                "NewSketchOnSelectedFace",
                {command_icon::SketchOnFace},
-               [](AppState& state, const AppCommand&) { cmd_new_sketch_on_selected_face(SketchContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_new_sketch_on_selected_face(SketchContext{app}); },
                poll_from<no_planar_face_selected>,
                offers_of(kSketchOffers, K::NewSketchOnSelectedFace)});
     table.add({K::NewSketchOnOffsetPlane,
                "NewSketchOnOffsetPlane",
                {command_icon::SketchOnOffsetPlane},
-               [](AppState& state, const AppCommand&) { cmd_new_sketch_on_offset_plane(SketchContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_new_sketch_on_offset_plane(SketchContext{app}); },
                nullptr,
                offers_of(kSketchOffers, K::NewSketchOnOffsetPlane)});
     table.add({K::NewSketchOnRefPlane,
                "NewSketchOnRefPlane",
                {command_icon::Sketch},
-               [](AppState& state, const AppCommand& command) {
-                   cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{command.plane()});
+               [](AppState& app, const AppCommand& command) {
+                   cmd_new_sketch_on_ref_plane(SketchContext{app}, plane_ref::Reference{command.plane()});
                },
                nullptr,
                {},
@@ -210,13 +210,13 @@ void register_sketch_commands(CommandTable& table) {
     table.add({K::NewSketch3d,
                "NewSketch3d",
                {command_icon::Sketch3d},
-               [](AppState& state, const AppCommand&) { cmd_new_3d_sketch(SketchContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_new_3d_sketch(SketchContext{app}); },
                nullptr,
                offers_of(kSketchOffers, K::NewSketch3d)});
     table.add({K::ExitSketch,
                "ExitSketch",
                {command_icon::ReturnArrow},
-               [](AppState& state, const AppCommand&) { exit_sketch(state); },
+               [](AppState& app, const AppCommand&) { exit_sketch(app); },
                poll_from<outside_sketch>,
                offers_of(kSketchOffers, K::ExitSketch)});
 
@@ -224,32 +224,32 @@ void register_sketch_commands(CommandTable& table) {
     table.add({K::MoveEntities,
                "MoveEntities",
                {command_icon::MoveEntities},
-               [](AppState& state, const AppCommand&) {
-                   begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Move{}, false);
+               [](AppState& app, const AppCommand&) {
+                   begin_transform_on_active_sketch(SketchContext{app}, sketch::transform::Move{}, false);
                },
                poll_from<nothing_to_transform>,
                offers_of(kSketchOffers, K::MoveEntities)});
     table.add({K::CopyEntities,
                "CopyEntities",
                {command_icon::CopyEntities},
-               [](AppState& state, const AppCommand&) {
-                   begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Move{}, true);
+               [](AppState& app, const AppCommand&) {
+                   begin_transform_on_active_sketch(SketchContext{app}, sketch::transform::Move{}, true);
                },
                poll_from<nothing_to_transform>,
                offers_of(kSketchOffers, K::CopyEntities)});
     table.add({K::RotateEntities,
                "RotateEntities",
                {command_icon::RotateEntities},
-               [](AppState& state, const AppCommand&) {
-                   begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Rotate{}, false);
+               [](AppState& app, const AppCommand&) {
+                   begin_transform_on_active_sketch(SketchContext{app}, sketch::transform::Rotate{}, false);
                },
                poll_from<nothing_to_transform>,
                offers_of(kSketchOffers, K::RotateEntities)});
     table.add({K::ScaleEntities,
                "ScaleEntities",
                {command_icon::ScaleEntities},
-               [](AppState& state, const AppCommand&) {
-                   begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Scale{}, false);
+               [](AppState& app, const AppCommand&) {
+                   begin_transform_on_active_sketch(SketchContext{app}, sketch::transform::Scale{}, false);
                },
                poll_from<nothing_to_transform>,
                offers_of(kSketchOffers, K::ScaleEntities)});
@@ -258,14 +258,14 @@ void register_sketch_commands(CommandTable& table) {
     table.add({K::ImportSketchDxf,
                "ImportSketchDxf",
                {command_icon::ImportDxf},
-               [](AppState& state, const AppCommand&) { cmd_import_sketch_dxf(state); },
+               [](AppState& app, const AppCommand&) { cmd_import_sketch_dxf(app); },
                poll_from<dxf_import_unavailable>,
                offers_of(kSketchOffers, K::ImportSketchDxf)});
     table.add({K::ExportSketchDxf,
                "ExportSketchDxf",
                {command_icon::ExportSketchDxf},
-               [](AppState& state, const AppCommand&) {
-                   if (check_sketch_dxf_export(state.active_session())) cmd_export_sketch_dxf(state);
+               [](AppState& app, const AppCommand&) {
+                   if (check_sketch_dxf_export(app.active_session())) cmd_export_sketch_dxf(app);
                },
                poll_from<dxf_export_unavailable>,
                offers_of(kSketchOffers, K::ExportSketchDxf)});

@@ -24,40 +24,40 @@ struct AppState;
 
 // True when a sketch command may start; else sets "{}: finish or cancel the active {} before
 // starting another sketch" and gives false.
-bool sketch_command_blocked_reason(SketchContext state, std::string_view command);
+bool sketch_command_blocked_reason(SketchContext context, std::string_view command);
 // The plane the first selected item names (a planar face, a plane feature, a standard plane).
-std::optional<PlaneRef> selected_sketch_plane(const DocumentSession& state);
+std::optional<PlaneRef> selected_sketch_plane(const DocumentSession& session);
 // "Top", "a face of Boss-Extrude1", "Top offset 12.50 mm", ... for status texts.
 std::string describe_sketch_plane(const Document& document, const PlaneRef& plane);
 
 // Creates a sketch on a plane under the given undo label and opens it.
-SketchId create_sketch_on_plane(SketchContext state, std::string_view label, const PlaneRef& plane);
-std::optional<SketchId> cmd_new_sketch_on_ref_plane(SketchContext state, const PlaneRef& plane);
-void cmd_new_sketch_xy(SketchContext state);
-void cmd_new_sketch_on_selected_face(SketchContext state);
+SketchId create_sketch_on_plane(SketchContext context, std::string_view label, const PlaneRef& plane);
+std::optional<SketchId> cmd_new_sketch_on_ref_plane(SketchContext context, const PlaneRef& plane);
+void cmd_new_sketch_xy(SketchContext context);
+void cmd_new_sketch_on_selected_face(SketchContext context);
 // Opens the New Sketch on Offset Plane window, on the selected planar face when there is one.
-void cmd_new_sketch_on_offset_plane(SketchContext state);
+void cmd_new_sketch_on_offset_plane(SketchContext context);
 // The window's Create Sketch: a sketch on a plane `offset_mm` from `base`.
-void new_sketch_from_panel(SketchContext state, PlaneRef base, double offset_mm);
+void new_sketch_from_panel(SketchContext context, PlaneRef base, double offset_mm);
 // A sketch on a reference-plane feature; nothing for a missing or other feature.
-void new_sketch_on_feature_plane(SketchContext state, const FeatureId& feature);
+void new_sketch_on_feature_plane(SketchContext context, const FeatureId& feature);
 // In sketch mode the view turns normal to the open sketch; false otherwise.
-bool normal_to_active_sketch(SketchContext state);
+bool normal_to_active_sketch(SketchContext context);
 // Opens a sketch (or 3D sketch) for editing; false when it does not exist or was refused.
-bool edit_sketch_command(SketchContext state, const SketchId& sketch);
-bool edit_3d_sketch(SketchContext state, const SketchId& sketch);
+bool edit_sketch_command(SketchContext context, const SketchId& sketch);
+bool edit_3d_sketch(SketchContext context, const SketchId& sketch);
 // Moves a sketch onto another plane or face, refusing planes built after its consumers.
-void edit_sketch_plane(SketchContext state, const SketchId& sketch, const PlaneRef& plane);
+void edit_sketch_plane(SketchContext context, const SketchId& sketch, const PlaneRef& plane);
 // Shows or hides a sketch; hiding the open sketch leaves sketch mode first.
-void set_sketch_visibility(AppState& state, const SketchId& sketch, bool visible);
-bool set_3d_sketch_visibility(AppState& state, const SketchId& sketch, bool visible);
-void toggle_sketch_visibility(AppState& state, const SketchId& sketch);
+void set_sketch_visibility(AppState& app, const SketchId& sketch, bool visible);
+bool set_3d_sketch_visibility(AppState& app, const SketchId& sketch, bool visible);
+void toggle_sketch_visibility(AppState& app, const SketchId& sketch);
 // Shows or hides one standard plane (0 Top, 1 Right, 2 Front).
-void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane);
+void toggle_reference_plane_visibility(AppState& app, std::uint8_t plane);
 
 // 3D sketches.
-std::optional<SketchId> cmd_new_3d_sketch(SketchContext state);
-SketchId new_3d_sketch_now(SketchContext state);
-bool enter_3d_sketch(SketchContext state, const SketchId& sketch);
+std::optional<SketchId> cmd_new_3d_sketch(SketchContext context);
+SketchId new_3d_sketch_now(SketchContext context);
+bool enter_3d_sketch(SketchContext context, const SketchId& sketch);
 
 }  // namespace cad::ui

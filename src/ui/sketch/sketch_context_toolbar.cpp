@@ -102,11 +102,11 @@ Pos2 clamped_into(Pos2 p, const Rect& view, Pos2 size) {
             std::clamp(p.y, top, std::max(top, view.max.y - 4.0f - size.y))};
 }
 
-std::vector<Pos2> screen_outline(ConstSketchContext state, const Rect& view, const Plane& frame,
+std::vector<Pos2> screen_outline(ConstSketchContext context, const Rect& view, const Plane& frame,
                                  const sketch::EntityGeo& geo) {
     std::vector<Pos2> out;
     for (const Vec2& p : entity_outline_points(geo))
-        if (auto s = sketch_to_screen(state.session.camera, view, frame, p)) out.push_back(*s);
+        if (auto s = sketch_to_screen(context.session.camera, view, frame, p)) out.push_back(*s);
     return out;
 }
 
@@ -222,11 +222,11 @@ float context_toolbar_opacity(std::optional<Pos2> pointer, const Rect& toolbar) 
     return 0.5f - 0.35f * std::min(1.0f, distance_to_rect(*pointer, toolbar) / kFade);
 }
 
-bool context_toolbar_allowed(ConstSketchContext state) {
-    const SketchModeState& m = sketch_mode(state);
-    return sketch_mode(state.session).active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot &&
-           !sketch_tab_state(state.session).dimensions.editor && m.box_select_active == 0 &&
-           !state.command_palette_open && !edit_target_open(state);
+bool context_toolbar_allowed(ConstSketchContext context) {
+    const SketchModeState& m = sketch_mode(context);
+    return sketch_mode(context.session).active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot &&
+           !sketch_tab_state(context.session).dimensions.editor && m.box_select_active == 0 &&
+           !context.command_palette_open && !edit_target_open(context);
 }
 
 void run_context_action(AppState& app, const SketchId& sketch, ContextToolbarItem action) {

@@ -57,10 +57,10 @@ float context_toolbar_opacity(std::optional<Pos2> pointer, const Rect& toolbar);
 
 // Whether the toolbar may show at all this frame (the Select tool, nothing dragged, no overlay
 // over the view); when not, its cache is left as it is.
-bool context_toolbar_allowed(ConstSketchContext state);
+bool context_toolbar_allowed(ConstSketchContext context);
 
 // What a button does.
-void run_context_action(AppState& state, const SketchId& sketch, ContextToolbarItem action);
+void run_context_action(AppState& app, const SketchId& sketch, ContextToolbarItem action);
 
 // What the step asks the toolbar widget to draw this frame; lengths in screen points.
 struct ContextToolbarRequest {
@@ -79,7 +79,7 @@ struct ContextToolbarRequest {
 void sketch_context_toolbar(UiContext& ctx, Painter& painter, Pos2 origin, ContextToolbarRequest& request);
 
 // The frame's toolbar step: the toolbar's rectangle while it is shown and clickable.
-std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame,
+std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& app, const Rect& view, const Plane& frame,
                                          const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -55,8 +55,8 @@ LabelColours label_colours(bool dark) {
 }
 
 // One screen point in sketch units at the camera target.
-double sketch_units_per_point(ConstSketchContext state, const Rect& view) {
-    return 2.0 * camera_half_height(state.session.camera) / std::max(static_cast<double>(view.height()), 1.0);
+double sketch_units_per_point(ConstSketchContext context, const Rect& view) {
+    return 2.0 * camera_half_height(context.session.camera) / std::max(static_cast<double>(view.height()), 1.0);
 }
 
 float area(const Rect& r) { return std::max(r.width(), 0.0f) * std::max(r.height(), 0.0f); }
@@ -89,7 +89,7 @@ void for_cells(const Rect& r, F&& f) {
 }
 
 // The label position the layout chooses for a label without a stored place.
-Vec2 auto_place(ConstSketchContext state, const Rect& view, const Plane& frame, const sketch::Sketch& sketch,
+Vec2 auto_place(ConstSketchContext context, const Rect& view, const Plane& frame, const sketch::Sketch& sketch,
                 const sketch::Constraint& relation, Vec2 anchor, Pos2 text, double u, const LabelRectGrid& placed) {
     const Vec2 base = anchor + kDefaultOffset;
     const double step = (std::max(text.x, text.y) + 8.0) * u;
@@ -99,7 +99,7 @@ Vec2 auto_place(ConstSketchContext state, const Rect& view, const Plane& frame, 
     const auto measure = [&](Vec2 candidate) {
         const std::optional<Vec2> centre = dimension_label_center(sketch, relation, candidate);
         if (!centre) return false;
-        const std::optional<Pos2> at = sketch_to_screen(state.session.camera, view, frame, *centre);
+        const std::optional<Pos2> at = sketch_to_screen(context.session.camera, view, frame, *centre);
         if (!at) return false;
         const Rect r = centred(*at, text).expand(4.0f);
         if (!finite(r)) return false;
@@ -150,12 +150,12 @@ double LabelRectGrid::overlap(const Rect& rect) const {
     return sum;
 }
 
-std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext state, const Rect& view, const Plane& frame,
+std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext context, const Rect& view, const Plane& frame,
                                                   const SketchId& sketch_id, const LabelTextMeasure& measure) {
     std::vector<LaidOutLabel> out;
-    const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
+    const sketch::Sketch* sketch = find_part_sketch(context, sketch_id);
     if (!sketch) return out;
-    const DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+    const DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     const std::map<ConstraintId, Vec2>* preview = nullptr;
     if (const auto p = d.label_preview.find(sketch_id); p != d.label_preview.end()) preview = &p->second;
     const auto working_offset = [&](const ConstraintId& id) -> std::optional<Vec2> {
@@ -176,22 +176,23 @@ std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext state, cons
     // A placed label never gives way to one placed automatically.
     std::stable_partition(order.begin(), order.end(), [](const Entry& e) { return e.offset.has_value(); });
 
-    const double u = sketch_units_per_point(state, view);
+    const double u = sketch_units_per_point(context, view);
     LabelRectGrid placed;
     for (const Entry& e : order) {
         const bool driven = sketch->driven.contains(*e.id);
         std::optional<std::string> text =
-            format_dimension_value(*e.relation, state.session.part.units,
-                                   has_dimension_equation(state.session.part, sketch_id, *e.id), driven);
+            format_dimension_value(*e.relation, context.session.part.units,
+                                   has_dimension_equation(context.session.part, sketch_id, *e.id), driven);
         if (!text) continue;
         const std::optional<Vec2> anchor = dimension_anchor_points(*sketch, *e.relation);
         if (!anchor) continue;
         const Pos2 size = measure(*text);
-        const Vec2 position = e.offset ? *anchor + *e.offset
-                                       : auto_place(state, view, frame, *sketch, *e.relation, *anchor, size, u, placed);
+        const Vec2 position = e.offset
+                                  ? *anchor + *e.offset
+                                  : auto_place(context, view, frame, *sketch, *e.relation, *anchor, size, u, placed);
         const std::optional<Vec2> centre = dimension_label_center(*sketch, *e.relation, position);
         const std::optional<Pos2> at =
-            centre ? sketch_to_screen(state.session.camera, view, frame, *centre) : std::nullopt;
+            centre ? sketch_to_screen(context.session.camera, view, frame, *centre) : std::nullopt;
         if (!at) continue;
         placed.add(centred(*at, size).expand(4.0f));
         out.push_back({*e.id, std::move(*text), *anchor, position, size, driven});
@@ -199,8 +200,8 @@ std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext state, cons
     return out;
 }
 
-bool drop_label_drag(SketchContext state) {
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+bool drop_label_drag(SketchContext context) {
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     if (!d.label_drag) return false;
     d.label_press.reset();
     const LabelDrag drag = *std::exchange(d.label_drag, std::nullopt);
@@ -222,16 +223,16 @@ WidgetId label_widget_id(const ConstraintId& dimension) {
 }
 
 // The drag of a label under way: the preview follows the pointer; the release records the move.
-void label_drag_step(UiContext& ctx, SketchContext state, const Rect& view, const Plane& frame,
+void label_drag_step(UiContext& ctx, SketchContext context, const Rect& view, const Plane& frame,
                      const SketchId& sketch) {
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     const InputState& in = ctx.input();
     const bool down = in.button(PointerButton::Primary).down;
     if (d.label_drag) {
         const LabelDrag drag = *d.label_drag;
         if (drag.sketch == sketch)
             if (const std::optional<Pos2> p = in.hover_pos())
-                if (auto at = pointer_to_sketch_ray(state, view, frame, *p))
+                if (auto at = pointer_to_sketch_ray(context, view, frame, *p))
                     d.label_preview[sketch][drag.dimension] = single_precision(drag.start_offset + (*at - drag.grab));
         if (!down) {
             d.label_drag.reset();
@@ -241,9 +242,9 @@ void label_drag_step(UiContext& ctx, SketchContext state, const Rect& view, cons
                 p->second.erase(drag.dimension);
             }
             const bool differs = !drag.stored || (moved && *moved != *drag.stored);
-            if (moved && differs && find_part_sketch(state, drag.sketch)) {
-                undo_move_dimension_label(state.session.part_history(), state.session.part, drag.sketch, drag.dimension,
-                                          *moved);
+            if (moved && differs && find_part_sketch(context, drag.sketch)) {
+                undo_move_dimension_label(context.session.part_history(), context.session.part, drag.sketch,
+                                          drag.dimension, *moved);
             }
         }
     }
@@ -251,12 +252,12 @@ void label_drag_step(UiContext& ctx, SketchContext state, const Rect& view, cons
 }
 
 // Marks what the waiting dimension measures: its two points, a circle's disc, else its anchor.
-void paint_measured_markers(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_measured_markers(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                             const sketch::Sketch& sketch, const DimensionTarget& target, const sketch::Constraint& made,
                             Vec2 anchor, Color32 colour) {
     constexpr std::uint8_t kMarkerAlpha = 40;
     const auto mark = [&](Vec2 at, double radius) {
-        dimension_label_paint(state, view, frame, at, colour, kMarkerAlpha, std::nullopt, radius, painter);
+        dimension_label_paint(context, view, frame, at, colour, kMarkerAlpha, std::nullopt, radius, painter);
     };
     if (const auto* points = std::get_if<dimension_target::Points>(&target)) {
         for (const PointRef& p : {points->a, points->b}) {
@@ -273,13 +274,13 @@ void paint_measured_markers(Painter& painter, ConstSketchContext state, const Re
 }
 
 // The label of the dimension a click would place, at the pointer.
-void paint_waiting_label(UiContext& ctx, Painter& painter, ConstSketchContext state, const Rect& view,
+void paint_waiting_label(UiContext& ctx, Painter& painter, ConstSketchContext context, const Rect& view,
                          const Plane& frame, const sketch::Sketch& sketch, const SketchId& sketch_id,
                          const LabelColours& colours, double u) {
-    const SketchModeState& m = sketch_mode(state);
+    const SketchModeState& m = sketch_mode(context);
     const std::optional<Pos2> hover = ctx.input().hover_pos();
     if (!m.dimension_target || !hover || !view.contains(*hover)) return;
-    const std::optional<Vec2> pointer = pointer_to_sketch_ray(state, view, frame, *hover);
+    const std::optional<Vec2> pointer = pointer_to_sketch_ray(context, view, frame, *hover);
     if (!pointer) return;
     const Modifiers& mods = ctx.input().modifiers();
     const DimensionOrientation orientation = dimension_orientation_flags(
@@ -288,36 +289,37 @@ void paint_waiting_label(UiContext& ctx, Painter& painter, ConstSketchContext st
     if (!made) return;
     std::optional<std::string> text;
     if (const auto existing = find_existing_dimension(sketch, made->first)) {
-        text = format_dimension_value(sketch.constraints.at(*existing), state.session.part.units,
-                                      has_dimension_equation(state.session.part, sketch_id, *existing),
+        text = format_dimension_value(sketch.constraints.at(*existing), context.session.part.units,
+                                      has_dimension_equation(context.session.part, sketch_id, *existing),
                                       sketch.driven.contains(*existing));
     } else {
-        text = format_dimension_value(made->first, state.session.part.units, false, false);
+        text = format_dimension_value(made->first, context.session.part.units, false, false);
     }
     if (!text) return;
-    paint_measured_markers(painter, state, view, frame, sketch, *m.dimension_target, made->first, made->second,
+    paint_measured_markers(painter, context, view, frame, sketch, *m.dimension_target, made->first, made->second,
                            colours.waiting);
     const Pos2 size{ctx_text_width(ctx, *text, kLabelFontSize), kLabelFontSize * 1.25f};
-    const auto centre = paint_dimension_graphics(painter, view, state, frame, sketch, made->first, *pointer,
+    const auto centre = paint_dimension_graphics(painter, view, context, frame, sketch, made->first, *pointer,
                                                  DimensionLook{size, 10.0 * u, u, Stroke{1.0f, colours.waiting}});
-    const std::optional<Pos2> at = centre ? sketch_to_screen(state.session.camera, view, frame, *centre) : std::nullopt;
+    const std::optional<Pos2> at =
+        centre ? sketch_to_screen(context.session.camera, view, frame, *centre) : std::nullopt;
     if (at) paint_dimension_label_box(painter, *at, *text, size, label_font(), colours.fill, colours.waiting);
 }
 
 }  // namespace
 
-bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
+bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext context, const Rect& view, const Plane& frame,
                           const SketchId& sketch_id) {
-    label_drag_step(ctx, state, view, frame, sketch_id);
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+    label_drag_step(ctx, context, view, frame, sketch_id);
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     d.label_rects.clear();
     d.label_took_click = false;
-    const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
+    const sketch::Sketch* sketch = find_part_sketch(context, sketch_id);
     if (!sketch) return false;
-    const LabelColours colours = label_colours(state.theme == ThemeMode::dark);
-    const double u = sketch_units_per_point(state, view);
+    const LabelColours colours = label_colours(context.theme == ThemeMode::dark);
+    const double u = sketch_units_per_point(context, view);
     const std::vector<LaidOutLabel> labels =
-        layout_dimension_labels(state, view, frame, sketch_id, [&](std::string_view text) {
+        layout_dimension_labels(context, view, frame, sketch_id, [&](std::string_view text) {
             return Pos2{ctx_text_width(ctx, text, kLabelFontSize), kLabelFontSize * 1.25f};
         });
 
@@ -325,20 +327,20 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state,
     const ButtonFrame& primary = in.button(PointerButton::Primary);
     const std::optional<Pos2> hover = in.hover_pos();
     const bool clicks =
-        !(sketch_mode(state.session).active_tool == SketchTool::Dimension && sketch_mode(state).dimension_target);
+        !(sketch_mode(context.session).active_tool == SketchTool::Dimension && sketch_mode(context).dimension_target);
     bool took = false;
     bool clicked_label = false;
     std::optional<ConstraintId> open_editor;
     std::optional<LabelDrag> started;
     for (const LaidOutLabel& label : labels) {
         const sketch::Constraint& relation = sketch->constraints.at(label.dimension);
-        const bool selected = sketch_mode(state).selected_dimension == label.dimension;
+        const bool selected = sketch_mode(context).selected_dimension == label.dimension;
         const Color32 text_colour = selected ? colours.selected_text : (label.driven ? colours.driven : colours.text);
         const auto centre =
-            paint_dimension_graphics(painter, view, state, frame, *sketch, relation, label.position,
+            paint_dimension_graphics(painter, view, context, frame, *sketch, relation, label.position,
                                      DimensionLook{label.text_size, 10.0 * u, u, Stroke{1.0f, text_colour}});
         const std::optional<Pos2> at =
-            centre ? sketch_to_screen(state.session.camera, view, frame, *centre) : std::nullopt;
+            centre ? sketch_to_screen(context.session.camera, view, frame, *centre) : std::nullopt;
         if (!at) continue;
         paint_dimension_label_box(painter, *at, label.text, label.text_size, label_font(),
                                   selected ? colours.selected_fill : colours.fill, text_colour);
@@ -359,14 +361,14 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state,
         if (AccessNode* n = ctx.access().active() ? ctx.access().find(node.id) : nullptr)
             n->add_action(AccessAction::Click);
         if (ctx.access().take_request(node.id, AccessAction::Click)) {
-            sketch_mode(state).selected_dimension = label.dimension;
+            sketch_mode(context).selected_dimension = label.dimension;
             clicked_label = true;
         }
         if (!clicks) continue;
         if (hovered && primary.pressed) d.label_press = label.dimension;
         if (d.label_press == label.dimension && !d.label_drag && !started && primary.dragging) {
             if (const std::optional<Pos2> origin = in.press_origin())
-                if (auto grab = pointer_to_sketch_ray(state, view, frame, *origin)) {
+                if (auto grab = pointer_to_sketch_ray(context, view, frame, *origin)) {
                     std::optional<Vec2> stored;
                     if (auto it = sketch->label_offsets.find(label.dimension); it != sketch->label_offsets.end())
                         stored = single_precision(it->second);
@@ -377,7 +379,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state,
         const std::optional<Pos2> origin = in.press_origin();
         if (primary.clicked && hovered && (!origin || box.contains(*origin))) {
             clicked_label = true;
-            sketch_mode(state).selected_dimension = label.dimension;
+            sketch_mode(context).selected_dimension = label.dimension;
             const double now = in.time();
             if (d.last_label_click && d.last_label_click->dimension == label.dimension &&
                 now - d.last_label_click->time <= kDoubleClick) {
@@ -391,18 +393,18 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state,
     if (!clicked_label && in.any_click()) d.last_label_click.reset();
     d.label_took_click = clicked_label;
     if (open_editor) {
-        sketch_mode(state).selected_dimension = *open_editor;
-        open_dimension_editor(state, sketch_id, *open_editor);
+        sketch_mode(context).selected_dimension = *open_editor;
+        open_dimension_editor(context, sketch_id, *open_editor);
     }
     if (started) {
         d.label_drag = started;
         if (hover)
-            if (auto at = pointer_to_sketch_ray(state, view, frame, *hover))
+            if (auto at = pointer_to_sketch_ray(context, view, frame, *hover))
                 d.label_preview[sketch_id][started->dimension] =
                     single_precision(started->start_offset + (*at - started->grab));
         d.label_press.reset();
     }
-    paint_waiting_label(ctx, painter, state, view, frame, *sketch, sketch_id, colours, u);
+    paint_waiting_label(ctx, painter, context, view, frame, *sketch, sketch_id, colours, u);
     return took || d.label_press.has_value() || d.label_drag.has_value();
 }
 

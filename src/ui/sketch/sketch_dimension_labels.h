@@ -39,7 +39,7 @@ struct LaidOutLabel {
 
 // Every dimension label of the sketch with its text and position, the placed ones first. Labels
 // without a stored or previewed offset are placed against the ones before them.
-std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext state, const Rect& view, const Plane& frame,
+std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext context, const Rect& view, const Plane& frame,
                                                   const SketchId& sketch, const LabelTextMeasure& measure);
 
 // The rectangles placed so far, bucketed on a screen grid so that a candidate meets only its
@@ -59,9 +59,9 @@ private:
 
 // The label pass of one frame: label drag, layout, painting and interaction; whether a label
 // took the pointer.
-bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
+bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext context, const Rect& view, const Plane& frame,
                           const SketchId& sketch);
 // Escape during a label drag: the label goes back; whether there was a drag.
-bool drop_label_drag(SketchContext state);
+bool drop_label_drag(SketchContext context);
 
 }  // namespace cad::ui

@@ -8,10 +8,10 @@
 
 namespace cad::ui {
 
-void dimension_label_paint(ConstSketchContext state, const Rect& view, const Plane& frame, Vec2 centre, Color32 colour,
-                           std::uint8_t alpha, std::optional<std::span<const Vec2>> outline, double radius,
-                           Painter& painter) {
-    const auto screen = [&](Vec2 p) { return sketch_to_screen(state.session.camera, view, frame, p); };
+void dimension_label_paint(ConstSketchContext context, const Rect& view, const Plane& frame, Vec2 centre,
+                           Color32 colour, std::uint8_t alpha, std::optional<std::span<const Vec2>> outline,
+                           double radius, Painter& painter) {
+    const auto screen = [&](Vec2 p) { return sketch_to_screen(context.session.camera, view, frame, p); };
     const std::optional<Pos2> at = screen(centre);
     if (!at) return;
     const Color32 fill = Color32::from_straight(colour.r, colour.g, colour.b, alpha);

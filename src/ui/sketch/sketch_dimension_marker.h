@@ -16,8 +16,8 @@ namespace cad::ui {
 
 // `colour` is opaque; the fill takes it at `alpha`. With an outline whose every point shows it
 // is filled and stroked; else a disc of `radius` plane units, at least 4 points.
-void dimension_label_paint(ConstSketchContext state, const Rect& view, const Plane& frame, Vec2 centre, Color32 colour,
-                           std::uint8_t alpha, std::optional<std::span<const Vec2>> outline, double radius,
-                           Painter& painter);
+void dimension_label_paint(ConstSketchContext context, const Rect& view, const Plane& frame, Vec2 centre,
+                           Color32 colour, std::uint8_t alpha, std::optional<std::span<const Vec2>> outline,
+                           double radius, Painter& painter);
 
 }  // namespace cad::ui

@@ -23,11 +23,11 @@ bool is_line(const sketch::Sketch& sketch, const SketchEntityId& id) {
     return it != sketch.entities.end() && std::holds_alternative<sketch::Line>(it->second.geo);
 }
 
-void preview_label_move(SketchContext state, const SketchId& sketch_id, const sketch::Sketch& sketch,
+void preview_label_move(SketchContext context, const SketchId& sketch_id, const sketch::Sketch& sketch,
                         const ConstraintId& id, Vec2 offset) {
     const auto stored = sketch.label_offsets.find(id);
     if (stored != sketch.label_offsets.end() && stored->second == offset) return;
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     d.pending_label_move =
         PendingLabelMove{stored != sketch.label_offsets.end(),
                          stored != sketch.label_offsets.end() ? stored->second : Vec2{}, sketch_id, id, offset};
@@ -42,42 +42,42 @@ DimensionPick dimension_pick(const sketch::Sketch& sketch, const SketchModeState
                                tolerance);
 }
 
-void add_sketch_dimension(SketchContext state, const SketchId& sketch_id, const DimensionTarget& target, Vec2 label,
+void add_sketch_dimension(SketchContext context, const SketchId& sketch_id, const DimensionTarget& target, Vec2 label,
                           DimensionOrientation orientation) {
-    const sketch::Sketch* current = find_part_sketch(state, sketch_id);
+    const sketch::Sketch* current = find_part_sketch(context, sketch_id);
     if (!current) return;
     DimensionLanding landing = land_dimension(*current, target, label, orientation);
-    SketchModeState& m = sketch_mode(state);
+    SketchModeState& m = sketch_mode(context);
     if (const auto* refused = std::get_if<dimension_landing::Refused>(&landing)) {
-        if (!refused->reason.empty()) state.status_text = std::string(refused->reason);
+        if (!refused->reason.empty()) context.status_text = std::string(refused->reason);
         return;
     }
     if (const auto* existing = std::get_if<dimension_landing::Existing>(&landing)) {
-        preview_label_move(state, sketch_id, *current, existing->id, existing->label_offset);
+        preview_label_move(context, sketch_id, *current, existing->id, existing->label_offset);
         m.selected_dimension = existing->id;
-        open_dimension_editor(state, sketch_id, existing->id);
-        state.status_text = std::string(kPlaced);
-        request_rebuild(state.session);
+        open_dimension_editor(context, sketch_id, existing->id);
+        context.status_text = std::string(kPlaced);
+        request_rebuild(context.session);
         return;
     }
     auto& added = std::get<dimension_landing::Added>(landing);
-    undo_add_dimension(state.session.part_history(), state.session.part, sketch_id, std::move(added.sketch));
+    undo_add_dimension(context.session.part_history(), context.session.part, sketch_id, std::move(added.sketch));
     m.selected_dimension = added.id;
     if (added.driving) {
-        open_dimension_editor(state, sketch_id, added.id);
-        state.status_text = std::string(kPlaced);
+        open_dimension_editor(context, sketch_id, added.id);
+        context.status_text = std::string(kPlaced);
     } else {
-        commit_label_move(state);
-        state.status_text = std::string(kDriven);
+        commit_label_move(context);
+        context.status_text = std::string(kDriven);
     }
-    request_rebuild(state.session);
+    request_rebuild(context.session);
 }
 
-void dimension_tool_click(SketchContext state, const SketchId& sketch_id, Vec2 pointer, double tolerance,
+void dimension_tool_click(SketchContext context, const SketchId& sketch_id, Vec2 pointer, double tolerance,
                           DimensionModifiers keys) {
-    const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
+    const sketch::Sketch* sketch = find_part_sketch(context, sketch_id);
     if (!sketch) return;
-    SketchModeState& m = sketch_mode(state);
+    SketchModeState& m = sketch_mode(context);
     const DimensionPick pick = dimension_pick(*sketch, m, pointer, tolerance);
     std::optional<DimensionTarget> waiting = std::exchange(m.dimension_target, std::nullopt);
     const SketchEntityId* picked_entity = std::get_if<SketchEntityId>(&pick);
@@ -99,7 +99,7 @@ void dimension_tool_click(SketchContext state, const SketchId& sketch_id, Vec2 p
             m.dimension_first_pick = first;
             if (!b) return;
             if (*a == *b) {
-                state.status_text = "Select a different point for the second Smart Dimension pick";
+                context.status_text = "Select a different point for the second Smart Dimension pick";
                 return;
             }
             m.dimension_first_pick = std::monostate{};
@@ -112,7 +112,7 @@ void dimension_tool_click(SketchContext state, const SketchId& sketch_id, Vec2 p
                 m.dimension_target = pair;
                 return;
             }
-            state.status_text = std::string(kDimensionNeedsDistinctLines);
+            context.status_text = std::string(kDimensionNeedsDistinctLines);
         }
         m.dimension_first_pick = first;
         return;
@@ -125,13 +125,13 @@ void dimension_tool_click(SketchContext state, const SketchId& sketch_id, Vec2 p
             m.dimension_first_pick = std::monostate{};
         } else {
             m.dimension_target = waiting;
-            state.status_text = std::string(kDimensionNeedsDistinctLines);
+            context.status_text = std::string(kDimensionNeedsDistinctLines);
         }
         return;
     }
     m.dimension_first_pick = std::monostate{};
     const DimensionOrientation orientation = dimension_orientation_flags(*sketch, *waiting, pointer, keys);
-    add_sketch_dimension(state, sketch_id, *waiting, pointer, orientation);
+    add_sketch_dimension(context, sketch_id, *waiting, pointer, orientation);
 }
 
 }  // namespace cad::ui

@@ -19,10 +19,10 @@ DimensionPick dimension_pick(const sketch::Sketch& sketch, const SketchModeState
 
 // Places the dimension with its label at `label`: driving when it adds to what the sketch fixes,
 // driven when the sketch already fixes it, refused when it conflicts.
-void add_sketch_dimension(SketchContext state, const SketchId& sketch, const DimensionTarget& target, Vec2 label,
+void add_sketch_dimension(SketchContext context, const SketchId& sketch, const DimensionTarget& target, Vec2 label,
                           DimensionOrientation orientation);
 // One primary click of the tool, with the modifier keys held.
-void dimension_tool_click(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance,
+void dimension_tool_click(SketchContext context, const SketchId& sketch, Vec2 pointer, double tolerance,
                           DimensionModifiers keys);
 
 }  // namespace cad::ui

@@ -49,19 +49,19 @@ sketch::Sketch* sketch_in(Document& document, const SketchId& id) {
 }
 
 // Enter that changed nothing: a label moved by re-placing the dimension still lands.
-bool unchanged(SketchContext state, const SketchId& sketch, const ConstraintId& dimension) {
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+bool unchanged(SketchContext context, const SketchId& sketch, const ConstraintId& dimension) {
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     if (d.pending_label_move && d.pending_label_move->sketch == sketch && d.pending_label_move->dimension == dimension)
-        commit_label_move(state);
+        commit_label_move(context);
     d.edit_error.reset();
-    state.status_text = "Dimension unchanged";
+    context.status_text = "Dimension unchanged";
     return true;
 }
 
-bool reject(SketchContext state, std::string_view why) {
+bool reject(SketchContext context, std::string_view why) {
     const std::string text = fmt::format("{}{}", kRejected, why);
-    sketch_tab_state(state.session).dimensions.edit_error = text;
-    state.status_text = text;
+    sketch_tab_state(context.session).dimensions.edit_error = text;
+    context.status_text = text;
     return false;
 }
 
@@ -121,15 +121,15 @@ Pos2 clamp_editor_position(const Rect& view, Pos2 wanted, Pos2 size) {
             std::clamp(wanted.y, top, std::max(top, view.max.y - 4.0f - size.y))};
 }
 
-void open_dimension_editor(SketchContext state, const SketchId& sketch, const ConstraintId& dimension) {
+void open_dimension_editor(SketchContext context, const SketchId& sketch, const ConstraintId& dimension) {
     std::string text;
-    if (const sketch::Sketch* s = find_part_sketch(state, sketch)) {
+    if (const sketch::Sketch* s = find_part_sketch(context, sketch)) {
         const auto it = s->constraints.find(dimension);
         if (it != s->constraints.end())
-            text = dimension_editor_text(it->second, state.session.part.units,
-                                         equation_of(state.session.part, sketch, dimension));
+            text = dimension_editor_text(it->second, context.session.part.units,
+                                         equation_of(context.session.part, sketch, dimension));
     }
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     d.editor = DimensionEditor{dimension, text};
     if (text.empty()) {
         d.seed.reset();
@@ -138,45 +138,45 @@ void open_dimension_editor(SketchContext state, const SketchId& sketch, const Co
     }
 }
 
-bool commit_dimension_edit(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
+bool commit_dimension_edit(SketchContext context, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text) {
     const std::optional<DimensionEditorSeed> seed =
-        std::exchange(sketch_tab_state(state.session).dimensions.seed, std::nullopt);
+        std::exchange(sketch_tab_state(context.session).dimensions.seed, std::nullopt);
     if (seed && seed->dimension == dimension && seed->replace && seed->text == text)
-        return unchanged(state, sketch, dimension);
-    return edit_sketch_dimension(state, sketch, dimension, text);
+        return unchanged(context, sketch, dimension);
+    return edit_sketch_dimension(context, sketch, dimension, text);
 }
 
-bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
+bool edit_sketch_dimension(SketchContext context, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text) {
-    Document copy = clone_part_document(state.session.part);
+    Document copy = clone_part_document(context.session.part);
     sketch::Sketch* edited = sketch_in(copy, sketch);
-    if (!edited) return reject(state, "sketch or dimension not found");
+    if (!edited) return reject(context, "sketch or dimension not found");
     const auto relation = edited->constraints.find(dimension);
-    if (relation == edited->constraints.end()) return reject(state, "sketch or dimension not found");
+    if (relation == edited->constraints.end()) return reject(context, "sketch or dimension not found");
     const std::optional<DimensionValueClass> kind = dimension_value_class(relation->second);
-    if (!kind) return reject(state, "constraint is not dimensional");
+    if (!kind) return reject(context, "constraint is not dimensional");
 
     const auto parsed = parse_dimension_input(text, copy.units, *kind, evaluate_dimension_expression(copy));
-    if (!parsed) return reject(state, parsed.error());
+    if (!parsed) return reject(context, parsed.error());
     const std::optional<double> extent_before = sketch_extent(*edited);
 
     const auto solved = sketch::set_dimension_value(*edited, dimension, parsed->value);
-    if (!solved) return reject(state, solved.error().text());
+    if (!solved) return reject(context, solved.error().text());
     // In words, like the accepted edit's line, rather than the solver's name ("Inconsistent solve").
     if (std::holds_alternative<sketch::OverConstrained>(solved->state) ||
         std::holds_alternative<sketch::Inconsistent>(solved->state))
-        return reject(state, "with this value " + solve_status_sentence(solved->state));
+        return reject(context, "with this value " + solve_status_sentence(solved->state));
 
-    const sketch::Sketch* current = find_part_sketch(state, sketch);
-    const std::string* bound = equation_of(state.session.part, sketch, dimension);
+    const sketch::Sketch* current = find_part_sketch(context, sketch);
+    const std::string* bound = equation_of(context.session.part, sketch, dimension);
     std::optional<double> old_value;
     if (current) {
         const auto it = current->constraints.find(dimension);
         if (it != current->constraints.end()) old_value = sketch::dimension_value(it->second);
     }
     const bool same_binding = parsed->equation ? bound && *bound == *parsed->equation : bound == nullptr;
-    if (old_value && *old_value == parsed->value && same_binding) return unchanged(state, sketch, dimension);
+    if (old_value && *old_value == parsed->value && same_binding) return unchanged(context, sketch, dimension);
 
     if (parsed->equation) {
         set_sketch_dimension_text(copy, sketch, dimension, *parsed->equation);
@@ -184,7 +184,7 @@ bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const Co
         remove_dimension_equation(copy, sketch, dimension);
     }
     invalidate_features_using_sketch(copy, sketch);
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     if (d.pending_label_move && d.pending_label_move->sketch == sketch &&
         d.pending_label_move->dimension == dimension) {
         const PendingLabelMove move = *std::exchange(d.pending_label_move, std::nullopt);
@@ -193,59 +193,59 @@ bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const Co
     }
     const std::optional<double> extent_after = sketch_extent(*edited);
     const sketch::ConstraintState status = solved->state;
-    undo_edit_dimension(state.session.part_history(), state.session.part, std::move(copy));
+    undo_edit_dimension(context.session.part_history(), context.session.part, std::move(copy));
 
     // The view follows a sketch that grew or shrank a lot, so that it stays in sight.
     if (extent_before && extent_after) {
         const double ratio = *extent_after / *extent_before;
         if (std::isfinite(ratio) && (ratio < 0.75 || ratio > 1.3333333333333333))
-            state.session.camera.distance = std::max(state.session.camera.distance * ratio, 1.0);
+            context.session.camera.distance = std::max(context.session.camera.distance * ratio, 1.0);
     }
     // What grew past the view's edge is framed again.
-    keep_sketch_in_view(state.session, sketch, state.viewport_aspect);
+    keep_sketch_in_view(context.session, sketch, context.viewport_aspect);
     d.edit_error.reset();
-    request_rebuild(state.session);
+    request_rebuild(context.session);
     // The solve state in words, not as the solver's record ("UnderConstrained { dof: 3 }"), which
     // a user cannot read.
-    state.status_text = fmt::format("Dimension updated; {}", solve_status_sentence(status));
+    context.status_text = fmt::format("Dimension updated; {}", solve_status_sentence(status));
     return true;
 }
 
-void commit_label_move(SketchContext state) {
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+void commit_label_move(SketchContext context) {
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
-    if (!find_part_sketch(state, move->sketch)) return;
-    undo_move_dimension_label(state.session.part_history(), state.session.part, move->sketch, move->dimension,
+    if (!find_part_sketch(context, move->sketch)) return;
+    undo_move_dimension_label(context.session.part_history(), context.session.part, move->sketch, move->dimension,
                               move->new_offset);
 }
 
-void drop_label_move(SketchContext state) {
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+void drop_label_move(SketchContext context) {
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
 }
 
-void end_dimension_interactions(SketchContext state) {
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+void end_dimension_interactions(SketchContext context) {
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     d.label_press.reset();
     if (const std::optional<LabelDrag> drag = std::exchange(d.label_drag, std::nullopt))
         if (auto p = d.label_preview.find(drag->sketch); p != d.label_preview.end()) p->second.erase(drag->dimension);
-    drop_label_move(state);
+    drop_label_move(context);
     d.editor.reset();
     d.seed.reset();
     d.edit_error.reset();
 }
 
-void cancel_dimension_editor(SketchContext state) {
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+void cancel_dimension_editor(SketchContext context) {
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     d.editor.reset();
     d.seed.reset();
     d.edit_error.reset();
-    drop_label_move(state);
-    state.status_text = "Dimension input cancelled";
+    drop_label_move(context);
+    context.status_text = "Dimension input cancelled";
 }
 
 }  // namespace cad::ui

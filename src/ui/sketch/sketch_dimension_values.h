@@ -45,21 +45,21 @@ std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::stri
 // The top-left corner that keeps a box of `size` at least 4 points inside `view`.
 Pos2 clamp_editor_position(const Rect& view, Pos2 wanted, Pos2 size);
 
-void open_dimension_editor(SketchContext state, const SketchId& sketch, const ConstraintId& dimension);
+void open_dimension_editor(SketchContext context, const SketchId& sketch, const ConstraintId& dimension);
 // Enter in the editor; whether it may close.
-bool commit_dimension_edit(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
+bool commit_dimension_edit(SketchContext context, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text);
 // Whether the edit was accepted or changed nothing (true) or rejected (false, nothing recorded).
-bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
+bool edit_sketch_dimension(SketchContext context, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text);
 // Records the waiting label move, if any, as its own step.
-void commit_label_move(SketchContext state);
+void commit_label_move(SketchContext context);
 // Drops the waiting label move and its preview.
-void drop_label_move(SketchContext state);
+void drop_label_move(SketchContext context);
 // Ends the editor, the label press and drag and the waiting label move, putting previewed labels
 // back; what cancelling sketch mode's interactions does to dimensions.
-void end_dimension_interactions(SketchContext state);
+void end_dimension_interactions(SketchContext context);
 // Closes the editor without an edit: "Dimension input cancelled".
-void cancel_dimension_editor(SketchContext state);
+void cancel_dimension_editor(SketchContext context);
 
 }  // namespace cad::ui

@@ -32,17 +32,17 @@ using cad::operator*;
 
 namespace {
 
-sketch::Sketch* find_sketch(SketchContext state, const SketchId& id) {
-    auto it = state.session.part.sketches.find(id);
-    return it == state.session.part.sketches.end() ? nullptr : &it->second.sketch;
+sketch::Sketch* find_sketch(SketchContext context, const SketchId& id) {
+    auto it = context.session.part.sketches.find(id);
+    return it == context.session.part.sketches.end() ? nullptr : &it->second.sketch;
 }
 
 }  // namespace
 
-std::optional<SketchPoint> pointer_to_sketch_ray(ConstSketchContext state, const Rect& view, const Plane& frame,
+std::optional<SketchPoint> pointer_to_sketch_ray(ConstSketchContext context, const Rect& view, const Plane& frame,
                                                  Pos2 pointer) {
     const Ray ray =
-        screen_ray(state.session.camera, pointer.x - view.min.x, pointer.y - view.min.y, view.width(), view.height());
+        screen_ray(context.session.camera, pointer.x - view.min.x, pointer.y - view.min.y, view.width(), view.height());
     const Vec3 n = normalized(cross(frame.x_axis, frame.y_axis));
     const double along = dot(n, ray.direction);
     if (!(std::abs(along) >= 1e-9)) return std::nullopt;
@@ -52,9 +52,10 @@ std::optional<SketchPoint> pointer_to_sketch_ray(ConstSketchContext state, const
     return SketchPoint{dot(h, frame.x_axis), dot(h, frame.y_axis)};
 }
 
-void begin_sketch_drag(SketchContext state, const SketchId& sketch_id, SketchDrag drag) {
-    SketchModeState& mode = sketch_mode(state);
-    if (const sketch::Sketch* sketch = find_sketch(state, sketch_id)) mode.sketch_snapshot.emplace(sketch_id, *sketch);
+void begin_sketch_drag(SketchContext context, const SketchId& sketch_id, SketchDrag drag) {
+    SketchModeState& mode = sketch_mode(context);
+    if (const sketch::Sketch* sketch = find_sketch(context, sketch_id))
+        mode.sketch_snapshot.emplace(sketch_id, *sketch);
     mode.drag_moved = false;
     mode.drag_held_still = false;
     mode.drag_entities = std::move(drag);
@@ -62,60 +63,60 @@ void begin_sketch_drag(SketchContext state, const SketchId& sketch_id, SketchDra
 
 namespace {
 
-void start_drag(SketchContext state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
+void start_drag(SketchContext context, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                 const SketchId& sketch_id, double tolerance) {
     // The press is where the user aimed; the drag only starts a few points later.
     const std::optional<Pos2> at = frame.press ? frame.press : frame.pointer;
     if (!at) return;
-    const std::optional<SketchPoint> grab = pointer_to_sketch_ray(state, view, plane, *at);
-    const sketch::Sketch* sketch = find_sketch(state, sketch_id);
+    const std::optional<SketchPoint> grab = pointer_to_sketch_ray(context, view, plane, *at);
+    const sketch::Sketch* sketch = find_sketch(context, sketch_id);
     if (!grab || !sketch) return;
-    const PickFilter filter = state.pick_filter;
+    const PickFilter filter = context.pick_filter;
     std::optional<SketchDrag> drag;
     if (filter == PickFilter::All || filter == PickFilter::Vertices) drag = sketch_handle_at(*sketch, *grab, tolerance);
     // A handle of fixed geometry holds still, and says why, as the fixed curve itself does.
     bool held_still = drag && drag_holds_fixed_handle(*sketch, *drag);
-    if (held_still) state.status_text = "This geometry is fixed and cannot be dragged";
+    if (held_still) context.status_text = "This geometry is fixed and cannot be dragged";
     if (!drag) {
         std::vector<SketchEntityId> selected;
-        for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection)
+        for (const SketchSelectionItem& item : sketch_mode(context).sketch_selection)
             if (const auto* id = std::get_if<SketchEntityId>(&item)) selected.push_back(*id);
         std::optional<DragCheck> check =
             filter == PickFilter::All ? sketch_drag_constraints(*grab, tolerance, *sketch, selected) : std::nullopt;
         if (!check) {
-            sketch_mode(state).box_select_active = 1;
-            sketch_mode(state).box_select_start = *at;
+            sketch_mode(context).box_select_active = 1;
+            sketch_mode(context).box_select_start = *at;
             return;
         }
-        if (check->message) state.status_text = *check->message;
+        if (check->message) context.status_text = *check->message;
         held_still = check->message.has_value();
         drag = DragEntities{std::move(check->drag_set), *grab};
     }
-    begin_sketch_drag(state, sketch_id, std::move(*drag));
-    sketch_mode(state).drag_held_still = held_still;
-    select_item_under_pointer(state, sketch_id, *grab, tolerance, frame.add, frame.toggle);
+    begin_sketch_drag(context, sketch_id, std::move(*drag));
+    sketch_mode(context).drag_held_still = held_still;
+    select_item_under_pointer(context, sketch_id, *grab, tolerance, frame.add, frame.toggle);
 }
 
 }  // namespace
 
-void move_sketch_drag(SketchContext state, const SketchId& sketch_id, Vec2 pointer) {
-    SketchModeState& mode = sketch_mode(state);
-    sketch::Sketch* sketch = find_sketch(state, sketch_id);
+void move_sketch_drag(SketchContext context, const SketchId& sketch_id, Vec2 pointer) {
+    SketchModeState& mode = sketch_mode(context);
+    sketch::Sketch* sketch = find_sketch(context, sketch_id);
     if (!sketch || !mode.drag_entities) return;
     const sketch::Sketch* at_start =
         mode.sketch_snapshot && mode.sketch_snapshot->first == sketch_id ? &mode.sketch_snapshot->second : nullptr;
     SketchDragFrame moved = move_sketch_drag_frame(*sketch, *mode.drag_entities, pointer, at_start);
-    if (moved.status) state.status_text = std::move(*moved.status);
+    if (moved.status) context.status_text = std::move(*moved.status);
     if (moved.changed) mode.drag_moved = true;
 }
 
-void finish_sketch_drag(SketchContext state) {
-    SketchModeState& mode = sketch_mode(state);
+void finish_sketch_drag(SketchContext context) {
+    SketchModeState& mode = sketch_mode(context);
     mode.drag_entities.reset();
     std::optional<std::pair<SketchId, sketch::Sketch>> snapshot = std::exchange(mode.sketch_snapshot, std::nullopt);
     const bool moved = std::exchange(mode.drag_moved, false);
     if (!snapshot) return;
-    sketch::Sketch* sketch = find_sketch(state, snapshot->first);
+    sketch::Sketch* sketch = find_sketch(context, snapshot->first);
     if (!sketch) return;
     sketch::Sketch dragged = std::move(*sketch);
     const bool changed = dragged.entities != snapshot->second.entities ||
@@ -123,27 +124,27 @@ void finish_sketch_drag(SketchContext state) {
                          dragged.revolve_axis != snapshot->second.revolve_axis;
     *sketch = std::move(snapshot->second);
     const bool editing =
-        state.session.editor_mode == EditorMode::Sketch && state.session.active_sketch == snapshot->first;
+        context.session.editor_mode == EditorMode::Sketch && context.session.active_sketch == snapshot->first;
     if (!moved || !changed || !editing) return;
     // The frames of the drag skipped the freedom analysis; the recorded sketch carries it.
     sketch::refresh_solve_state(dragged);
     const SketchId id = snapshot->first;
-    record_undo_and_apply(state.session.part_history(), "edit sketch", state.session.part, [&](Document& document) {
+    record_undo_and_apply(context.session.part_history(), "edit sketch", context.session.part, [&](Document& document) {
         auto node = document.sketches.find(id);
         if (node == document.sketches.end()) return;
         node->second.sketch = std::move(dragged);
         invalidate_features_using_sketch(document, id);
     });
-    request_rebuild(state.session);
+    request_rebuild(context.session);
 }
 
-bool cancel_sketch_drag(SketchContext state) {
-    SketchModeState& mode = sketch_mode(state);
+bool cancel_sketch_drag(SketchContext context) {
+    SketchModeState& mode = sketch_mode(context);
     const bool running = mode.drag_entities.has_value() || mode.sketch_snapshot.has_value();
     mode.drag_entities.reset();
     mode.drag_moved = false;
     if (auto snapshot = std::exchange(mode.sketch_snapshot, std::nullopt)) {
-        if (sketch::Sketch* sketch = find_sketch(state, snapshot->first)) *sketch = std::move(snapshot->second);
+        if (sketch::Sketch* sketch = find_sketch(context, snapshot->first)) *sketch = std::move(snapshot->second);
     }
     return running;
 }
@@ -164,47 +165,47 @@ SketchPointerFrame sketch_pointer_frame(const UiContext& ctx, const Response& re
     return frame;
 }
 
-void sketch_drag_step(SketchContext state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
+void sketch_drag_step(SketchContext context, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                       const SketchId& sketch, double tolerance, bool keep) {
-    SketchModeState& mode = sketch_mode(state);
-    if (state.pick_filter == PickFilter::Faces || state.pick_filter == PickFilter::Edges) {
+    SketchModeState& mode = sketch_mode(context);
+    if (context.pick_filter == PickFilter::Faces || context.pick_filter == PickFilter::Edges) {
         // Sketch geometry is neither dragged nor box-selected here; a drag cut short by the
         // filter change goes back to where it started rather than staying edited outside undo.
-        cancel_sketch_drag(state);
+        cancel_sketch_drag(context);
         mode.box_select_active = 0;
-        if (frame.clicked) sketch_click_select(state, sketch, std::nullopt, tolerance, frame.add, frame.toggle, keep);
+        if (frame.clicked) sketch_click_select(context, sketch, std::nullopt, tolerance, frame.add, frame.toggle, keep);
         return;
     }
     if (!mode.drag_entities && !mode.box_select_active && frame.drag_started && !frame.button_up)
-        start_drag(state, view, frame, plane, sketch, tolerance);
+        start_drag(context, view, frame, plane, sketch, tolerance);
     if (mode.drag_entities) {
         if (frame.dragging && !frame.button_up && frame.pointer) {
-            if (auto target = pointer_to_sketch_ray(state, view, plane, *frame.pointer))
-                move_sketch_drag(state, sketch, *target);
+            if (auto target = pointer_to_sketch_ray(context, view, plane, *frame.pointer))
+                move_sketch_drag(context, sketch, *target);
         }
-        if (frame.button_up) finish_sketch_drag(state);
+        if (frame.button_up) finish_sketch_drag(context);
         return;
     }
     if (mode.box_select_active) {
         const std::optional<Pos2> start = mode.box_select_start;
         if (frame.button_up) {
             if (start && frame.pointer)
-                select_in_box(state, view, plane, sketch, selection_box(*start, *frame.pointer), frame.add,
+                select_in_box(context, view, plane, sketch, selection_box(*start, *frame.pointer), frame.add,
                               frame.toggle);
             mode.box_select_active = 0;
         }
         return;
     }
     if (frame.clicked && frame.pointer)
-        sketch_click_select(state, sketch, pointer_to_sketch_ray(state, view, plane, *frame.pointer), tolerance,
+        sketch_click_select(context, sketch, pointer_to_sketch_ray(context, view, plane, *frame.pointer), tolerance,
                             frame.add, frame.toggle, keep);
 }
 
-void sketch_drag_entity(UiContext& ctx, SketchContext state, const Rect& view, const Response& response,
+void sketch_drag_entity(UiContext& ctx, SketchContext context, const Rect& view, const Response& response,
                         const Plane& frame, const SketchId& sketch, double tolerance, bool keep) {
     const SketchPointerFrame pointer = sketch_pointer_frame(ctx, response);
-    sketch_drag_step(state, view, pointer, frame, sketch, tolerance, keep);
-    const SketchModeState& mode = sketch_mode(state);
+    sketch_drag_step(context, view, pointer, frame, sketch, tolerance, keep);
+    const SketchModeState& mode = sketch_mode(context);
     if (mode.box_select_active && mode.box_select_start && pointer.pointer && ctx.in_frame()) {
         DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
         paint_selection_box(painter, selection_box(*mode.box_select_start, *pointer.pointer));

@@ -39,18 +39,18 @@ SketchPointerFrame sketch_pointer_frame(const UiContext& ctx, const Response& re
 
 // One frame of the Select tool on the sketch: drag start, the move, the release check, and the
 // click and box branches of the selection.
-void sketch_drag_step(SketchContext state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
+void sketch_drag_step(SketchContext context, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                       const SketchId& sketch, double tolerance, bool keep);
 
 // Moves what the drag under way holds to the pointer at the sketch point `pointer` (whole
 // entities by the pointer's motion) and re-solves; sets `drag_moved` when the entities changed.
-void move_sketch_drag(SketchContext state, const SketchId& sketch, Vec2 pointer);
+void move_sketch_drag(SketchContext context, const SketchId& sketch, Vec2 pointer);
 // The release: puts the snapshot back and, when the drag changed the sketch, records the dragged
 // sketch as one "edit sketch" step and asks for a rebuild. A drag that changed nothing leaves no
 // trace.
-void finish_sketch_drag(SketchContext state);
+void finish_sketch_drag(SketchContext context);
 // Ends the drag under way outside undo: the sketch goes back to its snapshot exactly. False when
 // no drag was under way.
-bool cancel_sketch_drag(SketchContext state);
+bool cancel_sketch_drag(SketchContext context);
 
 }  // namespace cad::ui

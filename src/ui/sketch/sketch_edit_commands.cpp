@@ -64,97 +64,96 @@ std::optional<std::string> sketch_plane_refusal(const Document& part, const Sket
     return std::nullopt;
 }
 
-bool is_open_sketch(const DocumentSession& state, EditorMode mode, const SketchId& sketch) {
-    return state.editor_mode == mode && state.active_sketch == sketch;
+bool is_open_sketch(const DocumentSession& session, EditorMode mode, const SketchId& sketch) {
+    return session.editor_mode == mode && session.active_sketch == sketch;
 }
 
 // Opening a sketch that exists: already open says so, else the gate decides and `enter` opens it.
 template <class Enter>
-bool open_sketch_for_editing(SketchContext state, const SketchId& sketch, EditorMode mode,
+bool open_sketch_for_editing(SketchContext context, const SketchId& sketch, EditorMode mode,
                              std::string_view already_open, std::string_view command, Enter enter) {
-    if (is_open_sketch(state.session, mode, sketch)) {
-        state.status_text = std::string(already_open);
+    if (is_open_sketch(context.session, mode, sketch)) {
+        context.status_text = std::string(already_open);
         return true;
     }
-    if (!sketch_command_blocked_reason(state, command)) return false;
+    if (!sketch_command_blocked_reason(context, command)) return false;
     return enter();
 }
 
 }  // namespace
 
-bool edit_sketch_command(SketchContext state, const SketchId& sketch) {
-    if (!state.session.part.sketches.contains(sketch)) return false;
-    return open_sketch_for_editing(state, sketch, EditorMode::Sketch, "This sketch is already being edited",
+bool edit_sketch_command(SketchContext context, const SketchId& sketch) {
+    if (!context.session.part.sketches.contains(sketch)) return false;
+    return open_sketch_for_editing(context, sketch, EditorMode::Sketch, "This sketch is already being edited",
                                    "Edit Sketch", [&] {
-                                       enter_sketch_mode(state, sketch);
+                                       enter_sketch_mode(context, sketch);
                                        // Framed on its geometry: a large frame seen whole.
-                                       fit_view_to_sketch(state.session, sketch, state.viewport_aspect);
+                                       fit_view_to_sketch(context.session, sketch, context.viewport_aspect);
                                        return true;
                                    });
 }
 
-bool edit_3d_sketch(SketchContext state, const SketchId& sketch) {
-    if (!state.session.part.sketches_3d.contains(sketch)) return false;
-    return open_sketch_for_editing(state, sketch, EditorMode::Sketch3d, "This 3D sketch is already being edited",
-                                   "Edit 3D Sketch", [&] { return enter_3d_sketch(state, sketch); });
+bool edit_3d_sketch(SketchContext context, const SketchId& sketch) {
+    if (!context.session.part.sketches_3d.contains(sketch)) return false;
+    return open_sketch_for_editing(context, sketch, EditorMode::Sketch3d, "This 3D sketch is already being edited",
+                                   "Edit 3D Sketch", [&] { return enter_3d_sketch(context, sketch); });
 }
 
-void edit_sketch_plane(SketchContext state, const SketchId& sketch, const PlaneRef& plane) {
-    const auto node = state.session.part.sketches.find(sketch);
-    if (node == state.session.part.sketches.end()) {
-        state.status_text = "That sketch no longer exists";
+void edit_sketch_plane(SketchContext context, const SketchId& sketch, const PlaneRef& plane) {
+    const auto node = context.session.part.sketches.find(sketch);
+    if (node == context.session.part.sketches.end()) {
+        context.status_text = "That sketch no longer exists";
         return;
     }
-    if (is_open_sketch(state.session, EditorMode::Sketch, sketch)) {
-        state.status_text = "Exit the sketch before changing its plane";
+    if (is_open_sketch(context.session, EditorMode::Sketch, sketch)) {
+        context.status_text = "Exit the sketch before changing its plane";
         return;
     }
-    if (auto refusal = sketch_plane_refusal(state.session.part, sketch, plane)) {
-        state.status_text = std::move(*refusal);
+    if (auto refusal = sketch_plane_refusal(context.session.part, sketch, plane)) {
+        context.status_text = std::move(*refusal);
         return;
     }
-    const std::string target = describe_sketch_plane(state.session.part, plane);
+    const std::string target = describe_sketch_plane(context.session.part, plane);
     const std::string name = node->second.name;
-    undo_edit_sketch_plane(state.session.part_history(), state.session.part, sketch, plane);
-    request_rebuild(state.session);
-    state.status_text = fmt::format("{}: moved to {}", name, target);
+    undo_edit_sketch_plane(context.session.part_history(), context.session.part, sketch, plane);
+    request_rebuild(context.session);
+    context.status_text = fmt::format("{}: moved to {}", name, target);
 }
 
-void set_sketch_visibility(AppState& state, const SketchId& sketch, bool visible) {
-    if (!visible && is_open_sketch(state.active_session(), EditorMode::Sketch, sketch)) exit_sketch(state);
-    const auto node = state.active_session().part.sketches.find(sketch);
-    if (node == state.active_session().part.sketches.end() || node->second.visible == visible) return;
-    undo_set_sketch_visibility(state.active_session().part_history(), state.active_session().part, sketch, visible);
+void set_sketch_visibility(AppState& app, const SketchId& sketch, bool visible) {
+    if (!visible && is_open_sketch(app.active_session(), EditorMode::Sketch, sketch)) exit_sketch(app);
+    const auto node = app.active_session().part.sketches.find(sketch);
+    if (node == app.active_session().part.sketches.end() || node->second.visible == visible) return;
+    undo_set_sketch_visibility(app.active_session().part_history(), app.active_session().part, sketch, visible);
 }
 
-void toggle_sketch_visibility(AppState& state, const SketchId& sketch) {
-    const auto node = state.active_session().part.sketches.find(sketch);
-    if (node == state.active_session().part.sketches.end()) return;
-    set_sketch_visibility(state, sketch, !node->second.visible);
+void toggle_sketch_visibility(AppState& app, const SketchId& sketch) {
+    const auto node = app.active_session().part.sketches.find(sketch);
+    if (node == app.active_session().part.sketches.end()) return;
+    set_sketch_visibility(app, sketch, !node->second.visible);
 }
 
-bool set_3d_sketch_visibility(AppState& state, const SketchId& sketch, bool visible) {
-    if (!state.active_session().part.sketches_3d.contains(sketch)) return false;
-    if (!visible && is_open_sketch(state.active_session(), EditorMode::Sketch3d, sketch)) exit_sketch(state);
-    const auto node = state.active_session().part.sketches_3d.find(sketch);
-    if (node != state.active_session().part.sketches_3d.end() && node->second.visible != visible)
-        undo_set_3d_sketch_visibility(state.active_session().part_history(), state.active_session().part, sketch,
-                                      visible);
+bool set_3d_sketch_visibility(AppState& app, const SketchId& sketch, bool visible) {
+    if (!app.active_session().part.sketches_3d.contains(sketch)) return false;
+    if (!visible && is_open_sketch(app.active_session(), EditorMode::Sketch3d, sketch)) exit_sketch(app);
+    const auto node = app.active_session().part.sketches_3d.find(sketch);
+    if (node != app.active_session().part.sketches_3d.end() && node->second.visible != visible)
+        undo_set_3d_sketch_visibility(app.active_session().part_history(), app.active_session().part, sketch, visible);
     return true;
 }
 
-void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane) {
+void toggle_reference_plane_visibility(AppState& app, std::uint8_t plane) {
     if (plane > 2) return;
-    const bool show = !standard_plane_shown(ConstViewContext{state}, plane);
-    if (state.active_session().editor_mode == EditorMode::Assembly) {
-        set_assembly_plane_shown(ViewContext{state}, plane, show);
+    const bool show = !standard_plane_shown(ConstViewContext{app}, plane);
+    if (app.active_session().editor_mode == EditorMode::Assembly) {
+        set_assembly_plane_shown(ViewContext{app}, plane, show);
     } else {
-        StandardPlaneVisibility flags = state.active_session().part.standard_plane_visibility;
+        StandardPlaneVisibility flags = app.active_session().part.standard_plane_visibility;
         (plane == 0 ? flags.xy : plane == 1 ? flags.yz : flags.xz) = show;
-        undo_hide_reference_planes(state.active_session().part_history(), state.active_session().part, flags);
+        undo_hide_reference_planes(app.active_session().part_history(), app.active_session().part, flags);
     }
     if (show) return;
-    std::erase_if(state.active_session().selection, [&](const SelectionItem& item) {
+    std::erase_if(app.active_session().selection, [&](const SelectionItem& item) {
         return item.kind == SelectionKind::ReferencePlane && item.plane == plane;
     });
 }

@@ -7,13 +7,13 @@
 
 namespace cad::ui {
 
-void sketch_entity_properties(UiContext& ctx, SketchContext state) {
-    if (state.session.editor_mode != EditorMode::Sketch || !state.session.active_sketch) return;
-    const SketchId sketch = *state.session.active_sketch;
-    if (!tool_sketch(state, sketch)) return;
+void sketch_entity_properties(UiContext& ctx, SketchContext context) {
+    if (context.session.editor_mode != EditorMode::Sketch || !context.session.active_sketch) return;
+    const SketchId sketch = *context.session.active_sketch;
+    if (!tool_sketch(context, sketch)) return;
     RelationsPanelRequests rq;
-    sketch_selection_sections(ctx, state, sketch, rq);
-    apply_selection_section_requests(state, sketch, rq);
+    sketch_selection_sections(ctx, context, sketch, rq);
+    apply_selection_section_requests(context, sketch, rq);
 }
 
 }  // namespace cad::ui

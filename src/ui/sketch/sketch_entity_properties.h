@@ -11,6 +11,6 @@ namespace cad::ui {
 
 class UiContext;
 
-void sketch_entity_properties(UiContext& ctx, SketchContext state);
+void sketch_entity_properties(UiContext& ctx, SketchContext context);
 
 }  // namespace cad::ui

@@ -36,9 +36,9 @@ const SketchEntityId& item_entity(const SketchSelectionItem& item) {
 
 }  // namespace
 
-void sketch_fix_toggle(SketchContext state, const SketchId& sketch, std::span<const SketchEntityId> entities,
+void sketch_fix_toggle(SketchContext context, const SketchId& sketch, std::span<const SketchEntityId> entities,
                        bool fix) {
-    const sketch::Sketch* s = find_part_sketch(state, sketch);
+    const sketch::Sketch* s = find_part_sketch(context, sketch);
     if (!s) return;
     std::vector<SketchEntityId> kept;
     std::size_t changing = 0;
@@ -49,67 +49,69 @@ void sketch_fix_toggle(SketchContext state, const SketchId& sketch, std::span<co
         if (const sketch::Entity* e = find_entity(*s, id); e && e->fixed != fix) ++changing;
     }
     if (changing == 0) return;
-    undo_fix_or_unfix(state.session.part_history(), state.session.part, sketch, kept, fix);
-    state.status_text = fmt::format("{} {} entit{}", fix ? "Fixed" : "Released", changing, changing == 1 ? "y" : "ies");
-    request_rebuild(state.session);
+    undo_fix_or_unfix(context.session.part_history(), context.session.part, sketch, kept, fix);
+    context.status_text =
+        fmt::format("{} {} entit{}", fix ? "Fixed" : "Released", changing, changing == 1 ? "y" : "ies");
+    request_rebuild(context.session);
 }
 
-void fix_selected_entities(SketchContext state, const SketchId& sketch, bool fix) {
+void fix_selected_entities(SketchContext context, const SketchId& sketch, bool fix) {
     std::vector<SketchEntityId> ids;
-    ids.reserve(sketch_mode(state).sketch_selection.size());
-    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection) ids.push_back(item_entity(item));
-    sketch_fix_toggle(state, sketch, ids, fix);
+    ids.reserve(sketch_mode(context).sketch_selection.size());
+    for (const SketchSelectionItem& item : sketch_mode(context).sketch_selection) ids.push_back(item_entity(item));
+    sketch_fix_toggle(context, sketch, ids, fix);
 }
 
-std::vector<SketchEntityId> selected_entity_ids(ConstSketchContext state) {
+std::vector<SketchEntityId> selected_entity_ids(ConstSketchContext context) {
     std::vector<SketchEntityId> ids;
-    ids.reserve(sketch_mode(state).sketch_selection.size());
-    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection) ids.push_back(item_entity(item));
+    ids.reserve(sketch_mode(context).sketch_selection.size());
+    for (const SketchSelectionItem& item : sketch_mode(context).sketch_selection) ids.push_back(item_entity(item));
     std::ranges::sort(ids, [](const SketchEntityId& a, const SketchEntityId& b) { return a.bytes() < b.bytes(); });
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
-void toggle_construction_of_selection(SketchContext state, const SketchId& sketch) {
-    if (sketch_mode(state).sketch_selection.empty()) return;
-    undo_toggle_construction(state.session.part_history(), state.session.part, sketch, selected_entity_ids(state));
-    request_rebuild(state.session);
+void toggle_construction_of_selection(SketchContext context, const SketchId& sketch) {
+    if (sketch_mode(context).sketch_selection.empty()) return;
+    undo_toggle_construction(context.session.part_history(), context.session.part, sketch,
+                             selected_entity_ids(context));
+    request_rebuild(context.session);
 }
 
-void delete_sketch_entities(SketchContext state, const SketchId& sketch) {
-    if (sketch_mode(state).sketch_selection.empty()) return;
-    const std::vector<SketchEntityId> ids = selected_entity_ids(state);
-    undo_delete_sketch_entities(state.session.part_history(), state.session.part, sketch, ids);
-    sketch_mode(state).sketch_selection.clear();
-    request_rebuild(state.session);
+void delete_sketch_entities(SketchContext context, const SketchId& sketch) {
+    if (sketch_mode(context).sketch_selection.empty()) return;
+    const std::vector<SketchEntityId> ids = selected_entity_ids(context);
+    undo_delete_sketch_entities(context.session.part_history(), context.session.part, sketch, ids);
+    sketch_mode(context).sketch_selection.clear();
+    request_rebuild(context.session);
 }
 
-void sketch_steps::prune_constraint_references(SketchContext state, const SketchId& sketch) {
-    SketchModeState& m = sketch_mode(state);
-    const sketch::Sketch* s = find_part_sketch(state, sketch);
+void sketch_steps::prune_constraint_references(SketchContext context, const SketchId& sketch) {
+    SketchModeState& m = sketch_mode(context);
+    const sketch::Sketch* s = find_part_sketch(context, sketch);
     const auto gone = [&](const std::optional<ConstraintId>& id) {
         return id && (!s || !s->constraints.contains(*id));
     };
     if (gone(m.selected_dimension)) m.selected_dimension.reset();
-    DimensionUiState& dimensions = sketch_tab_state(state.session).dimensions;
+    DimensionUiState& dimensions = sketch_tab_state(context.session).dimensions;
     if (dimensions.editor && gone(dimensions.editor->dimension)) {
         // Closed quietly: the dimension went with an edit that reported itself.
         dimensions.editor.reset();
         dimensions.seed.reset();
         dimensions.edit_error.reset();
-        drop_label_move(state);
+        drop_label_move(context);
     }
     if (gone(m.selected_relation)) m.selected_relation.reset();
 }
 
-void prune_sketch_references(SketchContext state, const SketchId& sketch) {
-    sketch_steps::prune_constraint_references(state, sketch);
-    const sketch::Sketch* s = find_part_sketch(state, sketch);
+void prune_sketch_references(SketchContext context, const SketchId& sketch) {
+    sketch_steps::prune_constraint_references(context, sketch);
+    const sketch::Sketch* s = find_part_sketch(context, sketch);
     const auto entity_gone = [&](const SketchEntityId& id) { return !s || !s->entities.contains(id); };
-    std::erase_if(sketch_mode(state).sketch_selection,
+    std::erase_if(sketch_mode(context).sketch_selection,
                   [&](const SketchSelectionItem& item) { return entity_gone(item_entity(item)); });
     // What was picked or found over the old geometry means nothing over the new.
-    SketchTabState& tab = sketch_tab_state(state.session);
+    SketchTabState& tab = sketch_tab_state(context.session);
     if (tab.relations.reselect && tab.relations.reselect->sketch == sketch) tab.relations.reselect.reset();
     tab.modify.trim_hover.reset();
     tab.modify.extend_hover.reset();
@@ -117,8 +119,8 @@ void prune_sketch_references(SketchContext state, const SketchId& sketch) {
         return item.kind == SelectionKind::SketchEntity && item.id == sketch.bytes() &&
                entity_gone(SketchEntityId(item.entity));
     };
-    std::erase_if(state.session.selection, stale);
-    if (state.session.hovered && stale(*state.session.hovered)) state.session.hovered.reset();
+    std::erase_if(context.session.selection, stale);
+    if (context.session.hovered && stale(*context.session.hovered)) context.session.hovered.reset();
 }
 
 }  // namespace cad::ui

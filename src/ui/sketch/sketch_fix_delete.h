@@ -18,23 +18,24 @@ namespace cad::ui {
 // Sets `fixed` on the listed entities that exist and follow no model vertex; "fix" or "unfix",
 // with "Fixed 2 entities" / "Released 1 entity". When nothing would change nothing is recorded
 // and the status line stays as it was. A missing sketch does nothing.
-void sketch_fix_toggle(SketchContext state, const SketchId& sketch, std::span<const SketchEntityId> entities, bool fix);
+void sketch_fix_toggle(SketchContext context, const SketchId& sketch, std::span<const SketchEntityId> entities,
+                       bool fix);
 // The same with the entities of the sketch selection, in selection order.
-void fix_selected_entities(SketchContext state, const SketchId& sketch, bool fix);
+void fix_selected_entities(SketchContext context, const SketchId& sketch, bool fix);
 
 // The entities of the sketch selection (a point item names its entity), in id order, each once.
-std::vector<SketchEntityId> selected_entity_ids(ConstSketchContext state);
+std::vector<SketchEntityId> selected_entity_ids(ConstSketchContext context);
 
 // Flips `construction` of every selected entity once ("toggle construction"); nothing for an
 // empty selection.
-void toggle_construction_of_selection(SketchContext state, const SketchId& sketch);
+void toggle_construction_of_selection(SketchContext context, const SketchId& sketch);
 // Removes the selected entities with everything that refers to them ("delete sketch entities")
 // and empties the selection; nothing for an empty selection.
-void delete_sketch_entities(SketchContext state, const SketchId& sketch);
+void delete_sketch_entities(SketchContext context, const SketchId& sketch);
 
 // After undo, redo and other history changes: `prune_constraint_references` (the frame's step,
 // sketch_input_steps.h), then the sketch selection, the application selection and the viewport's
 // hovered item lose what names a gone entity.
-void prune_sketch_references(SketchContext state, const SketchId& sketch);
+void prune_sketch_references(SketchContext context, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -10,16 +10,16 @@
 
 namespace cad::ui {
 
-const sketch::Sketch* find_part_sketch(ConstSketchContext state, const SketchId& sketch) {
-    const auto it = state.session.part.sketches.find(sketch);
-    return it == state.session.part.sketches.end() ? nullptr : &it->second.sketch;
+const sketch::Sketch* find_part_sketch(ConstSketchContext context, const SketchId& sketch) {
+    const auto it = context.session.part.sketches.find(sketch);
+    return it == context.session.part.sketches.end() ? nullptr : &it->second.sketch;
 }
 
 double sketch_pick_tolerance(const Camera& camera, double view_height) {
     return 7.0 * 2.0 * camera_half_height(camera) / std::max(view_height, 1.0);
 }
 
-std::optional<Vec2> pointer_sketch_point(ConstSketchContext state, const Rect& view, const Plane& frame,
+std::optional<Vec2> pointer_sketch_point(ConstSketchContext context, const Rect& view, const Plane& frame,
                                          const ViewportResponse& response, const InputState& input) {
     std::optional<Pos2> at;
     if (response.hovered && input.hover_pos()) {
@@ -28,7 +28,7 @@ std::optional<Vec2> pointer_sketch_point(ConstSketchContext state, const Rect& v
         at = response.pointer;
     }
     if (!at) return std::nullopt;
-    return pointer_to_sketch_ray(state, view, frame, *at);
+    return pointer_to_sketch_ray(context, view, frame, *at);
 }
 
 std::optional<Pos2> pointer_click_in_rect(const ViewportResponse& response, const InputState& input,

@@ -25,14 +25,14 @@ class InputState;
 struct ViewportResponse;
 
 // The sketch of that id in the active part; null when the part has none.
-const sketch::Sketch* find_part_sketch(ConstSketchContext state, const SketchId& sketch);
+const sketch::Sketch* find_part_sketch(ConstSketchContext context, const SketchId& sketch);
 
 // 7 screen points at the camera target in sketch units: 7 * 2 * half height / max(view height, 1).
 double sketch_pick_tolerance(const Camera& camera, double view_height);
 
 // The pointer of this frame on the sketch plane: the hover position while the view is hovered,
 // else the interaction position; none without either or when the ray misses the plane.
-std::optional<Vec2> pointer_sketch_point(ConstSketchContext state, const Rect& view, const Plane& frame,
+std::optional<Vec2> pointer_sketch_point(ConstSketchContext context, const Rect& view, const Plane& frame,
                                          const ViewportResponse& response, const InputState& input);
 // Where a primary click landed inside `rect` (edges included) when another widget over the view
 // took it; none without a rectangle or when the view itself reports the click.

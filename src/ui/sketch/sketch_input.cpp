@@ -57,8 +57,8 @@ Response widget_response(const ViewportResponse& r) {
     return out;
 }
 
-void drop_missing_selection(SketchContext state, const sketch::Sketch* sketch) {
-    std::vector<SketchSelectionItem>& selection = sketch_mode(state).sketch_selection;
+void drop_missing_selection(SketchContext context, const sketch::Sketch* sketch) {
+    std::vector<SketchSelectionItem>& selection = sketch_mode(context).sketch_selection;
     if (!sketch) {
         selection.clear();
         return;
@@ -71,52 +71,52 @@ void drop_missing_selection(SketchContext state, const sketch::Sketch* sketch) {
 }
 
 // Escape, Delete and X. The value editor's keys come first so that its Escape ends only it.
-void sketch_keyboard(UiContext& ctx, SketchContext state, const SketchId& sketch) {
+void sketch_keyboard(UiContext& ctx, SketchContext context, const SketchId& sketch) {
     const InputState& in = ctx.input();
     const bool escape = in.key_pressed(Key::Escape);
-    if (escape && drop_label_drag_on_escape(state)) return;
-    prune_constraint_references(state, sketch);
+    if (escape && drop_label_drag_on_escape(context)) return;
+    prune_constraint_references(context, sketch);
     // The editor's keys leave typing to a focused field but still take Escape while it is open.
-    const bool editor_took_escape = dimension_editor_keys(ctx, state, sketch);
+    const bool editor_took_escape = dimension_editor_keys(ctx, context, sketch);
     if (escape && !editor_took_escape) {
-        if (!sketch_cancel_transient(state) && sketch_mode(state.session).active_tool != SketchTool::Select) {
-            cancel_project_geometry_session(state);
-            sketch_cancel_transient(state);
-            sketch_mode(state.session).active_tool = SketchTool::Select;
-            state.status_text = "Select";
+        if (!sketch_cancel_transient(context) && sketch_mode(context.session).active_tool != SketchTool::Select) {
+            cancel_project_geometry_session(context);
+            sketch_cancel_transient(context);
+            sketch_mode(context.session).active_tool = SketchTool::Select;
+            context.status_text = "Select";
         }
     }
-    if (dimension_editor_open(state)) return;
+    if (dimension_editor_open(context)) return;
     // Backspace, Delete and X in a focused field (a tool's radius or width) edit its text; they
     // must not delete or change the selected geometry as well.
     if (ImGui::GetIO().WantTextInput) return;
-    if (in.key_pressed(Key::Delete) || in.key_pressed(Key::Backspace)) delete_selected_relation(state, sketch);
-    if (in.key_pressed(Key::X) && !sketch_mode(state).sketch_selection.empty())
-        sketch_toggle_construction(state, sketch);
+    if (in.key_pressed(Key::Delete) || in.key_pressed(Key::Backspace)) delete_selected_relation(context, sketch);
+    if (in.key_pressed(Key::X) && !sketch_mode(context).sketch_selection.empty())
+        sketch_toggle_construction(context, sketch);
 }
 
-std::optional<SketchHoverHit> hover_pick(ConstSketchContext state, const sketch::Sketch& sketch, Vec2 p,
+std::optional<SketchHoverHit> hover_pick(ConstSketchContext context, const sketch::Sketch& sketch, Vec2 p,
                                          double tolerance) {
-    switch (sketch_mode(state.session).active_tool) {
-        case SketchTool::Select: return pick_sketch_hit(sketch, state.pick_filter, p, tolerance);
+    switch (sketch_mode(context.session).active_tool) {
+        case SketchTool::Select: return pick_sketch_hit(sketch, context.pick_filter, p, tolerance);
         case SketchTool::Dimension:
-            return dimension_editor_open(state) ? std::nullopt : dimension_hover_pick(state, sketch, p, tolerance);
+            return dimension_editor_open(context) ? std::nullopt : dimension_hover_pick(context, sketch, p, tolerance);
         default: return std::nullopt;
     }
 }
 
 // Every candidate point of the Smart Dimension tool, the hovered one larger.
-void paint_dimension_points(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_dimension_points(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                             const sketch::Sketch& sketch) {
-    const bool dark = state.theme == ThemeMode::dark;
+    const bool dark = context.theme == ThemeMode::dark;
     const Color32 hovered_colour = dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209);
     const PointRef* hovered = nullptr;
-    if (sketch_mode(state).hover) hovered = std::get_if<PointRef>(&sketch_mode(state).hover->item);
+    if (sketch_mode(context).hover) hovered = std::get_if<PointRef>(&sketch_mode(context).hover->item);
     for (const auto& [id, entity] : sketch.entities) {
         for (const sketch::PointRole& role : entity_point_roles(entity.geo)) {
             const std::optional<Vec2> p = sketch::entity_point_by_role(entity.geo, role);
             if (!p) continue;
-            const std::optional<Pos2> at = sketch_to_screen(state.session.camera, view, frame, *p);
+            const std::optional<Pos2> at = sketch_to_screen(context.session.camera, view, frame, *p);
             if (!at) continue;
             if (hovered && *hovered == PointRef{id, role}) {
                 painter.circle_stroke(*at, 6.0f, Stroke{2.0f, hovered_colour});
@@ -128,17 +128,17 @@ void paint_dimension_points(Painter& painter, ConstSketchContext state, const Re
 }
 
 // The rubber bands of the tools in progress: polyline, arc and the two-click tools.
-void paint_rubber_bands(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_rubber_bands(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                         std::optional<SketchPoint> cursor) {
-    const SketchModeState& m = sketch_mode(state);
+    const SketchModeState& m = sketch_mode(context);
     std::vector<SketchPreviewPrimitive> preview;
     std::vector<SketchPoint> polyline;
-    if (sketch_mode(state.session).active_tool == SketchTool::Polyline) {
+    if (sketch_mode(context.session).active_tool == SketchTool::Polyline) {
         polyline = m.polyline_points;
         if (m.polyline_last_point && cursor) polyline.push_back(*cursor);
         preview.push_back({SketchPreviewPrimitive::Points{polyline}});
     }
-    if (sketch_mode(state.session).active_tool == SketchTool::Arc && cursor) {
+    if (sketch_mode(context.session).active_tool == SketchTool::Arc && cursor) {
         if (m.arc_points.size() == 1) {
             preview.push_back({sketch::EntityGeo{sketch::Line{m.arc_points.front(), *cursor}}});
         } else if (m.arc_points.size() == 2) {
@@ -147,13 +147,14 @@ void paint_rubber_bands(Painter& painter, ConstSketchContext state, const Rect& 
         }
     }
     // A tool whose option field refuses its text draws no shape of the value held before.
-    if (sketch_mode(state.session).first_point && cursor && !m.option_refusal) {
+    if (sketch_mode(context.session).first_point && cursor && !m.option_refusal) {
         for (sketch::EntityGeo& geo :
-             two_click_tool_preview(sketch_mode(state.session).active_tool, *sketch_mode(state.session).first_point,
+             two_click_tool_preview(sketch_mode(context.session).active_tool, *sketch_mode(context.session).first_point,
                                     *cursor, m.slot_width, m.polygon_sides))
             preview.push_back({std::move(geo)});
     }
-    if (!preview.empty()) paint_preview_primitives(painter, state, view, frame, preview_primitives_for_paint(preview));
+    if (!preview.empty())
+        paint_preview_primitives(painter, context, view, frame, preview_primitives_for_paint(preview));
 }
 
 void paint_triangle_marker(Painter& painter, Pos2 at) {
@@ -167,10 +168,10 @@ struct SnappedCursor {
 };
 
 // The anchor ring, the snap marker and the dashed alignment guides.
-void paint_markers(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_markers(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                    const sketch::Sketch& sketch, std::optional<SketchPoint> anchor,
                    const std::optional<SnappedCursor>& cursor) {
-    const auto screen = [&](Vec2 p) { return sketch_to_screen(state.session.camera, view, frame, p); };
+    const auto screen = [&](Vec2 p) { return sketch_to_screen(context.session.camera, view, frame, p); };
     const std::optional<Pos2> anchor_at = anchor ? screen(*anchor) : std::nullopt;
     if (anchor_at) painter.circle_stroke(*anchor_at, 4.0f, Stroke{1.0f, kAnchorMarker});
     if (!cursor) return;
@@ -190,11 +191,12 @@ void paint_markers(Painter& painter, ConstSketchContext state, const Rect& view,
 
 // The click of a drawing tool: a double click ends Polyline, Spline and Arc chaining, any other
 // click goes to the tool.
-void drawing_tool_click(const InputState& in, SketchContext state, const SketchId& sketch, Vec2 point, double tolerance,
-                        bool ctrl) {
-    const PointPick pick = pick_point_with_inference(state, sketch, point, sketch_tool_anchor(state), tolerance, ctrl);
-    SketchModeState& m = sketch_mode(state);
-    const DoubleClickInput dbl{sketch_mode(state.session).active_tool,
+void drawing_tool_click(const InputState& in, SketchContext context, const SketchId& sketch, Vec2 point,
+                        double tolerance, bool ctrl) {
+    const PointPick pick =
+        pick_point_with_inference(context, sketch, point, sketch_tool_anchor(context), tolerance, ctrl);
+    SketchModeState& m = sketch_mode(context);
+    const DoubleClickInput dbl{sketch_mode(context.session).active_tool,
                                m.arc_points.size(),
                                m.last_click,
                                m.last_click_time,
@@ -204,11 +206,11 @@ void drawing_tool_click(const InputState& in, SketchContext state, const SketchI
                                tolerance};
     if (is_sketch_double_click(dbl)) {
         m.last_click.reset();
-        finish_multi_click_tool(state, sketch);
+        finish_multi_click_tool(context, sketch);
         return;
     }
-    sketch_tool_commit(state, sketch, pick, tolerance);
-    if (sketch_mode(state).last_click) sketch_mode(state).last_click_time = in.time();
+    sketch_tool_commit(context, sketch, pick, tolerance);
+    if (sketch_mode(context).last_click) sketch_mode(context).last_click_time = in.time();
 }
 
 struct FrameFacts {
@@ -221,35 +223,35 @@ struct FrameFacts {
 };
 
 // The primary click (or drag) to the tool that takes it; false when the offset drag used it.
-bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& response, SketchContext state,
+bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& response, SketchContext context,
                     const SketchId& sketch, const FrameFacts& f) {
     const InputState& in = ctx.input();
     const bool over_toolbar = f.toolbar && in.hover_pos() && f.toolbar->contains(*in.hover_pos());
-    if (label_holds_pointer(state) || over_toolbar) return true;
+    if (label_holds_pointer(context) || over_toolbar) return true;
     const Response widget = widget_response(response);
-    if (drag_to_draw(ctx, state, view, widget, f.frame, sketch, f.tolerance)) return true;
-    if (sketch_mode(state.session).active_tool == SketchTool::Offset &&
-        sketch_offset_drag(ctx, state, view, response, sketch))
+    if (drag_to_draw(ctx, context, view, widget, f.frame, sketch, f.tolerance)) return true;
+    if (sketch_mode(context.session).active_tool == SketchTool::Offset &&
+        sketch_offset_drag(ctx, context, view, response, sketch))
         return false;
     const std::optional<Vec2> click = response.clicked ? f.pointer : std::nullopt;
-    switch (sketch_mode(state.session).active_tool) {
+    switch (sketch_mode(context.session).active_tool) {
         case SketchTool::Select: {
-            sketch_drag_entity(ctx, state, view, widget, f.frame, sketch, f.tolerance, f.pointer_taken);
+            sketch_drag_entity(ctx, context, view, widget, f.frame, sketch, f.tolerance, f.pointer_taken);
             if (auto at = pointer_click_in_rect(response, in, f.toolbar))
-                select_sketch_item_at(state, view, f.frame, sketch, f.tolerance, *at, f.keys.shift, f.keys.ctrl);
+                select_sketch_item_at(context, view, f.frame, sketch, f.tolerance, *at, f.keys.shift, f.keys.ctrl);
             break;
         }
         case SketchTool::Dimension:
-            if (click) sketch_dimension_click(state, sketch, *click, f.tolerance);
+            if (click) sketch_dimension_click(context, sketch, *click, f.tolerance);
             break;
         case SketchTool::Trim:
-            if (click) sketch_trim(state, sketch, *click, f.tolerance);
+            if (click) sketch_trim(context, sketch, *click, f.tolerance);
             break;
         case SketchTool::Extend:
-            if (click) sketch_extend(state, sketch, *click, f.tolerance);
+            if (click) sketch_extend(context, sketch, *click, f.tolerance);
             break;
         default:
-            if (click) drawing_tool_click(in, state, sketch, *click, f.tolerance, f.keys.ctrl);
+            if (click) drawing_tool_click(in, context, sketch, *click, f.tolerance, f.keys.ctrl);
             break;
     }
     return true;
@@ -259,14 +261,14 @@ bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& re
 
 bool is_drawing_tool(SketchTool tool) { return ((0x606FFEu >> static_cast<unsigned>(tool)) & 1u) != 0; }
 
-std::optional<SketchPoint> sketch_tool_anchor(ConstSketchContext state) {
-    const SketchModeState& m = sketch_mode(state);
+std::optional<SketchPoint> sketch_tool_anchor(ConstSketchContext context) {
+    const SketchModeState& m = sketch_mode(context);
     const auto last_of = [](const std::vector<SketchPoint>& v) -> std::optional<SketchPoint> {
         if (v.empty()) return std::nullopt;
         return v.back();
     };
-    if (is_two_click_tool(sketch_mode(state.session).active_tool)) return sketch_mode(state.session).first_point;
-    switch (sketch_mode(state.session).active_tool) {
+    if (is_two_click_tool(sketch_mode(context.session).active_tool)) return sketch_mode(context.session).first_point;
+    switch (sketch_mode(context.session).active_tool) {
         case SketchTool::Polyline: return m.polyline_last_point;
         case SketchTool::ThreePointRectangle: return last_of(m.three_point_rect_points);
         case SketchTool::Arc: return last_of(m.arc_points);

@@ -24,7 +24,7 @@ struct ViewportResponse;
 bool is_drawing_tool(SketchTool tool);
 // The previous point of the tool in progress, from which alignment is inferred; none for tools
 // that have none or before their first click.
-std::optional<SketchPoint> sketch_tool_anchor(ConstSketchContext state);
+std::optional<SketchPoint> sketch_tool_anchor(ConstSketchContext context);
 
 // A second click of Polyline, Spline, or Arc before its second point, at most 0.3 s after the
 // last one and within the tolerance of it (clicked or snapped point, the nearer).
@@ -41,7 +41,7 @@ struct DoubleClickInput {
 bool is_sketch_double_click(const DoubleClickInput& in);
 
 // One frame of sketch mode in the view `view` with its interaction `response`.
-void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response, AppState& state,
+void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const ViewportResponse& response, AppState& app,
                   const SketchId& sketch);
 
 }  // namespace cad::ui

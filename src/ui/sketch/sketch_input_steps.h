@@ -25,58 +25,58 @@ namespace sketch_steps {
 
 // ---- keys
 // Escape during a label drag puts the label back; true when it did (the frame's other keys wait).
-bool drop_label_drag_on_escape(SketchContext state);
+bool drop_label_drag_on_escape(SketchContext context);
 // Drops the selected dimension and relation (and an open value editor) whose relation is gone.
-void prune_constraint_references(SketchContext state, const SketchId& sketch);
+void prune_constraint_references(SketchContext context, const SketchId& sketch);
 // Typed text, Enter, Backspace and Escape of the value editor; true when it took Escape.
-bool dimension_editor_keys(UiContext& ctx, SketchContext state, const SketchId& sketch);
-bool dimension_editor_open(ConstSketchContext state);
-void delete_selected_relation(SketchContext state, const SketchId& sketch);
-void sketch_toggle_construction(SketchContext state, const SketchId& sketch);
-void cancel_project_geometry_session(SketchContext state);
+bool dimension_editor_keys(UiContext& ctx, SketchContext context, const SketchId& sketch);
+bool dimension_editor_open(ConstSketchContext context);
+void delete_selected_relation(SketchContext context, const SketchId& sketch);
+void sketch_toggle_construction(SketchContext context, const SketchId& sketch);
+void cancel_project_geometry_session(SketchContext context);
 
 // ---- hover and previews
-void update_trim_extend_hover(SketchContext state, const SketchId& sketch, std::optional<Vec2> pointer,
+void update_trim_extend_hover(SketchContext context, const SketchId& sketch, std::optional<Vec2> pointer,
                               double tolerance);
-std::optional<SketchHoverHit> dimension_hover_pick(ConstSketchContext state, const sketch::Sketch& sketch, Vec2 pointer,
-                                                   double tolerance);
-void paint_projection_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame);
-void paint_live_value_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+std::optional<SketchHoverHit> dimension_hover_pick(ConstSketchContext context, const sketch::Sketch& sketch,
+                                                   Vec2 pointer, double tolerance);
+void paint_projection_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame);
+void paint_live_value_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                               const SketchId& sketch);
-void paint_transform_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_transform_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                              const SketchId& sketch);
-bool transform_session_running(ConstSketchContext state);
-void transform_interaction(UiContext& ctx, SketchContext state, const Rect& view, const ViewportResponse& response,
+bool transform_session_running(ConstSketchContext context);
+void transform_interaction(UiContext& ctx, SketchContext context, const Rect& view, const ViewportResponse& response,
                            const SketchId& sketch);
-void paint_hole_position_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_hole_position_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                                  const SketchId& sketch, std::optional<SketchPoint> cursor);
-void paint_offset_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame);
-void paint_corner_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_offset_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame);
+void paint_corner_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                           const SketchId& sketch);
-void paint_extend_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame);
+void paint_extend_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame);
 
 // ---- badges, labels, toolbar, panels; the first two report whether they took the pointer
-bool relation_badges(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
+bool relation_badges(UiContext& ctx, Painter& painter, SketchContext context, const Rect& view, const Plane& frame,
                      const SketchId& sketch);
-bool dimension_labels(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
+bool dimension_labels(UiContext& ctx, Painter& painter, SketchContext context, const Rect& view, const Plane& frame,
                       const SketchId& sketch);
-bool label_holds_pointer(ConstSketchContext state);
+bool label_holds_pointer(ConstSketchContext context);
 // The toolbar's rectangle while it is shown.
-std::optional<Rect> context_toolbar(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame,
+std::optional<Rect> context_toolbar(UiContext& ctx, AppState& app, const Rect& view, const Plane& frame,
                                     const SketchId& sketch);
-void paint_inferred_relations(Painter& painter, ConstSketchContext state, const PointPick* cursor);
-void tool_panels(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch);
+void paint_inferred_relations(Painter& painter, ConstSketchContext context, const PointPick* cursor);
+void tool_panels(UiContext& ctx, SketchContext context, const Rect& view, const SketchId& sketch);
 // The dimension value editor window; the tool panels show it in their place.
-void dimension_value_editor_window(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch);
+void dimension_value_editor_window(UiContext& ctx, SketchContext context, const Rect& view, const SketchId& sketch);
 
 // ---- clicks of the dimension and modify tools
-bool sketch_offset_drag(UiContext& ctx, SketchContext state, const Rect& view, const ViewportResponse& response,
+bool sketch_offset_drag(UiContext& ctx, SketchContext context, const Rect& view, const ViewportResponse& response,
                         const SketchId& sketch);
-void sketch_dimension_click(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance);
-void sketch_trim(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance);
-void sketch_extend(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance);
+void sketch_dimension_click(SketchContext context, const SketchId& sketch, Vec2 pointer, double tolerance);
+void sketch_trim(SketchContext context, const SketchId& sketch, Vec2 pointer, double tolerance);
+void sketch_extend(SketchContext context, const SketchId& sketch, Vec2 pointer, double tolerance);
 // Publishes the sketch selection into the application's selection.
-void deselect_sketch_items(SketchContext state);
+void deselect_sketch_items(SketchContext context);
 
 }  // namespace sketch_steps
 }  // namespace cad::ui

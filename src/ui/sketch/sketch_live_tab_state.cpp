@@ -6,10 +6,8 @@
 
 namespace cad::ui {
 
-SketchLiveTabState& sketch_live_tab(SketchContext state) { return sketch_tab_state(state.session).live; }
-SketchLiveTabState& sketch_live_tab(AppState& state) { return sketch_tab_state(state.active_session()).live; }
-const SketchLiveTabState& sketch_live_tab(const AppState& state) {
-    return sketch_tab_state(state.active_session()).live;
-}
+SketchLiveTabState& sketch_live_tab(SketchContext context) { return sketch_tab_state(context.session).live; }
+SketchLiveTabState& sketch_live_tab(AppState& app) { return sketch_tab_state(app.active_session()).live; }
+const SketchLiveTabState& sketch_live_tab(const AppState& app) { return sketch_tab_state(app.active_session()).live; }
 
 }  // namespace cad::ui

@@ -17,8 +17,8 @@ struct SketchLiveTabState {
     std::uint8_t offset_plane_base = 0;  // 0 XY, 1 YZ, 2 XZ, 3 the selected planar face
 };
 
-SketchLiveTabState& sketch_live_tab(SketchContext state);
-SketchLiveTabState& sketch_live_tab(AppState& state);
-const SketchLiveTabState& sketch_live_tab(const AppState& state);
+SketchLiveTabState& sketch_live_tab(SketchContext context);
+SketchLiveTabState& sketch_live_tab(AppState& app);
+const SketchLiveTabState& sketch_live_tab(const AppState& app);
 
 }  // namespace cad::ui

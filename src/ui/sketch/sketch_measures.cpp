@@ -19,14 +19,14 @@ using cad::operator*;
 
 namespace {
 
-std::vector<sketch::EntityGeo> offset_session_preview(ConstSketchContext state) {
+std::vector<sketch::EntityGeo> offset_session_preview(ConstSketchContext context) {
     std::vector<sketch::EntityGeo> out;
-    if (const auto& session = sketch_tab_state(state.session).modify.offset_session)
+    if (const auto& session = sketch_tab_state(context.session).modify.offset_session)
         for (const sketch::Entity& e : session->preview) out.push_back(e.geo);
     return out;
 }
-std::vector<sketch::EntityGeo> transform_session_preview(ConstSketchContext state) {
-    const auto& session = sketch_tab_state(state.session).modify.transform_session;
+std::vector<sketch::EntityGeo> transform_session_preview(ConstSketchContext context) {
+    const auto& session = sketch_tab_state(context.session).modify.transform_session;
     return session ? transform_preview_geometry(*session) : std::vector<sketch::EntityGeo>{};
 }
 
@@ -36,16 +36,16 @@ void append(std::vector<Vec2>& out, const std::vector<Vec2>& points) {
 
 }  // namespace
 
-std::vector<Vec2> sketch_fit_points(ConstSketchContext state) {
-    const SketchModeState& mode = sketch_mode(state);
+std::vector<Vec2> sketch_fit_points(ConstSketchContext context) {
+    const SketchModeState& mode = sketch_mode(context);
     std::vector<Vec2> out;
-    if (sketch_mode(state.session).first_point) out.push_back(*sketch_mode(state.session).first_point);
+    if (sketch_mode(context.session).first_point) out.push_back(*sketch_mode(context.session).first_point);
     if (mode.polyline_last_point) out.push_back(*mode.polyline_last_point);
     for (const auto* list : {&mode.polyline_points, &mode.spline_points, &mode.arc_points, &mode.ellipse_points,
                              &mode.three_point_rect_points, &mode.conic_points})
         append(out, *list);
-    for (const sketch::EntityGeo& geo : offset_session_preview(state)) append(out, entity_outline_points(geo));
-    for (const sketch::EntityGeo& geo : transform_session_preview(state)) append(out, entity_outline_points(geo));
+    for (const sketch::EntityGeo& geo : offset_session_preview(context)) append(out, entity_outline_points(geo));
+    for (const sketch::EntityGeo& geo : transform_session_preview(context)) append(out, entity_outline_points(geo));
     std::erase_if(out, [](const Vec2& p) { return !finite(p); });
     return out;
 }

@@ -19,7 +19,7 @@ namespace cad::ui {
 class ViewProjector;
 
 // Pending clicks, then the offset and transform previews; points not finite are dropped.
-std::vector<Vec2> sketch_fit_points(ConstSketchContext state);
+std::vector<Vec2> sketch_fit_points(ConstSketchContext context);
 
 // The screen vector of a step along d from the sketch point p, through the frame's projector made
 // once by the caller, the step the camera's (see `screen_direction_step`) and p already projected
@@ -27,6 +27,6 @@ std::vector<Vec2> sketch_fit_points(ConstSketchContext state);
 std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plane& frame, double step, Pos2 at, Vec2 p,
                                         Vec2 d);
 // The sketch length of the step: a hundredth of the camera's distance.
-double screen_direction_step(ConstSketchContext state);
+double screen_direction_step(ConstSketchContext context);
 
 }  // namespace cad::ui

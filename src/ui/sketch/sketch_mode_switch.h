@@ -23,10 +23,10 @@ struct AppState;
 struct WingSlots;  // ui/state/wing_slot.h
 
 // Opens sketch mode on a sketch with the view normal to it (orthographic).
-void enter_sketch_mode(SketchContext state, const SketchId& sketch);
+void enter_sketch_mode(SketchContext context, const SketchId& sketch);
 // Leaves sketch or 3D sketch mode, keeping what was drawn, and requests a rebuild. A sketch that
 // entering made and that is left exactly as it was made is not kept (left_as_made).
-void exit_sketch(AppState& state);
+void exit_sketch(AppState& app);
 // Whether the sketch being left is the one entering made (`mark`), still as it was made: the part's
 // history stands at the revision making it gave, and the sketch holds nothing but its origin.
 // Such a sketch is what a refused or missed first click leaves, and it is dropped on the way out.
@@ -38,15 +38,15 @@ bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sket
 std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode,
                                                 const WingSlots& tab_wings);
 // The filter the view's hover, clicks and window selection use now.
-PickFilter effective_pick_filter(ConstSketchContext state);
+PickFilter effective_pick_filter(ConstSketchContext context);
 // Sets the user's pick filter. A live sketch drag under way when the filter in force changes is
 // cancelled first: what it moved goes back, so no edit escapes the undo history.
-void set_pick_filter(SketchContext state, PickFilter filter);
+void set_pick_filter(SketchContext context, PickFilter filter);
 // Ends the panel's profile step (a plane or face pick), giving back the pick filter it put aside.
-void end_profile_step(SketchContext state);
+void end_profile_step(SketchContext context);
 
 // Fills the hooks through which the feature tree opens a sketch and the view's Finish Sketch
 // bar leaves one.
-void install_sketch_entry_hooks(AppState& state);
+void install_sketch_entry_hooks(AppState& app);
 
 }  // namespace cad::ui

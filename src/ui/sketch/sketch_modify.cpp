@@ -45,8 +45,8 @@ auto edit_on_copy(SketchContext state, const SketchId& id, std::string_view labe
 // Tries the tool on a copy of the sketch first, so that a refusal is reported without leaving an
 // undo step; then the undo step runs it on the part's sketch. None when the sketch is gone.
 template <class Tool, class Step>
-auto tried_tool_step(SketchContext state, const SketchId& id, Tool&& tool, Step&& step) -> decltype(step()) {
-    const sketch::Sketch* live = find_part_sketch(state, id);
+auto tried_tool_step(SketchContext context, const SketchId& id, Tool&& tool, Step&& step) -> decltype(step()) {
+    const sketch::Sketch* live = find_part_sketch(context, id);
     if (!live) return std::nullopt;
     sketch::Sketch trial = *live;
     if (auto tried = tool(trial); !tried) return std::unexpected(tried.error().to_string());
@@ -54,24 +54,24 @@ auto tried_tool_step(SketchContext state, const SketchId& id, Tool&& tool, Step&
 }
 
 template <class Tool, class Step>
-void corner_edit(SketchContext state, const SketchId& id, std::string_view done, Tool&& tool, Step&& step) {
-    const sketch::Sketch* live = find_part_sketch(state, id);
+void corner_edit(SketchContext context, const SketchId& id, std::string_view done, Tool&& tool, Step&& step) {
+    const sketch::Sketch* live = find_part_sketch(context, id);
     if (!live) return;
-    const ModifySelection facts = modify_selection(*live, sketch_mode(state).sketch_selection);
+    const ModifySelection facts = modify_selection(*live, sketch_mode(context).sketch_selection);
     if (!facts.corner) return;
     const SketchEntityId first = facts.entities[0];
     const SketchEntityId second = facts.entities[1];
     auto outcome = tried_tool_step(
-        state, id, [&](sketch::Sketch& s) { return tool(s, first, second); }, [&] { return step(first, second); });
+        context, id, [&](sketch::Sketch& s) { return tool(s, first, second); }, [&] { return step(first, second); });
     if (!outcome) return;
     if (*outcome) {
-        state.status_text = status_with_items(done, (*outcome)->removed_relations);
-        sketch_mode(state).sketch_selection.clear();
-        deselect_sketch_items(state, id);
+        context.status_text = status_with_items(done, (*outcome)->removed_relations);
+        sketch_mode(context).sketch_selection.clear();
+        deselect_sketch_items(context, id);
     } else {
-        state.status_text = outcome->error();
+        context.status_text = outcome->error();
     }
-    request_rebuild(state.session);
+    request_rebuild(context.session);
 }
 
 }  // namespace
@@ -87,132 +87,132 @@ std::string status_with_items(std::string_view message, const sketch::RelationLa
     return fmt::format("{}; removed {} constraint{} that no longer applied: {}", message, n, n == 1 ? "" : "s", labels);
 }
 
-void deselect_sketch_items(SketchContext state, const SketchId& sketch) {
+void deselect_sketch_items(SketchContext context, const SketchId& sketch) {
     const UuidBytes bytes = sketch.bytes();
-    std::erase_if(state.session.selection, [&](const SelectionItem& item) {
+    std::erase_if(context.session.selection, [&](const SelectionItem& item) {
         return (item.kind == SelectionKind::Sketch || item.kind == SelectionKind::SketchEntity) && item.id == bytes;
     });
     bool added = false;
-    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection) {
+    for (const SketchSelectionItem& item : sketch_mode(context).sketch_selection) {
         if (const SketchEntityId* entity = std::get_if<SketchEntityId>(&item)) {
-            state.session.selection.push_back(SelectionItem::sketch_entity(sketch, *entity));
+            context.session.selection.push_back(SelectionItem::sketch_entity(sketch, *entity));
             added = true;
         }
     }
-    if (!added) state.session.selection.push_back(SelectionItem::sketch(sketch));
+    if (!added) context.session.selection.push_back(SelectionItem::sketch(sketch));
 }
 
-void trim_at_click(SketchContext state, const SketchId& id, Vec2 click, double tolerance) {
-    const sketch::Sketch* live = find_part_sketch(state, id);
+void trim_at_click(SketchContext context, const SketchId& id, Vec2 click, double tolerance) {
+    const sketch::Sketch* live = find_part_sketch(context, id);
     if (!live) return;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*live, click, tolerance);
     if (!target) return;
     auto outcome = edit_on_copy(
-        state, id, "trim entities",
+        context, id, "trim entities",
         [&](sketch::Sketch& s) { return sketch::trim_entities(s, *target, click[0], click[1]); }, undo_trim_entities);
     if (!outcome) return;
     if (!*outcome) {
-        state.status_text = outcome->error();
+        context.status_text = outcome->error();
         return;
     }
     // Items that named the trimmed entity give way, in place, to its remaining pieces.
     std::vector<SketchSelectionItem> rewritten;
-    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection) {
+    for (const SketchSelectionItem& item : sketch_mode(context).sketch_selection) {
         if (selection_item_entity(item) != *target) {
             rewritten.push_back(item);
             continue;
         }
         for (const SketchEntityId& piece : (*outcome)->new_entities) rewritten.emplace_back(piece);
     }
-    sketch_mode(state).sketch_selection = std::move(rewritten);
-    deselect_sketch_items(state, id);
-    state.status_text = status_with_items("Trimmed", (*outcome)->removed_relations);
-    request_rebuild(state.session);
+    sketch_mode(context).sketch_selection = std::move(rewritten);
+    deselect_sketch_items(context, id);
+    context.status_text = status_with_items("Trimmed", (*outcome)->removed_relations);
+    request_rebuild(context.session);
 }
 
-void extend_at_click(SketchContext state, const SketchId& id, Vec2 click, double tolerance) {
-    const sketch::Sketch* live = find_part_sketch(state, id);
+void extend_at_click(SketchContext context, const SketchId& id, Vec2 click, double tolerance) {
+    const sketch::Sketch* live = find_part_sketch(context, id);
     if (!live) return;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*live, click, tolerance);
     if (!target) return;
     auto outcome = edit_on_copy(
-        state, id, "extend entity",
+        context, id, "extend entity",
         [&](sketch::Sketch& s) { return sketch::extend_entity_to(s, *target, click[0], click[1]); },
         undo_trim_entities);
     if (!outcome) return;
     if (!*outcome) {
-        state.status_text = outcome->error();
+        context.status_text = outcome->error();
         return;
     }
-    state.status_text = status_with_items("Extended", (*outcome)->removed_relations);
-    deselect_sketch_items(state, id);
-    request_rebuild(state.session);
+    context.status_text = status_with_items("Extended", (*outcome)->removed_relations);
+    deselect_sketch_items(context, id);
+    request_rebuild(context.session);
 }
 
-std::expected<sketch::RelationLabels, std::string> sketch_offset(SketchContext state, const SketchId& id,
+std::expected<sketch::RelationLabels, std::string> sketch_offset(SketchContext context, const SketchId& id,
                                                                  const std::vector<SketchEntityId>& entities) {
-    const SketchModeState& m = sketch_mode(state);
+    const SketchModeState& m = sketch_mode(context);
     auto outcome = edit_on_copy(
-        state, id, "offset entities",
+        context, id, "offset entities",
         [&](sketch::Sketch& s) {
             return sketch::add_chain_entities(s, entities, m.offset_distance, m.offset_add_dimensions);
         },
         undo_trim_entities);
     if (!outcome) return std::unexpected(std::string("offset: sketch no longer exists"));
     if (!*outcome) return std::unexpected(outcome->error());
-    std::vector<SketchSelectionItem>& selection = sketch_mode(state).sketch_selection;
+    std::vector<SketchSelectionItem>& selection = sketch_mode(context).sketch_selection;
     selection.clear();
     for (const SketchEntityId& copy : (*outcome)->new_entities) selection.emplace_back(copy);
-    deselect_sketch_items(state, id);
+    deselect_sketch_items(context, id);
     return std::move((*outcome)->removed_relations);
 }
 
-void apply_offset(SketchContext state, const SketchId& id, const std::vector<SketchEntityId>& entities) {
-    auto removed = sketch_offset(state, id, entities);
-    state.status_text = removed ? status_with_items("Offset created", *removed) : removed.error();
-    request_rebuild(state.session);
+void apply_offset(SketchContext context, const SketchId& id, const std::vector<SketchEntityId>& entities) {
+    auto removed = sketch_offset(context, id, entities);
+    context.status_text = removed ? status_with_items("Offset created", *removed) : removed.error();
+    request_rebuild(context.session);
 }
 
-void apply_fillet(SketchContext state, const SketchId& id) {
-    const double radius = sketch_mode(state).fillet_radius;
+void apply_fillet(SketchContext context, const SketchId& id) {
+    const double radius = sketch_mode(context).fillet_radius;
     corner_edit(
-        state, id, "Fillet created",
+        context, id, "Fillet created",
         [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
             return sketch::sketch_fillet(s, a, b, radius);
         },
         [&](const SketchEntityId& a, const SketchEntityId& b) {
-            return undo_fillet_corner(state.session.part_history(), state.session.part, id, a, b, radius);
+            return undo_fillet_corner(context.session.part_history(), context.session.part, id, a, b, radius);
         });
 }
 
-void apply_chamfer(SketchContext state, const SketchId& id) {
-    const double distance = sketch_mode(state).chamfer_distance;
+void apply_chamfer(SketchContext context, const SketchId& id) {
+    const double distance = sketch_mode(context).chamfer_distance;
     corner_edit(
-        state, id, "Chamfer created",
+        context, id, "Chamfer created",
         [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
             return sketch::sketch_chamfer(s, a, b, distance);
         },
         [&](const SketchEntityId& a, const SketchEntityId& b) {
-            return undo_chamfer_corner(state.session.part_history(), state.session.part, id, a, b, distance);
+            return undo_chamfer_corner(context.session.part_history(), context.session.part, id, a, b, distance);
         });
 }
 
-void apply_mirror(SketchContext state, const SketchId& id) {
-    const sketch::Sketch* live = find_part_sketch(state, id);
+void apply_mirror(SketchContext context, const SketchId& id) {
+    const sketch::Sketch* live = find_part_sketch(context, id);
     if (!live) return;
-    const ModifySelection facts = modify_selection(*live, sketch_mode(state).sketch_selection);
+    const ModifySelection facts = modify_selection(*live, sketch_mode(context).sketch_selection);
     if (!mirror_enabled(facts)) return;
     const SketchEntityId axis = facts.construction_lines.front();
     std::vector<SketchEntityId> mirrored;
     for (const SketchEntityId& entity : facts.entities)
         if (entity != axis) mirrored.push_back(entity);
     auto outcome = tried_tool_step(
-        state, id, [&](sketch::Sketch& s) { return sketch::mirror_entities(s, mirrored, axis); },
-        [&] { return undo_mirror_entities(state.session.part_history(), state.session.part, id, mirrored, axis); });
+        context, id, [&](sketch::Sketch& s) { return sketch::mirror_entities(s, mirrored, axis); },
+        [&] { return undo_mirror_entities(context.session.part_history(), context.session.part, id, mirrored, axis); });
     if (!outcome) return;
-    state.status_text =
+    context.status_text =
         *outcome ? status_with_items("Mirror created", (*outcome)->removed_relations) : outcome->error();
-    request_rebuild(state.session);
+    request_rebuild(context.session);
 }
 
 }  // namespace cad::ui

@@ -27,24 +27,24 @@ std::string status_with_items(std::string_view message, const sketch::RelationLa
 
 // Drops the sketch's items from the application selection and appends one SketchEntity item
 // per entity item of the sketch selection, or one Sketch item when there is none.
-void deselect_sketch_items(SketchContext state, const SketchId& sketch);
+void deselect_sketch_items(SketchContext context, const SketchId& sketch);
 
 // A click of the Trim or Extend tool: the nearest non-point entity strictly within the tolerance
 // is trimmed at the click, or lengthened at its nearer end; a click near nothing does nothing.
-void trim_at_click(SketchContext state, const SketchId& sketch, Vec2 click, double tolerance);
-void extend_at_click(SketchContext state, const SketchId& sketch, Vec2 click, double tolerance);
+void trim_at_click(SketchContext context, const SketchId& sketch, Vec2 click, double tolerance);
+void extend_at_click(SketchContext context, const SketchId& sketch, Vec2 click, double tolerance);
 
 // The committed offset of the list at `offset_distance`: the relations it removed, or the error
 // text ("offset: sketch no longer exists" when the sketch is gone). The copies become the
 // sketch selection.
-std::expected<sketch::RelationLabels, std::string> sketch_offset(SketchContext state, const SketchId& sketch,
+std::expected<sketch::RelationLabels, std::string> sketch_offset(SketchContext context, const SketchId& sketch,
                                                                  const std::vector<SketchEntityId>& entities);
 // sketch_offset, then the status ("Offset created" or the error) and a rebuild request.
-void apply_offset(SketchContext state, const SketchId& sketch, const std::vector<SketchEntityId>& entities);
+void apply_offset(SketchContext context, const SketchId& sketch, const std::vector<SketchEntityId>& entities);
 
 // The panel's Apply Fillet, Apply Chamfer and Mirror on the current selection.
-void apply_fillet(SketchContext state, const SketchId& sketch);
-void apply_chamfer(SketchContext state, const SketchId& sketch);
-void apply_mirror(SketchContext state, const SketchId& sketch);
+void apply_fillet(SketchContext context, const SketchId& sketch);
+void apply_chamfer(SketchContext context, const SketchId& sketch);
+void apply_mirror(SketchContext context, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -16,9 +16,9 @@ namespace cad::ui {
 namespace {
 
 // The cache for this sketch at the part's present revision, started afresh when either changed.
-ModifyHoverCache& hover_cache(SketchContext state, const SketchId& id) {
-    std::optional<ModifyHoverCache>& cache = sketch_tab_state(state.session).modify.hover_cache;
-    const std::uint64_t revision = state.session.part_history().current_revision;
+ModifyHoverCache& hover_cache(SketchContext context, const SketchId& id) {
+    std::optional<ModifyHoverCache>& cache = sketch_tab_state(context.session).modify.hover_cache;
+    const std::uint64_t revision = context.session.part_history().current_revision;
     if (!cache || cache->sketch != id || cache->revision != revision) cache = ModifyHoverCache{id, revision, {}, {}};
     return *cache;
 }
@@ -35,13 +35,13 @@ std::optional<bool> extend_moves_start(const sketch::EntityGeo& geo, Vec2 pick) 
 
 }  // namespace
 
-std::optional<TrimHover> trim_hover_at(SketchContext state, const SketchId& id, Vec2 pointer, double tolerance) {
-    const sketch::Sketch* sketch = find_part_sketch(state, id);
+std::optional<TrimHover> trim_hover_at(SketchContext context, const SketchId& id, Vec2 pointer, double tolerance) {
+    const sketch::Sketch* sketch = find_part_sketch(context, id);
     if (!sketch) return std::nullopt;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*sketch, pointer, tolerance);
     if (!target) return std::nullopt;
     const sketch::EntityGeo& geo = sketch->entities.at(*target).geo;
-    ModifyHoverCache& cache = hover_cache(state, id);
+    ModifyHoverCache& cache = hover_cache(context, id);
     auto it = cache.trim.find(*target);
     if (it == cache.trim.end() || it->second.source != geo) {
         auto cuts = sketch::trim_cuts(*sketch, *target);
@@ -56,8 +56,8 @@ std::optional<TrimHover> trim_hover_at(SketchContext state, const SketchId& id, 
     return TrimHover{*target, std::move(*removed)};
 }
 
-std::optional<ExtendHover> extend_hover_at(SketchContext state, const SketchId& id, Vec2 pointer, double tolerance) {
-    const sketch::Sketch* sketch = find_part_sketch(state, id);
+std::optional<ExtendHover> extend_hover_at(SketchContext context, const SketchId& id, Vec2 pointer, double tolerance) {
+    const sketch::Sketch* sketch = find_part_sketch(context, id);
     if (!sketch) return std::nullopt;
     const std::optional<SketchEntityId> target = nearest_sketch_curve(*sketch, pointer, tolerance);
     if (!target) return std::nullopt;
@@ -67,7 +67,7 @@ std::optional<ExtendHover> extend_hover_at(SketchContext state, const SketchId& 
         // Circles, splines and the like: extend refuses them whatever the pointer.
         return std::nullopt;
     }
-    ModifyHoverCache& cache = hover_cache(state, id);
+    ModifyHoverCache& cache = hover_cache(context, id);
     const std::pair key{*target, *moves_start};
     auto it = cache.extend.find(key);
     if (it == cache.extend.end() || it->second.source != geo) {
@@ -80,27 +80,28 @@ std::optional<ExtendHover> extend_hover_at(SketchContext state, const SketchId& 
     return ExtendHover{*target, *it->second.extended};
 }
 
-void refresh_trim_extend_hover(SketchContext state, const SketchId& id, std::optional<Vec2> pointer, double tolerance) {
-    ModifyToolState& modify = sketch_tab_state(state.session).modify;
+void refresh_trim_extend_hover(SketchContext context, const SketchId& id, std::optional<Vec2> pointer,
+                               double tolerance) {
+    ModifyToolState& modify = sketch_tab_state(context.session).modify;
     modify.extend_hover.reset();
-    if (sketch_mode(state.session).active_tool != SketchTool::Trim) {
+    if (sketch_mode(context.session).active_tool != SketchTool::Trim) {
         modify.trim_hover.reset();
     } else if (pointer) {
-        modify.trim_hover = trim_hover_at(state, id, *pointer, tolerance);
+        modify.trim_hover = trim_hover_at(context, id, *pointer, tolerance);
     }
-    if (sketch_mode(state.session).active_tool == SketchTool::Extend && pointer)
-        modify.extend_hover = extend_hover_at(state, id, *pointer, tolerance);
+    if (sketch_mode(context.session).active_tool == SketchTool::Extend && pointer)
+        modify.extend_hover = extend_hover_at(context, id, *pointer, tolerance);
 }
 
-std::vector<sketch::EntityGeo> corner_preview_geometry(ConstSketchContext state, const SketchId& id) {
-    const SketchTool tool = sketch_mode(state.session).active_tool;
-    const std::vector<SketchSelectionItem>& selection = sketch_mode(state).sketch_selection;
+std::vector<sketch::EntityGeo> corner_preview_geometry(ConstSketchContext context, const SketchId& id) {
+    const SketchTool tool = sketch_mode(context.session).active_tool;
+    const std::vector<SketchSelectionItem>& selection = sketch_mode(context).sketch_selection;
     if ((tool != SketchTool::Fillet && tool != SketchTool::Chamfer) || selection.size() != 2) return {};
-    const sketch::Sketch* sketch = find_part_sketch(state, id);
+    const sketch::Sketch* sketch = find_part_sketch(context, id);
     if (!sketch) return {};
     const std::vector<SketchEntityId> entities = selected_entities(selection);
     if (entities.size() != 2 || !sketch::lines_share_endpoint(*sketch, entities[0], entities[1])) return {};
-    const SketchModeState& m = sketch_mode(state);
+    const SketchModeState& m = sketch_mode(context);
     auto preview = tool == SketchTool::Fillet
                        ? sketch::fillet_preview(*sketch, entities[0], entities[1], m.fillet_radius)
                        : sketch::chamfer_preview(*sketch, entities[0], entities[1], m.chamfer_distance);

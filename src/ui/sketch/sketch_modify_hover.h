@@ -18,16 +18,17 @@
 namespace cad::ui {
 
 // The Trim hover of the pointer (none where a click would trim nothing), using the cache.
-std::optional<TrimHover> trim_hover_at(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance);
+std::optional<TrimHover> trim_hover_at(SketchContext context, const SketchId& sketch, Vec2 pointer, double tolerance);
 // The Extend hover of the pointer (none where a click would extend nothing), using the cache.
-std::optional<ExtendHover> extend_hover_at(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance);
+std::optional<ExtendHover> extend_hover_at(SketchContext context, const SketchId& sketch, Vec2 pointer,
+                                           double tolerance);
 // The hover results of the frame for the active tool: recomputed while the pointer is on the
 // sketch, the Trim result kept while it is not; the Extend result is never kept.
-void refresh_trim_extend_hover(SketchContext state, const SketchId& sketch, std::optional<Vec2> pointer,
+void refresh_trim_extend_hover(SketchContext context, const SketchId& sketch, std::optional<Vec2> pointer,
                                double tolerance);
 
 // The two lines and the fillet arc or chamfer line the Fillet or Chamfer tool would leave at the
 // selected corner; nothing for another tool, another selection or a refused corner.
-std::vector<sketch::EntityGeo> corner_preview_geometry(ConstSketchContext state, const SketchId& sketch);
+std::vector<sketch::EntityGeo> corner_preview_geometry(ConstSketchContext context, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -106,56 +106,56 @@ std::string offset_drag_status(double distance_mm, UnitSystem units) {
            ": release to create";
 }
 
-void update_offset_preview(SketchContext state, const SketchId& id, const std::vector<SketchEntityId>& entities) {
-    const sketch::Sketch* live = find_part_sketch(state, id);
+void update_offset_preview(SketchContext context, const SketchId& id, const std::vector<SketchEntityId>& entities) {
+    const sketch::Sketch* live = find_part_sketch(context, id);
     if (!live) return;
     sketch::Sketch copy = *live;
     std::vector<sketch::Entity> preview;
-    if (auto outcome = sketch::offset_chain_checked(copy, entities, sketch_mode(state).offset_distance))
+    if (auto outcome = sketch::offset_chain_checked(copy, entities, sketch_mode(context).offset_distance))
         for (const SketchEntityId& created : outcome->new_entities) preview.push_back(copy.entities.at(created));
-    if (auto& session = sketch_tab_state(state.session).modify.offset_session) session->preview = std::move(preview);
+    if (auto& session = sketch_tab_state(context.session).modify.offset_session) session->preview = std::move(preview);
 }
 
-bool offset_drag_frame(SketchContext state, const Rect& view, const ViewportResponse& response,
+bool offset_drag_frame(SketchContext context, const Rect& view, const ViewportResponse& response,
                        std::optional<Pos2> pointer, bool primary_down, const SketchId& id) {
-    SketchModeState& m = sketch_mode(state);
-    std::optional<OffsetSession>& session = sketch_tab_state(state.session).modify.offset_session;
+    SketchModeState& m = sketch_mode(context);
+    std::optional<OffsetSession>& session = sketch_tab_state(context.session).modify.offset_session;
     if (!session) {
         if (!response.drag_started || !primary_down) return false;
-        const sketch::Sketch* live = find_part_sketch(state, id);
+        const sketch::Sketch* live = find_part_sketch(context, id);
         if (!live) return false;
         std::vector<SketchEntityId> entities = offset_entity_list(*live, m.sketch_selection);
         if (entities.empty()) return false;
         session = OffsetSession{std::move(entities), {}};
-        update_offset_preview(state, id, session->entities);
+        update_offset_preview(context, id, session->entities);
         return true;
     }
     const bool released = response.drag_stopped && !primary_down;
-    const std::optional<Plane> frame = sketch_plane_frame(state.session, id);
+    const std::optional<Plane> frame = sketch_plane_frame(context.session, id);
     const std::optional<Vec2> p =
         (response.dragged && primary_down) || released
-            ? (pointer && frame ? pointer_to_sketch_ray(state, view, *frame, *pointer) : std::nullopt)
+            ? (pointer && frame ? pointer_to_sketch_ray(context, view, *frame, *pointer) : std::nullopt)
             : std::nullopt;
     if (p) {
-        const sketch::Sketch* live = find_part_sketch(state, id);
+        const sketch::Sketch* live = find_part_sketch(context, id);
         const double raw = live ? offset_pointer_distance(*live, session->entities, *p).value_or(m.offset_distance)
                                 : m.offset_distance;
         double distance = raw;
         if (live) {
             const double mm_per_pixel =
-                2.0 * camera_half_height(state.session.camera) / std::max(static_cast<double>(view.height()), 1.0);
-            const double snapped = snap_offset_distance(raw, state.session.part.units, mm_per_pixel);
+                2.0 * camera_half_height(context.session.camera) / std::max(static_cast<double>(view.height()), 1.0);
+            const double snapped = snap_offset_distance(raw, context.session.part.units, mm_per_pixel);
             sketch::Sketch trial = *live;
             if (sketch::offset_chain_checked(trial, session->entities, snapped)) distance = snapped;
         }
         m.offset_distance = distance;
-        update_offset_preview(state, id, session->entities);
-        state.status_text = offset_drag_status(m.offset_distance, state.session.part.units);
+        update_offset_preview(context, id, session->entities);
+        context.status_text = offset_drag_status(m.offset_distance, context.session.part.units);
     }
     if (released) {
         const std::vector<SketchEntityId> entities = std::move(session->entities);
         session.reset();
-        apply_offset(state, id, entities);
+        apply_offset(context, id, entities);
     }
     return true;
 }

@@ -37,12 +37,12 @@ std::string offset_drag_status(double distance_mm, UnitSystem units);
 
 // The session's preview: the copies the offset at `offset_distance` would add, or nothing when
 // it would be refused.
-void update_offset_preview(SketchContext state, const SketchId& sketch, const std::vector<SketchEntityId>& entities);
+void update_offset_preview(SketchContext context, const SketchId& sketch, const std::vector<SketchEntityId>& entities);
 
 // One frame of the drag; true when the drag used the frame's pointer input. `pointer` is the
 // screen position the drag follows (hover position, else the interaction's), `primary_down`
 // whether the primary button is held.
-bool offset_drag_frame(SketchContext state, const Rect& view, const ViewportResponse& response,
+bool offset_drag_frame(SketchContext context, const Rect& view, const ViewportResponse& response,
                        std::optional<Pos2> pointer, bool primary_down, const SketchId& sketch);
 
 }  // namespace cad::ui

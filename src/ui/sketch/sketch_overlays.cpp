@@ -21,24 +21,24 @@ void paint_overlay_sketch(Painter& painter, const Camera& camera, const Rect& vi
     }
 }
 
-void draw_sketch_overlays(Painter& painter, const Rect& viewport, ConstSketchContext state) {
-    const EditorMode mode = state.session.editor_mode;
-    if (!state.show_sketches) return;
+void draw_sketch_overlays(Painter& painter, const Rect& viewport, ConstSketchContext context) {
+    const EditorMode mode = context.session.editor_mode;
+    if (!context.show_sketches) return;
     if (mode != EditorMode::Part && mode != EditorMode::Sketch && mode != EditorMode::Sketch3d) return;
-    for (const auto& [id, node] : state.session.part.sketches) {
-        if (!node.visible || (mode == EditorMode::Sketch && state.session.active_sketch == id)) continue;
-        const std::optional<Plane> plane = sketch_plane_frame(state.session, id);
+    for (const auto& [id, node] : context.session.part.sketches) {
+        if (!node.visible || (mode == EditorMode::Sketch && context.session.active_sketch == id)) continue;
+        const std::optional<Plane> plane = sketch_plane_frame(context.session, id);
         if (!plane) continue;
-        const bool selected = selection_contains(SelectionItem::sketch(id), state.session.selection);
-        paint_overlay_sketch(painter, state.session.camera, viewport, node.sketch, *plane,
+        const bool selected = selection_contains(SelectionItem::sketch(id), context.session.selection);
+        paint_overlay_sketch(painter, context.session.camera, viewport, node.sketch, *plane,
                              sketch_overlay_stroke(selected));
     }
     // Visible 3D sketches in model space; the one being edited paints itself with its input.
-    for (const auto& [id, node] : state.session.part.sketches_3d) {
-        if (!node.visible || (mode == EditorMode::Sketch3d && state.session.active_sketch == id)) continue;
+    for (const auto& [id, node] : context.session.part.sketches_3d) {
+        if (!node.visible || (mode == EditorMode::Sketch3d && context.session.active_sketch == id)) continue;
         const Stroke stroke =
-            sketch_overlay_stroke(selection_contains(SelectionItem::sketch(id), state.session.selection));
-        draw_3d_sketch_overlay(painter, viewport, state.session.camera, node.sketch.entities,
+            sketch_overlay_stroke(selection_contains(SelectionItem::sketch(id), context.session.selection));
+        draw_3d_sketch_overlay(painter, viewport, context.session.camera, node.sketch.entities,
                                Sketch3dOverlayStyle{stroke.color, stroke.color, stroke.width});
     }
 }

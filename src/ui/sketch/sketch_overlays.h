@@ -25,6 +25,6 @@ void paint_overlay_sketch(Painter& painter, const Camera& camera, const Rect& vi
                           const Plane& plane, Stroke stroke);
 
 // The part's visible sketches, in map order, while sketches are shown in part or sketch mode.
-void draw_sketch_overlays(Painter& painter, const Rect& viewport, ConstSketchContext state);
+void draw_sketch_overlays(Painter& painter, const Rect& viewport, ConstSketchContext context);
 
 }  // namespace cad::ui

@@ -52,22 +52,22 @@ struct PaintContext {
     Color32 warning;
 };
 
-PaintContext paint_context(ConstSketchContext state, const sketch::Sketch& sketch, const SketchId& id) {
+PaintContext paint_context(ConstSketchContext context, const sketch::Sketch& sketch, const SketchId& id) {
     PaintContext pc{sketch,
-                    sketch_mode(state),
+                    sketch_mode(context),
                     {},
                     {},
-                    sketch_mode(state.session).active_tool == SketchTool::Dimension,
-                    state.theme == ThemeMode::dark,
-                    theme_visuals(state.theme == ThemeMode::dark).warn_fg_color};
-    if (const auto& rel = sketch_mode(state).selected_relation) {
+                    sketch_mode(context.session).active_tool == SketchTool::Dimension,
+                    context.theme == ThemeMode::dark,
+                    theme_visuals(context.theme == ThemeMode::dark).warn_fg_color};
+    if (const auto& rel = sketch_mode(context).selected_relation) {
         if (auto it = sketch.constraints.find(*rel); it != sketch.constraints.end())
             pc.highlighted = sketch::constraint_entity_ids(it->second);
     }
     // What a hovered row or button of the relations panel refers to lights up the same way.
-    if (const auto& hovered = sketch_tab_state(state.session).relations.hover_ids)
+    if (const auto& hovered = sketch_tab_state(context.session).relations.hover_ids)
         pc.highlighted.insert(pc.highlighted.end(), hovered->begin(), hovered->end());
-    for (const SketchLinkProblem& p : state.session.sketch_diagnostics())
+    for (const SketchLinkProblem& p : context.session.sketch_diagnostics())
         if (p.sketch == id) pc.link_problems.push_back(p.entity);
     return pc;
 }
@@ -97,14 +97,14 @@ bool in_base_state(const PaintContext& pc, const SketchEntityId& id) {
            !(pc.mode.hover && item_is(pc.mode.hover->item, id));
 }
 
-void paint_origin_and_axes(const SketchPen& pen, ConstSketchContext state) {
+void paint_origin_and_axes(const SketchPen& pen, ConstSketchContext context) {
     const auto o = pen.at({0, 0});
     if (!o) return;
     const double s = pen.sketch_length({0, 0}, 18.0);
     pen.segment({-s, 0}, {s, 0}, {1.6f, kAxisX});
     pen.segment({0, -s}, {0, s}, {1.6f, kAxisY});
     const Rect square{{o->x - 3.5f, o->y - 3.5f}, {o->x + 3.5f, o->y + 3.5f}};
-    const bool dark = state.theme == ThemeMode::dark;
+    const bool dark = context.theme == ThemeMode::dark;
     pen.painter().rect_filled(square, 1.0f, kCornerAll,
                               dark ? Color32::opaque(4, 6, 11) : Color32::opaque(212, 219, 227));
     // The stroke lies inside the square: its centre line runs half a width in.
@@ -186,9 +186,9 @@ void paint_point_markers(const SketchPen& pen, const PaintContext& pc, const Ske
 }  // namespace
 
 // The motion picked under "Remaining freedom": from each point it moves, an arrow along its motion.
-void paint_motion_arrows(const SketchPen& pen, ConstSketchContext state, const sketch::Sketch& sketch,
+void paint_motion_arrows(const SketchPen& pen, ConstSketchContext context, const sketch::Sketch& sketch,
                          const SketchId& sketch_id) {
-    const auto& cache = sketch_tab_state(state.session).relations.motion;
+    const auto& cache = sketch_tab_state(context.session).relations.motion;
     if (!cache || cache->sketch != sketch_id || !cache->selected || *cache->selected >= cache->motions.size()) return;
     for (const sketch::MotionArrow& arrow : cache->motions[*cache->selected].arrows) {
         auto it = sketch.entities.find(arrow.point.entity);
@@ -207,26 +207,26 @@ void paint_motion_arrows(const SketchPen& pen, ConstSketchContext state, const s
     }
 }
 
-void paint_sketch(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_sketch(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                   const SketchId& sketch_id) {
-    auto node = state.session.part.sketches.find(sketch_id);
-    if (node == state.session.part.sketches.end()) return;
+    auto node = context.session.part.sketches.find(sketch_id);
+    if (node == context.session.part.sketches.end()) return;
     const sketch::Sketch& sketch = node->second.sketch;
-    const SketchPen pen(painter, state.session.camera, view, frame);
-    paint_origin_and_axes(pen, state);
-    const PaintContext pc = paint_context(state, sketch, sketch_id);
+    const SketchPen pen(painter, context.session.camera, view, frame);
+    paint_origin_and_axes(pen, context);
+    const PaintContext pc = paint_context(context, sketch, sketch_id);
     for (const auto& [id, entity] : sketch.entities) {
         if (id == sketch.origin) continue;
         paint_entity(pen, pc, id, entity);
     }
-    paint_motion_arrows(pen, state, sketch, sketch_id);
+    paint_motion_arrows(pen, context, sketch, sketch_id);
     if (pc.mode.sketch_selection.empty() && !pc.mode.hover) return;
     for (const auto& [id, entity] : sketch.entities) paint_point_markers(pen, pc, id, entity);
 }
 
-void paint_sketch_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_sketch_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                           std::span<const sketch::EntityGeo> geometry) {
-    const SketchPen pen(painter, state.session.camera, view, frame);
+    const SketchPen pen(painter, context.session.camera, view, frame);
     const Stroke stroke = preview_stroke(PreviewStyle::Geometry);
     for (const sketch::EntityGeo& geo : geometry) paint_entity_geometry(pen, geo, stroke, false, PointLook{4.0f, true});
 }
@@ -239,9 +239,9 @@ Stroke preview_stroke(PreviewStyle style) {
     return {2.0f, Color32::from_straight(255, 170, 40, 175)};
 }
 
-void paint_preview_primitives(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_preview_primitives(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                               std::span<const PreviewPaintPrimitive> primitives) {
-    const SketchPen pen(painter, state.session.camera, view, frame);
+    const SketchPen pen(painter, context.session.camera, view, frame);
     for (const PreviewPaintPrimitive& p : primitives) {
         const Stroke stroke = preview_stroke(p.style);
         if (const auto* geo = std::get_if<sketch::EntityGeo>(&p.shape)) {

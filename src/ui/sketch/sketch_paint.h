@@ -23,16 +23,16 @@ class UiContext;
 struct Response;
 
 // The sketch with its selection and hover highlights, construction dashes and points.
-void paint_sketch(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_sketch(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                   const SketchId& sketch);
 // Geometry that is not in the document (rubber bands, previews), in the preview colour.
-void paint_sketch_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_sketch_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                           std::span<const sketch::EntityGeo> geometry);
 // The stroke of a preview primitive's style.
 Stroke preview_stroke(PreviewStyle style);
 // A tool's preview primitives: shapes as paint_sketch_preview draws them, point lists joined in
 // order, texts centred on their point at their height in screen points.
-void paint_preview_primitives(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_preview_primitives(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                               std::span<const PreviewPaintPrimitive> primitives);
 // The marker of a snap at a screen point; `origin` uses the ring-and-square marker.
 void paint_snap_marker(Painter& painter, Pos2 at, sketch::SnapKind kind, bool origin);
@@ -59,11 +59,11 @@ void paint_snap_marker_shape(Painter& painter, Pos2 at, SnapMarker marker);
 void paint_arrow_head(Painter& painter, Pos2 tip, Pos2 base, float half_width, Color32 colour);
 
 // The pointer's point on the sketch plane; none when the ray misses it.
-std::optional<SketchPoint> pointer_to_sketch_ray(ConstSketchContext state, const Rect& view, const Plane& frame,
+std::optional<SketchPoint> pointer_to_sketch_ray(ConstSketchContext context, const Rect& view, const Plane& frame,
                                                  Pos2 pointer);
 // The Select tool's press, drag and release on sketch geometry.
-void sketch_drag_entity(UiContext& ctx, SketchContext state, const Rect& view, const Response& response,
+void sketch_drag_entity(UiContext& ctx, SketchContext context, const Rect& view, const Response& response,
                         const Plane& frame, const SketchId& sketch, double tolerance, bool keep);
-void begin_sketch_drag(SketchContext state, const SketchId& sketch, SketchDrag drag);
+void begin_sketch_drag(SketchContext context, const SketchId& sketch, SketchDrag drag);
 
 }  // namespace cad::ui

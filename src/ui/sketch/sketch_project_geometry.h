@@ -33,26 +33,26 @@ namespace cad::ui {
 // Shift or Ctrl, "Project Geometry: selection cleared". Otherwise the list is updated as for any
 // click and, while it holds something, the line reads "Project Geometry: source selected; Apply
 // when ready".
-void project_geometry_pick(SketchContext state, std::span<const SelectionItem> items, bool shift, bool ctrl,
+void project_geometry_pick(SketchContext context, std::span<const SelectionItem> items, bool shift, bool ctrl,
                            bool repairing);
 
 // The edges of the application selection (a face gives all of its edges), by feature, then
 // index, each once.
-std::vector<PickedEdge> collect_picked_edges(ConstSketchContext state);
+std::vector<PickedEdge> collect_picked_edges(ConstSketchContext context);
 
 // The plans of document/sketch_projection.h for this tab's selection, rebuild and sketch plane.
-ProjectionPlan plan_projection(ConstSketchContext state, const SketchId& sketch);
+ProjectionPlan plan_projection(ConstSketchContext context, const SketchId& sketch);
 
-std::expected<RepairPlan, std::string> plan_edge_repair(ConstSketchContext state, const SketchId& sketch,
+std::expected<RepairPlan, std::string> plan_edge_repair(ConstSketchContext context, const SketchId& sketch,
                                                         const SketchEntityId& entity);
 
 // None when OK may be pressed, else what the page shows.
-std::optional<std::string> project_geometry_problem(ConstSketchContext state, const SketchId& sketch);
+std::optional<std::string> project_geometry_problem(ConstSketchContext context, const SketchId& sketch);
 // True when the session was applied and closed; a refusal keeps it open with its message.
-bool apply_project_geometry(SketchContext state, const SketchId& sketch);
-void cancel_project_geometry(SketchContext state);
+bool apply_project_geometry(SketchContext context, const SketchId& sketch);
+void cancel_project_geometry(SketchContext context);
 
 // The entities the session would add (or the repaired one), drawn dashed over the sketch.
-void paint_project_geometry_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame);
+void paint_project_geometry_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame);
 
 }  // namespace cad::ui

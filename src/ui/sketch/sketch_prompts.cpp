@@ -19,21 +19,21 @@ namespace cad::ui {
 
 namespace {
 
-std::optional<std::string> transform_prompt(ConstSketchContext state) {
-    const auto& session = sketch_tab_state(state.session).modify.transform_session;
+std::optional<std::string> transform_prompt(ConstSketchContext context) {
+    const auto& session = sketch_tab_state(context.session).modify.transform_session;
     if (!session) return std::nullopt;
     return transform_session_prompt(*session);
 }
-bool offset_session_running(ConstSketchContext state) {
-    return sketch_tab_state(state.session).modify.offset_session.has_value();
+bool offset_session_running(ConstSketchContext context) {
+    return sketch_tab_state(context.session).modify.offset_session.has_value();
 }
-bool extend_hover_present(ConstSketchContext state) {
-    return sketch_tab_state(state.session).modify.extend_hover.has_value();
+bool extend_hover_present(ConstSketchContext context) {
+    return sketch_tab_state(context.session).modify.extend_hover.has_value();
 }
 
 // The texts of a tool before and after its first click.
-std::string_view by_first_point(ConstSketchContext state, std::string_view none, std::string_view set) {
-    return sketch_mode(state.session).first_point ? set : none;
+std::string_view by_first_point(ConstSketchContext context, std::string_view none, std::string_view set) {
+    return sketch_mode(context.session).first_point ? set : none;
 }
 
 // The text for the number of points a multi-click tool has placed (the last one for more).
@@ -42,15 +42,15 @@ std::string_view by_count(std::size_t placed, const std::array<std::string_view,
     return texts[std::min(placed, N - 1)];
 }
 
-std::string line_prompt(ConstSketchContext state, std::string_view tool) {
-    if (sketch_mode(state).line_chain.on)
+std::string line_prompt(ConstSketchContext context, std::string_view tool) {
+    if (sketch_mode(context).line_chain.on)
         return fmt::format(
             "{}: click the next point; double-click, Esc or right-click ends the chain; click the start point to "
             "close it",
             tool);
-    if (sketch_mode(state.session).first_point)
+    if (sketch_mode(context.session).first_point)
         return fmt::format("{}: click the end point; the next line starts there", tool);
-    if (sketch_mode(state.session).active_tool == SketchTool::Centerline)
+    if (sketch_mode(context.session).active_tool == SketchTool::Centerline)
         return "Centerline: click the start point (construction geometry)";
     return "Line: click the start point";
 }
@@ -66,22 +66,22 @@ std::string arc_prompt(const SketchModeState& mode) {
     }
 }
 
-std::string offset_prompt(ConstSketchContext state) {
-    if (offset_session_running(state)) return "Offset: release to create the previewed chain";
-    const std::size_t n = sketch_mode(state).sketch_selection.size();
+std::string offset_prompt(ConstSketchContext context) {
+    if (offset_session_running(context)) return "Offset: release to create the previewed chain";
+    const std::size_t n = sketch_mode(context).sketch_selection.size();
     if (n == 0) return "Offset: click chain entities, then drag to set distance";
     return fmt::format("Offset: drag {} selected entit{} to set distance", n, n == 1 ? "y" : "ies");
 }
 
-std::string corner_prompt(ConstSketchContext state) {
-    const bool fillet = sketch_mode(state.session).active_tool == SketchTool::Fillet;
+std::string corner_prompt(ConstSketchContext context) {
+    const bool fillet = sketch_mode(context.session).active_tool == SketchTool::Fillet;
     const std::string_view op = fillet ? "Fillet" : "Chamfer";
-    const auto& selection = sketch_mode(state).sketch_selection;
+    const auto& selection = sketch_mode(context).sketch_selection;
     if (selection.empty()) return fmt::format("{}: click a corner, or two lines that meet there", op);
     std::optional<std::string> problem;
-    if (state.session.active_sketch) {
-        if (const auto it = state.session.part.sketches.find(*state.session.active_sketch);
-            it != state.session.part.sketches.end()) {
+    if (context.session.active_sketch) {
+        if (const auto it = context.session.part.sketches.find(*context.session.active_sketch);
+            it != context.session.part.sketches.end()) {
             std::vector<SketchEntityId> entities;
             entities.reserve(selection.size());
             for (const SketchSelectionItem& item : selection) entities.push_back(selection_item_entity(item));
@@ -123,23 +123,23 @@ std::string dimension_prompt(const SketchModeState& mode) {
 
 }  // namespace
 
-std::string sketch_tool_prompt(ConstSketchContext state) {
-    if (auto transform = transform_prompt(state)) return *transform;
-    const SketchModeState& mode = sketch_mode(state);
+std::string sketch_tool_prompt(ConstSketchContext context) {
+    if (auto transform = transform_prompt(context)) return *transform;
+    const SketchModeState& mode = sketch_mode(context);
     using T = SketchTool;
-    switch (sketch_mode(state.session).active_tool) {
+    switch (sketch_mode(context.session).active_tool) {
         case T::Select: return "Select: click geometry; drag to move; Ctrl-click adds to selection";
-        case T::Line: return line_prompt(state, "Line");
-        case T::Centerline: return line_prompt(state, "Centerline");
+        case T::Line: return line_prompt(context, "Line");
+        case T::Centerline: return line_prompt(context, "Centerline");
         case T::MidpointLine:
-            return std::string(by_first_point(state, "Midpoint line: click the midpoint",
+            return std::string(by_first_point(context, "Midpoint line: click the midpoint",
                                               "Midpoint line: click an end point; the line extends equally both ways"));
         case T::Rectangle:
             return std::string(
-                by_first_point(state, "Rectangle: click the first corner", "Rectangle: click the opposite corner"));
+                by_first_point(context, "Rectangle: click the first corner", "Rectangle: click the opposite corner"));
         case T::CenterRectangle:
             return std::string(
-                by_first_point(state, "Center rectangle: click the center", "Center rectangle: click a corner"));
+                by_first_point(context, "Center rectangle: click the center", "Center rectangle: click a corner"));
         case T::ThreePointRectangle:
             return std::string(
                 by_count(mode.three_point_rect_points.size(),
@@ -148,7 +148,7 @@ std::string sketch_tool_prompt(ConstSketchContext state) {
                                                          "3-point rectangle: click a point to set the width"}));
         case T::Circle:
             return std::string(
-                by_first_point(state, "Circle: click the center", "Circle: click a point on the circumference"));
+                by_first_point(context, "Circle: click the center", "Circle: click a point on the circumference"));
         case T::Point: return "Point: click to place a point";
         case T::Arc: return arc_prompt(mode);
         case T::Polyline:
@@ -162,20 +162,20 @@ std::string sketch_tool_prompt(ConstSketchContext state) {
         case T::Dimension: return dimension_prompt(mode);
         case T::Slot:
             return std::string(
-                by_first_point(state, "Slot: click the first arc center", "Slot: click the second arc center"));
+                by_first_point(context, "Slot: click the first arc center", "Slot: click the second arc center"));
         case T::Polygon:
             return std::string(
-                by_first_point(state, "Polygon: click the center", "Polygon: click a vertex to set the radius"));
+                by_first_point(context, "Polygon: click the center", "Polygon: click a vertex to set the radius"));
         case T::Trim: return "Trim: click the span to remove";
         case T::Extend:
-            return extend_hover_present(state) ? "Extend: click to grow the previewed end"
-                                               : "Extend: hover the end of a line or arc to preview the extension";
-        case T::Offset: return offset_prompt(state);
+            return extend_hover_present(context) ? "Extend: click to grow the previewed end"
+                                                 : "Extend: hover the end of a line or arc to preview the extension";
+        case T::Offset: return offset_prompt(context);
         case T::Mirror:
             return mode.sketch_selection.empty() ? "Mirror: select entities and one construction axis"
                                                  : "Mirror: select an axis, then click Mirror";
         case T::Fillet:
-        case T::Chamfer: return corner_prompt(state);
+        case T::Chamfer: return corner_prompt(context);
         case T::Ellipse:
             return std::string(by_count(
                 mode.ellipse_points.size(),

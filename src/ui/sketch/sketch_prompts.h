@@ -14,6 +14,6 @@
 
 namespace cad::ui {
 
-std::string sketch_tool_prompt(ConstSketchContext state);
+std::string sketch_tool_prompt(ConstSketchContext context);
 
 }  // namespace cad::ui

@@ -21,9 +21,9 @@
 namespace cad::ui {
 
 // Runs one relation command on the current sketch selection; the outcome is the status line.
-void add_sketch_relation(SketchContext state, const SketchId& sketch, RelationCommand command);
+void add_sketch_relation(SketchContext context, const SketchId& sketch, RelationCommand command);
 // One undo step "delete relation" when the sketch and the relation exist; sketch mode then
 // forgets the relation and a rebuild is requested. False (nothing done) otherwise.
-bool delete_relation(SketchContext state, const SketchId& sketch, const ConstraintId& relation);
+bool delete_relation(SketchContext context, const SketchId& sketch, const ConstraintId& relation);
 
 }  // namespace cad::ui

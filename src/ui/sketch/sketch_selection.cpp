@@ -34,20 +34,20 @@ std::optional<SketchHoverHit> nearest_point_hit(const sketch::Sketch& sketch, Ve
 bool picks_points(PickFilter filter) { return filter == PickFilter::All || filter == PickFilter::Vertices; }
 
 // The item at the point (or nothing: an empty list) applied to the selection.
-void pick_and_select(SketchContext state, const SketchId& sketch, Vec2 point, double tolerance, bool add, bool toggle,
+void pick_and_select(SketchContext context, const SketchId& sketch, Vec2 point, double tolerance, bool add, bool toggle,
                      bool keep) {
-    const sketch::Sketch* s = find_part_sketch(state, sketch);
+    const sketch::Sketch* s = find_part_sketch(context, sketch);
     if (!s) return;
-    const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, state.pick_filter, point, tolerance);
-    sketch_select_entities(state, item ? std::span(&*item, 1) : std::span<const SketchSelectionItem>{}, add, toggle,
+    const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, context.pick_filter, point, tolerance);
+    sketch_select_entities(context, item ? std::span(&*item, 1) : std::span<const SketchSelectionItem>{}, add, toggle,
                            keep);
 }
 
 }  // namespace
 
-void sketch_select_entities(SketchContext state, std::span<const SketchSelectionItem> items, bool add, bool toggle,
+void sketch_select_entities(SketchContext context, std::span<const SketchSelectionItem> items, bool add, bool toggle,
                             bool keep) {
-    SketchModeState& m = sketch_mode(state);
+    SketchModeState& m = sketch_mode(context);
     std::vector<SketchSelectionItem>& selection = m.sketch_selection;
     if (toggle) {
         for (const SketchSelectionItem& item : items) {
@@ -90,22 +90,22 @@ std::optional<SketchSelectionItem> pick_sketch_item(const sketch::Sketch& sketch
     return hit->item;
 }
 
-void sketch_click_select(SketchContext state, const SketchId& sketch, std::optional<Vec2> point, double tolerance,
+void sketch_click_select(SketchContext context, const SketchId& sketch, std::optional<Vec2> point, double tolerance,
                          bool add, bool toggle, bool keep) {
-    if (state.pick_filter == PickFilter::Faces || state.pick_filter == PickFilter::Edges) {
-        if (!add && !toggle) sketch_select_entities(state, {}, false, false, keep);
+    if (context.pick_filter == PickFilter::Faces || context.pick_filter == PickFilter::Edges) {
+        if (!add && !toggle) sketch_select_entities(context, {}, false, false, keep);
         return;
     }
-    if (point) pick_and_select(state, sketch, *point, tolerance, add, toggle, keep);
+    if (point) pick_and_select(context, sketch, *point, tolerance, add, toggle, keep);
 }
 
-void select_item_under_pointer(SketchContext state, const SketchId& sketch, Vec2 point, double tolerance, bool add,
+void select_item_under_pointer(SketchContext context, const SketchId& sketch, Vec2 point, double tolerance, bool add,
                                bool toggle) {
-    const sketch::Sketch* s = find_part_sketch(state, sketch);
+    const sketch::Sketch* s = find_part_sketch(context, sketch);
     if (!s) return;
-    const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, state.pick_filter, point, tolerance);
-    if (!item || contains_item(sketch_mode(state).sketch_selection, *item)) return;
-    sketch_select_entities(state, std::span(&*item, 1), add, toggle, false);
+    const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, context.pick_filter, point, tolerance);
+    if (!item || contains_item(sketch_mode(context).sketch_selection, *item)) return;
+    sketch_select_entities(context, std::span(&*item, 1), add, toggle, false);
 }
 
 Rect selection_box(Pos2 start, Pos2 current) {
@@ -114,47 +114,47 @@ Rect selection_box(Pos2 start, Pos2 current) {
     return {{std::min(start.x, x), std::min(start.y, y)}, {std::max(start.x, x), std::max(start.y, y)}};
 }
 
-void select_in_box(SketchContext state, const Rect& view, const Plane& frame, const SketchId& sketch, const Rect& box,
+void select_in_box(SketchContext context, const Rect& view, const Plane& frame, const SketchId& sketch, const Rect& box,
                    bool add, bool toggle) {
     using sketch::PointRoleKind;
-    const sketch::Sketch* s = find_part_sketch(state, sketch);
+    const sketch::Sketch* s = find_part_sketch(context, sketch);
     if (!s) return;
     const auto inside = [&](Vec2 p) {
-        const std::optional<Pos2> at = sketch_to_screen(state.session.camera, view, frame, p);
+        const std::optional<Pos2> at = sketch_to_screen(context.session.camera, view, frame, p);
         return at && box.contains(*at);
     };
     std::vector<SketchSelectionItem> items;
     for (const auto& [id, entity] : s->entities) {
-        if (picks_points(state.pick_filter)) {
+        if (picks_points(context.pick_filter)) {
             for (PointRoleKind role :
                  {PointRoleKind::Start, PointRoleKind::End, PointRoleKind::Center, PointRoleKind::Position}) {
                 const std::optional<Vec2> p = sketch::entity_point_by_role(entity.geo, role);
                 if (p && inside(*p)) items.emplace_back(PointRef{id, role});
             }
         }
-        if (state.pick_filter == PickFilter::All) {
+        if (context.pick_filter == PickFilter::All) {
             const std::vector<Vec2> samples = entity_sample_points(entity.geo);
             if (!samples.empty() && std::all_of(samples.begin(), samples.end(), inside)) items.emplace_back(id);
         }
     }
-    sketch_select_entities(state, items, add, toggle, false);
+    sketch_select_entities(context, items, add, toggle, false);
 }
 
 void paint_selection_box(Painter& painter, const Rect& box) {
     painter.rect_stroke(box, 0.0f, 0, Stroke{1.0f, Color32::opaque(255, 200, 80)});
 }
 
-void select_sketch_item_at(SketchContext state, const Rect& view, const Plane& frame, const SketchId& sketch,
+void select_sketch_item_at(SketchContext context, const Rect& view, const Plane& frame, const SketchId& sketch,
                            double tolerance, Pos2 at, bool shift, bool ctrl) {
-    if (!picks_points(state.pick_filter) && state.pick_filter != PickFilter::Sketch) return;
-    const std::optional<Vec2> point = pointer_to_sketch_ray(state, view, frame, at);
-    if (point) pick_and_select(state, sketch, *point, tolerance, shift, ctrl, false);
+    if (!picks_points(context.pick_filter) && context.pick_filter != PickFilter::Sketch) return;
+    const std::optional<Vec2> point = pointer_to_sketch_ray(context, view, frame, at);
+    if (point) pick_and_select(context, sketch, *point, tolerance, shift, ctrl, false);
 }
 
-void relation_delete_lookup(SketchContext state, const SketchId&, const ConstraintId& relation) {
+void relation_delete_lookup(SketchContext context, const SketchId&, const ConstraintId& relation) {
     // The relation's badge and the dimension label are the tool state that can name a relation
     // so far; the value editor and the reselection that also can arrive with dimension editing.
-    SketchModeState& m = sketch_mode(state);
+    SketchModeState& m = sketch_mode(context);
     if (m.selected_relation == relation) m.selected_relation.reset();
     if (m.selected_dimension == relation) m.selected_dimension.reset();
 }

@@ -24,7 +24,7 @@ namespace cad::ui {
 // With `toggle` each item present is removed and each absent one appended; with `add` each
 // absent item is appended; otherwise the selection becomes the list. Unless one of the three
 // flags is set, the selected relation and dimension are dropped too.
-void sketch_select_entities(SketchContext state, std::span<const SketchSelectionItem> items, bool add, bool toggle,
+void sketch_select_entities(SketchContext context, std::span<const SketchSelectionItem> items, bool add, bool toggle,
                             bool keep);
 
 // The item under a sketch point: with All or Vertices the nearest entity point (Start, End,
@@ -37,11 +37,11 @@ std::optional<SketchSelectionItem> pick_sketch_item(const sketch::Sketch& sketch
 
 // A Select-tool click at a sketch point (none: the pointer missed the plane, nothing happens).
 // Faces and Edges pick nothing: a plain click there only clears the selection.
-void sketch_click_select(SketchContext state, const SketchId& sketch, std::optional<Vec2> point, double tolerance,
+void sketch_click_select(SketchContext context, const SketchId& sketch, std::optional<Vec2> point, double tolerance,
                          bool add, bool toggle, bool keep);
 // The start of a drag on a sketch item: an item not yet selected is applied with the modifiers,
 // so dragging one of several selected items keeps the others.
-void select_item_under_pointer(SketchContext state, const SketchId& sketch, Vec2 point, double tolerance, bool add,
+void select_item_under_pointer(SketchContext context, const SketchId& sketch, Vec2 point, double tolerance, bool add,
                                bool toggle);
 
 // The box between the drag's start and the pointer, per axis; a coordinate that is not a number
@@ -49,16 +49,16 @@ void select_item_under_pointer(SketchContext state, const SketchId& sketch, Vec2
 Rect selection_box(Pos2 start, Pos2 current);
 // The points (All, Vertices) and whole entities (All: every sample point inside) within the box,
 // bounds included, in entity id order, each entity's points before the entity.
-void select_in_box(SketchContext state, const Rect& view, const Plane& frame, const SketchId& sketch, const Rect& box,
+void select_in_box(SketchContext context, const Rect& view, const Plane& frame, const SketchId& sketch, const Rect& box,
                    bool add, bool toggle);
 void paint_selection_box(Painter& painter, const Rect& box);
 // A click that landed on the context toolbar's area selects the item at that screen point; only
 // with the filters All, Vertices and Sketch.
-void select_sketch_item_at(SketchContext state, const Rect& view, const Plane& frame, const SketchId& sketch,
+void select_sketch_item_at(SketchContext context, const Rect& view, const Plane& frame, const SketchId& sketch,
                            double tolerance, Pos2 at, bool shift, bool ctrl);
 
 // Forgets what refers to a relation that is being deleted.
-void relation_delete_lookup(SketchContext state, const SketchId& sketch, const ConstraintId& relation);
+void relation_delete_lookup(SketchContext context, const SketchId& sketch, const ConstraintId& relation);
 
 // Remembers a clicked point: nothing when one within 1e-9 is there, the oldest dropped beyond 4.
 void push_unique_click_point(std::vector<SketchPoint>& points, SketchPoint p);

@@ -175,11 +175,11 @@ void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weig
     ctx.storage().remove<Held>(memory);
 }
 
-void sketch_selection_sections(UiContext& ctx, SketchContext state, const SketchId& sketch,
+void sketch_selection_sections(UiContext& ctx, SketchContext context, const SketchId& sketch,
                                RelationsPanelRequests& rq) {
-    const sketch::Sketch* live = tool_sketch(state, sketch);
+    const sketch::Sketch* live = tool_sketch(context, sketch);
     if (!live) return;
-    const auto& selection = sketch_mode(state).sketch_selection;
+    const auto& selection = sketch_mode(context).sketch_selection;
     if (!selection.empty()) {
         const auto applicable = offered_relation_commands(applicable_relation_commands(*live, selection));
         relation_context_menu(

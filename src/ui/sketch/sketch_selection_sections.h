@@ -45,6 +45,7 @@ void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weig
                         std::optional<std::pair<SketchEntityId, double>>& request, std::optional<std::string>& note);
 
 // The three sections for the current sketch selection, as the relations panel shows them.
-void sketch_selection_sections(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);
+void sketch_selection_sections(UiContext& ctx, SketchContext context, const SketchId& sketch,
+                               RelationsPanelRequests& rq);
 
 }  // namespace cad::ui

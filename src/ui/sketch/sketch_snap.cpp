@@ -47,13 +47,13 @@ struct LinkedVertex {
 // The vertex at `v` of a body that a feature using the sketch has changed, taken from the body as
 // it stood before: the result of the latest feature ahead of position `before` that holds the same
 // body, when that result has a vertex within (|v| + 1) * 1e-9 of `v` (the first such vertex).
-std::optional<LinkedVertex> source_vertex(ConstSketchContext state, const FeatureId& owner, const Vec3& v,
+std::optional<LinkedVertex> source_vertex(ConstSketchContext context, const FeatureId& owner, const Vec3& v,
                                           std::size_t before) {
-    const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
+    const FeatureOutcomes& results = context.session.rebuild_result().feature_results;
     const auto own = results.find(owner);
     if (own == results.end() || !own->second.body_id) return std::nullopt;
-    for (std::size_t i = std::min(before, state.session.part.features.size()); i-- > 0;) {
-        const auto source = results.find(state.session.part.features[i].id);
+    for (std::size_t i = std::min(before, context.session.part.features.size()); i-- > 0;) {
+        const auto source = results.find(context.session.part.features[i].id);
         if (source == results.end() || source->second.body_id != own->second.body_id) continue;
         std::shared_ptr<const TopologyDescription> topology = source->second.topology;
         if (!topology) return std::nullopt;
@@ -67,28 +67,28 @@ std::optional<LinkedVertex> source_vertex(ConstSketchContext state, const Featur
 
 }  // namespace
 
-SnapPlane snap_plane_for(ConstSketchContext state, const Plane& frame) {
+SnapPlane snap_plane_for(ConstSketchContext context, const Plane& frame) {
     SnapPlane plane(frame);
-    if (state.session.section_view_enabled) {
-        plane.section =
-            section_clip_plane(static_cast<std::uint8_t>(state.session.section_plane), state.session.section_offset);
-        plane.section_keeps_positive = state.session.section_flip;
+    if (context.session.section_view_enabled) {
+        plane.section = section_clip_plane(static_cast<std::uint8_t>(context.session.section_plane),
+                                           context.session.section_offset);
+        plane.section_keeps_positive = context.session.section_flip;
     }
     return plane;
 }
 
-std::vector<ModelSnapBody> model_snap_bodies(ConstSketchContext state) {
+std::vector<ModelSnapBody> model_snap_bodies(ConstSketchContext context) {
     std::vector<ModelSnapBody> out;
-    const PartRebuildResult& result = state.session.rebuild_result();
+    const PartRebuildResult& result = context.session.rebuild_result();
     for (const BodyEntry& body : result.bodies) {
-        if (!is_body_visible(state.session.part, body.body)) continue;
+        if (!is_body_visible(context.session.part, body.body)) continue;
         auto owner = result.body_owners.find(body.key);
         if (owner == result.body_owners.end()) continue;
         auto outcome = result.feature_results.find(owner->second);
         if (outcome == result.feature_results.end() || !outcome->second.topology) continue;
-        std::size_t position = state.session.part.features.size();
-        for (std::size_t i = 0; i < state.session.part.features.size(); ++i)
-            if (state.session.part.features[i].id == owner->second) {
+        std::size_t position = context.session.part.features.size();
+        for (std::size_t i = 0; i < context.session.part.features.size(); ++i)
+            if (context.session.part.features[i].id == owner->second) {
                 position = i;
                 break;
             }
@@ -97,8 +97,8 @@ std::vector<ModelSnapBody> model_snap_bodies(ConstSketchContext state) {
     return out;
 }
 
-sketch::SnapContext tool_snap_context(ConstSketchContext state, std::optional<SketchPoint> anchor) {
-    switch (sketch_mode(state.session).active_tool) {
+sketch::SnapContext tool_snap_context(ConstSketchContext context, std::optional<SketchPoint> anchor) {
+    switch (sketch_mode(context.session).active_tool) {
         case SketchTool::Line:
         case SketchTool::Centerline:
         case SketchTool::MidpointLine:
@@ -117,7 +117,7 @@ sketch::SnapContext tool_snap_context(ConstSketchContext state, std::optional<Sk
             return ctx::Plain{};
         case SketchTool::Point: return ctx::NewPoint{};
         case SketchTool::Arc: {
-            const auto& points = sketch_mode(state).arc_points;
+            const auto& points = sketch_mode(context).arc_points;
             if (points.size() == 1) return ctx::Plain{points[0]};
             if (points.size() == 2) return ctx::ArcThroughEnds{points[0], points[1]};
             return ctx::Plain{};

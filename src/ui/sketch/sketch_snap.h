@@ -21,13 +21,13 @@
 namespace cad::ui {
 
 // The sketch plane of the frame, cut where the section view is on.
-SnapPlane snap_plane_for(ConstSketchContext state, const Plane& frame);
+SnapPlane snap_plane_for(ConstSketchContext context, const Plane& frame);
 
 // Visible bodies of the last rebuild with a known owner and a topology, in body order.
-std::vector<ModelSnapBody> model_snap_bodies(ConstSketchContext state);
+std::vector<ModelSnapBody> model_snap_bodies(ConstSketchContext context);
 // The reference of the tool in progress for the sketch picker, from the active tool, its anchor
 // and the pending arc points.
-sketch::SnapContext tool_snap_context(ConstSketchContext state, std::optional<SketchPoint> anchor);
+sketch::SnapContext tool_snap_context(ConstSketchContext context, std::optional<SketchPoint> anchor);
 
 // Replaces the snap relations of the tool's defining points by links to the model vertices they
 // lie on (bodies built before the sketch's first consuming feature only).

@@ -16,35 +16,35 @@
 
 namespace cad::ui::sketch_steps {
 
-void sketch_toggle_construction(SketchContext state, const SketchId& sketch) {
-    toggle_construction_of_selection(state, sketch);
+void sketch_toggle_construction(SketchContext context, const SketchId& sketch) {
+    toggle_construction_of_selection(context, sketch);
 }
 
-void cancel_project_geometry_session(SketchContext state) { cancel_project_geometry(state); }
+void cancel_project_geometry_session(SketchContext context) { cancel_project_geometry(context); }
 
-void paint_projection_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame) {
-    paint_project_geometry_preview(painter, state, view, frame);
+void paint_projection_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame) {
+    paint_project_geometry_preview(painter, context, view, frame);
 }
 
 // The wizard's hole, or slot, at every centre placed and under the pointer.
-void paint_hole_position_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_hole_position_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                                  const SketchId& sketch, std::optional<SketchPoint> cursor) {
-    if (!hole_positions_mode(state.part_mode) || state.part_mode.panel_edit.profile_step->sketch != sketch) return;
-    const auto found = state.session.part.sketches.find(sketch);
-    if (found == state.session.part.sketches.end()) return;
-    const std::optional<HolePreviewShape> shape = sketch_part_services().hole_position_shape(state.session);
+    if (!hole_positions_mode(context.part_mode) || context.part_mode.panel_edit.profile_step->sketch != sketch) return;
+    const auto found = context.session.part.sketches.find(sketch);
+    if (found == context.session.part.sketches.end()) return;
+    const std::optional<HolePreviewShape> shape = sketch_part_services().hole_position_shape(context.session);
     if (!shape) return;
-    paint_hole_outlines(painter, view, state, frame, found->second.sketch, *shape, cursor);
+    paint_hole_outlines(painter, view, context, frame, found->second.sketch, *shape, cursor);
 }
 
-bool relation_badges(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
+bool relation_badges(UiContext& ctx, Painter& painter, SketchContext context, const Rect& view, const Plane& frame,
                      const SketchId& sketch) {
-    return relation_badges_step(ctx, painter, state, view, frame, sketch);
+    return relation_badges_step(ctx, painter, context, view, frame, sketch);
 }
 
-std::optional<Rect> context_toolbar(UiContext& ctx, AppState& state, const Rect& view, const Plane& frame,
+std::optional<Rect> context_toolbar(UiContext& ctx, AppState& app, const Rect& view, const Plane& frame,
                                     const SketchId& sketch) {
-    return context_toolbar_step(ctx, state, view, frame, sketch);
+    return context_toolbar_step(ctx, app, view, frame, sketch);
 }
 
 void paint_inferred_relations(Painter& painter, ConstSketchContext, const PointPick* cursor) {

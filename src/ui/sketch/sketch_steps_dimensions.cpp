@@ -21,15 +21,15 @@ namespace {
 
 // The entities that the editor's text, once applied, would move or add; none for a text that
 // does not read.
-std::vector<sketch::EntityGeo> live_value_geometry(ConstSketchContext state, const sketch::Sketch& sketch,
+std::vector<sketch::EntityGeo> live_value_geometry(ConstSketchContext context, const sketch::Sketch& sketch,
                                                    const ConstraintId& dimension, const std::string& text) {
     std::vector<sketch::EntityGeo> changed;
     const auto relation = sketch.constraints.find(dimension);
     if (relation == sketch.constraints.end()) return changed;
     const std::optional<DimensionValueClass> kind = dimension_value_class(relation->second);
     if (!kind) return changed;
-    const auto parsed =
-        parse_dimension_input(text, state.session.part.units, *kind, evaluate_dimension_expression(state.session.part));
+    const auto parsed = parse_dimension_input(text, context.session.part.units, *kind,
+                                              evaluate_dimension_expression(context.session.part));
     if (!parsed) return changed;
     sketch::Sketch copy = sketch;
     if (!sketch::set_dimension_value(copy, dimension, parsed->value)) return changed;
@@ -42,27 +42,27 @@ std::vector<sketch::EntityGeo> live_value_geometry(ConstSketchContext state, con
 
 }  // namespace
 
-bool drop_label_drag_on_escape(SketchContext state) { return drop_label_drag(state); }
+bool drop_label_drag_on_escape(SketchContext context) { return drop_label_drag(context); }
 
-bool dimension_editor_keys(UiContext& ctx, SketchContext state, const SketchId& sketch) {
+bool dimension_editor_keys(UiContext& ctx, SketchContext context, const SketchId& sketch) {
     const TypedText typed = ctx_typed_text(ctx);
     // While a field has the keyboard focus it takes the typing; Escape still ends the editor.
-    if (ImGui::GetIO().WantTextInput) return dimension_editor_type(state, sketch, {{}, false, false, typed.escape});
-    return dimension_editor_type(state, sketch, {typed.text, typed.enter, typed.backspace, typed.escape});
+    if (ImGui::GetIO().WantTextInput) return dimension_editor_type(context, sketch, {{}, false, false, typed.escape});
+    return dimension_editor_type(context, sketch, {typed.text, typed.enter, typed.backspace, typed.escape});
 }
 
-bool dimension_editor_open(ConstSketchContext state) {
-    return sketch_tab_state(state.session).dimensions.editor.has_value();
+bool dimension_editor_open(ConstSketchContext context) {
+    return sketch_tab_state(context.session).dimensions.editor.has_value();
 }
 
-bool label_holds_pointer(ConstSketchContext state) {
-    const DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+bool label_holds_pointer(ConstSketchContext context) {
+    const DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     return d.label_press || d.label_drag || d.label_took_click;
 }
 
-std::optional<SketchHoverHit> dimension_hover_pick(ConstSketchContext state, const sketch::Sketch& sketch, Vec2 pointer,
-                                                   double tolerance) {
-    const SketchModeState& m = sketch_mode(state);
+std::optional<SketchHoverHit> dimension_hover_pick(ConstSketchContext context, const sketch::Sketch& sketch,
+                                                   Vec2 pointer, double tolerance) {
+    const SketchModeState& m = sketch_mode(context);
     const DimensionPick pick = dimension_pick(sketch, m, pointer, tolerance);
     if (const PointRef* p = std::get_if<PointRef>(&pick)) {
         const auto at = sketch::entity_point_by_role(sketch.entities.at(p->entity).geo, p->role);
@@ -80,39 +80,39 @@ std::optional<SketchHoverHit> dimension_hover_pick(ConstSketchContext state, con
     return SketchHoverHit{*e, sketch_entity_distance(sketch.entities.at(*e).geo, pointer[0], pointer[1])};
 }
 
-void paint_live_value_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
+void paint_live_value_preview(Painter& painter, ConstSketchContext context, const Rect& view, const Plane& frame,
                               const SketchId& sketch_id) {
-    const DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+    const DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     if (!d.editor) {
         d.live_preview.reset();
         return;
     }
-    const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
+    const sketch::Sketch* sketch = find_part_sketch(context, sketch_id);
     if (!sketch) return;
     std::optional<LiveValuePreview>& cache = d.live_preview;
     const bool fresh = cache && cache->sketch == sketch_id && cache->dimension == d.editor->dimension &&
                        cache->text == d.editor->text && cache->source == *sketch;
     if (!fresh) {
         cache = LiveValuePreview{sketch_id, d.editor->dimension, d.editor->text, *sketch,
-                                 live_value_geometry(state, *sketch, d.editor->dimension, d.editor->text)};
+                                 live_value_geometry(context, *sketch, d.editor->dimension, d.editor->text)};
     }
-    if (!cache->changed.empty()) paint_sketch_preview(painter, state, view, frame, cache->changed);
+    if (!cache->changed.empty()) paint_sketch_preview(painter, context, view, frame, cache->changed);
 }
 
-bool dimension_labels(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
+bool dimension_labels(UiContext& ctx, Painter& painter, SketchContext context, const Rect& view, const Plane& frame,
                       const SketchId& sketch) {
-    return dimension_label_pass(ctx, painter, state, view, frame, sketch);
+    return dimension_label_pass(ctx, painter, context, view, frame, sketch);
 }
 
-void dimension_value_editor_window(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch) {
-    dimension_editor_window(ctx, state, view, sketch);
+void dimension_value_editor_window(UiContext& ctx, SketchContext context, const Rect& view, const SketchId& sketch) {
+    dimension_editor_window(ctx, context, view, sketch);
 }
 
-void sketch_dimension_click(SketchContext state, const SketchId& sketch, Vec2 pointer, double tolerance) {
+void sketch_dimension_click(SketchContext context, const SketchId& sketch, Vec2 pointer, double tolerance) {
     const Modifiers& mods = ImGui::GetCurrentContext() ? Modifiers{ImGui::GetIO().KeyAlt, ImGui::GetIO().KeyCtrl,
                                                                    ImGui::GetIO().KeyShift, false, false}
                                                        : Modifiers{};
-    dimension_tool_click(state, sketch, pointer, tolerance, {mods.alt, mods.ctrl, mods.shift});
+    dimension_tool_click(context, sketch, pointer, tolerance, {mods.alt, mods.ctrl, mods.shift});
 }
 
 }  // namespace cad::ui::sketch_steps

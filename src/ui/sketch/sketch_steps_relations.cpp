@@ -7,14 +7,14 @@
 
 namespace cad::ui::sketch_steps {
 
-void delete_selected_relation(SketchContext state, const SketchId& sketch) {
-    SketchModeState& m = sketch_mode(state);
+void delete_selected_relation(SketchContext context, const SketchId& sketch) {
+    SketchModeState& m = sketch_mode(context);
     if (!m.sketch_selection.empty()) {
-        delete_sketch_entities(state, sketch);
+        delete_sketch_entities(context, sketch);
     } else if (m.selected_dimension) {
-        (void)delete_relation(state, sketch, *m.selected_dimension);
+        (void)delete_relation(context, sketch, *m.selected_dimension);
     } else if (m.selected_relation) {
-        (void)delete_relation(state, sketch, *m.selected_relation);
+        (void)delete_relation(context, sketch, *m.selected_relation);
     }
 }
 

@@ -54,7 +54,7 @@ PointPick pick_with_model_snap(ConstSketchContext state, const SketchId& sketch,
     return pick;
 }
 
-std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(ConstSketchContext state, const SketchId& sketch,
+std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(ConstSketchContext context, const SketchId& sketch,
                                                                      SketchPoint p, std::optional<SketchPoint> anchor,
                                                                      double tolerance, bool snapping_off,
                                                                      const PointPick& first) {
@@ -63,7 +63,7 @@ std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(ConstSketch
     double best_h = tolerance, best_v = tolerance;
     // The nearest anchor on each axis; at equal distance the one with the smaller coordinates.
     auto smaller = [](SketchPoint a, SketchPoint b) { return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1]; };
-    for (const SketchPoint& a : sketch_mode(state).anchor_points) {
+    for (const SketchPoint& a : sketch_mode(context).anchor_points) {
         const double dy = std::abs(a[1] - p[1]);
         if (dy < tolerance && (!horizontal || dy < best_h || (dy == best_h && smaller(a, horizontal->anchor)))) {
             horizontal = AnchorGuide{a, false};
@@ -79,45 +79,45 @@ std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(ConstSketch
     SketchPoint aligned = p;
     if (vertical) aligned[0] = vertical->anchor[0];
     if (horizontal) aligned[1] = horizontal->anchor[1];
-    PointPick pick = pick_with_model_snap(state, sketch, aligned, anchor, tolerance, false);
+    PointPick pick = pick_with_model_snap(context, sketch, aligned, anchor, tolerance, false);
     std::vector<AnchorGuide> guides;
     if (horizontal && std::abs(pick.position()[1] - horizontal->anchor[1]) <= 1e-9) guides.push_back(*horizontal);
     if (vertical && std::abs(pick.position()[0] - vertical->anchor[0]) <= 1e-9) guides.push_back(*vertical);
     return {std::move(pick), std::move(guides)};
 }
 
-PointPick pick_point_with_inference(ConstSketchContext state, const SketchId& sketch, SketchPoint p,
+PointPick pick_point_with_inference(ConstSketchContext context, const SketchId& sketch, SketchPoint p,
                                     std::optional<SketchPoint> anchor, double tolerance, bool snapping_off) {
-    const PointPick first = pick_with_model_snap(state, sketch, p, anchor, tolerance, snapping_off);
-    return snap_to_anchor_guides(state, sketch, p, anchor, tolerance, snapping_off, first).first;
+    const PointPick first = pick_with_model_snap(context, sketch, p, anchor, tolerance, snapping_off);
+    return snap_to_anchor_guides(context, sketch, p, anchor, tolerance, snapping_off, first).first;
 }
 
-bool drag_to_draw_step(SketchContext state, const SketchId& sketch, const DrawDragInput& in, double tolerance) {
-    if (!is_two_click_tool(sketch_mode(state.session).active_tool)) return false;
-    if (in.drag_started && !sketch_mode(state.session).first_point && in.press) {
-        sketch_mode(state.session).first_point =
-            pick_point_with_inference(state, sketch, *in.press, std::nullopt, tolerance, in.snapping_off).position();
+bool drag_to_draw_step(SketchContext context, const SketchId& sketch, const DrawDragInput& in, double tolerance) {
+    if (!is_two_click_tool(sketch_mode(context.session).active_tool)) return false;
+    if (in.drag_started && !sketch_mode(context.session).first_point && in.press) {
+        sketch_mode(context.session).first_point =
+            pick_point_with_inference(context, sketch, *in.press, std::nullopt, tolerance, in.snapping_off).position();
         return true;
     }
-    if (in.drag_stopped && sketch_mode(state.session).first_point && in.release) {
-        const SketchPoint first = *sketch_mode(state.session).first_point;
-        const PointPick guess = pick_with_model_snap(state, sketch, *in.release, first, tolerance, in.snapping_off);
+    if (in.drag_stopped && sketch_mode(context.session).first_point && in.release) {
+        const SketchPoint first = *sketch_mode(context.session).first_point;
+        const PointPick guess = pick_with_model_snap(context, sketch, *in.release, first, tolerance, in.snapping_off);
         const PointPick pick =
-            snap_to_anchor_guides(state, sketch, *in.release, first, tolerance, in.snapping_off, guess).first;
-        sketch_tool_commit(state, sketch, pick, tolerance);
-        if (sketch_mode(state.session).active_tool == SketchTool::Line ||
-            sketch_mode(state.session).active_tool == SketchTool::Centerline) {
-            sketch_mode(state.session).first_point.reset();
-            sketch_mode(state).line_chain = LineChain{};
+            snap_to_anchor_guides(context, sketch, *in.release, first, tolerance, in.snapping_off, guess).first;
+        sketch_tool_commit(context, sketch, pick, tolerance);
+        if (sketch_mode(context.session).active_tool == SketchTool::Line ||
+            sketch_mode(context.session).active_tool == SketchTool::Centerline) {
+            sketch_mode(context.session).first_point.reset();
+            sketch_mode(context).line_chain = LineChain{};
         }
         return true;
     }
     return false;
 }
 
-bool drag_to_draw(UiContext& ctx, SketchContext state, const Rect& view, const Response& response, const Plane& frame,
+bool drag_to_draw(UiContext& ctx, SketchContext context, const Rect& view, const Response& response, const Plane& frame,
                   const SketchId& sketch, double tolerance) {
-    if (!response.hovered && !sketch_mode(state.session).first_point) return false;
+    if (!response.hovered && !sketch_mode(context.session).first_point) return false;
     const ButtonFrame& primary = ctx.input().button(PointerButton::Primary);
     if (!primary.drag_started && !primary.drag_stopped) return false;
     const auto pointer = ctx.input().hover_pos();
@@ -129,10 +129,10 @@ bool drag_to_draw(UiContext& ctx, SketchContext state, const Rect& view, const R
     if (in.drag_started) {
         // Where the button went down: this frame's movement happened after the press.
         const Pos2 press = *pointer - ctx.input().pointer_delta();
-        in.press = pointer_to_sketch_ray(state, view, frame, press);
+        in.press = pointer_to_sketch_ray(context, view, frame, press);
     }
-    if (in.drag_stopped) in.release = pointer_to_sketch_ray(state, view, frame, *pointer);
-    return drag_to_draw_step(state, sketch, in, tolerance);
+    if (in.drag_stopped) in.release = pointer_to_sketch_ray(context, view, frame, *pointer);
+    return drag_to_draw_step(context, sketch, in, tolerance);
 }
 
 }  // namespace cad::ui

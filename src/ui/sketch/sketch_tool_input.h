@@ -36,24 +36,24 @@ struct AnchorGuide {
     bool vertical = false;
 };
 
-PointPick pick_with_model_snap(ConstSketchContext state, const SketchId& sketch, SketchPoint p,
+PointPick pick_with_model_snap(ConstSketchContext context, const SketchId& sketch, SketchPoint p,
                                std::optional<SketchPoint> anchor, double tolerance, bool snapping_off);
-std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(ConstSketchContext state, const SketchId& sketch,
+std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(ConstSketchContext context, const SketchId& sketch,
                                                                      SketchPoint p, std::optional<SketchPoint> anchor,
                                                                      double tolerance, bool snapping_off,
                                                                      const PointPick& first);
-PointPick pick_point_with_inference(ConstSketchContext state, const SketchId& sketch, SketchPoint p,
+PointPick pick_point_with_inference(ConstSketchContext context, const SketchId& sketch, SketchPoint p,
                                     std::optional<SketchPoint> anchor, double tolerance, bool snapping_off);
 
 // One primary click of the active tool at the pick.
-void sketch_tool_commit(SketchContext state, const SketchId& sketch, const PointPick& pick, double tolerance);
+void sketch_tool_commit(SketchContext context, const SketchId& sketch, const PointPick& pick, double tolerance);
 // The press-drag-release form of the two-click tools; true when it used the pointer this frame.
-bool drag_to_draw(UiContext& ctx, SketchContext state, const Rect& view, const Response& response, const Plane& frame,
+bool drag_to_draw(UiContext& ctx, SketchContext context, const Rect& view, const Response& response, const Plane& frame,
                   const SketchId& sketch, double tolerance);
 // The rubber band between a two-click tool's first click and the cursor.
 std::vector<sketch::EntityGeo> two_click_tool_preview(SketchTool tool, SketchPoint first, SketchPoint cursor,
                                                       double slot_width, int polygon_sides);
 // Ends Polyline, Spline or Arc chaining as a double click does.
-void finish_multi_click_tool(SketchContext state, const SketchId& sketch);
+void finish_multi_click_tool(SketchContext context, const SketchId& sketch);
 
 }  // namespace cad::ui

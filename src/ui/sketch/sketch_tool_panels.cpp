@@ -210,42 +210,42 @@ std::optional<std::string> option_panel_body(UiContext& ctx, SketchTool tool, Un
 
 Pos2 tool_panel_anchor(const Rect& view, float above_bottom) { return {view.min.x + 8.0f, view.max.y - above_bottom}; }
 
-void show_sketch_tool_panels(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& id) {
-    SketchModeState& m = sketch_mode(state);
+void show_sketch_tool_panels(UiContext& ctx, SketchContext context, const Rect& view, const SketchId& id) {
+    SketchModeState& m = sketch_mode(context);
     m.option_refusal.reset();
-    if (has_option_panel(sketch_mode(state.session).active_tool)) {
+    if (has_option_panel(sketch_mode(context.session).active_tool)) {
         show_floating_overlay(ctx, {"##sketch_option_panel", tool_panel_anchor(view, 120.0f), {0.0f, 1.0f}},
                               OverlayFrame::Popup, [&](UiContext& c) {
                                   m.option_refusal =
-                                      option_panel_body(c, sketch_mode(state.session).active_tool,
-                                                        state.session.part.units, m.slot_width, m.polygon_sides);
+                                      option_panel_body(c, sketch_mode(context.session).active_tool,
+                                                        context.session.part.units, m.slot_width, m.polygon_sides);
                               });
         return;
     }
-    const std::optional<ModifyToolText> text = modify_tool_text(sketch_mode(state.session).active_tool);
-    const sketch::Sketch* sketch = find_part_sketch(state, id);
+    const std::optional<ModifyToolText> text = modify_tool_text(sketch_mode(context.session).active_tool);
+    const sketch::Sketch* sketch = find_part_sketch(context, id);
     if (!text || !sketch) return;
     const ModifySelection facts = modify_selection(*sketch, m.sketch_selection);
-    const SketchTool tool = sketch_mode(state.session).active_tool;
-    ModifyPanelRequest q{*text,           state.session.part.units, m.offset_distance, m.offset_add_dimensions,
+    const SketchTool tool = sketch_mode(context.session).active_tool;
+    ModifyPanelRequest q{*text,           context.session.part.units, m.offset_distance, m.offset_add_dimensions,
                          m.fillet_radius, m.chamfer_distance};
     q.show_offset = tool == SketchTool::Offset && !facts.entities.empty();
     q.show_fillet = tool == SketchTool::Fillet && facts.corner;
     q.show_chamfer = tool == SketchTool::Chamfer && facts.corner;
     q.show_mirror = tool == SketchTool::Mirror && mirror_enabled(facts);
     if (tool == SketchTool::Fillet || tool == SketchTool::Chamfer) q.status = facts.hint;
-    q.dark = state.theme == ThemeMode::dark;
+    q.dark = context.theme == ThemeMode::dark;
     show_floating_overlay(ctx, {"##sketch_modify_panel", tool_panel_anchor(view, 8.0f), {0.0f, 1.0f}},
                           OverlayFrame::Popup, [&](UiContext& c) { modify_panel_body(c, q); });
     if (q.clear_selection) {
         m.sketch_selection.clear();
-        deselect_sketch_items(state, id);
+        deselect_sketch_items(context, id);
     }
     if (q.apply_offset && !facts.offset_chain.empty())
-        apply_offset(state, id, offset_entity_list(*sketch, m.sketch_selection));
-    if (q.apply_fillet) apply_fillet(state, id);
-    if (q.apply_chamfer) apply_chamfer(state, id);
-    if (q.apply_mirror) apply_mirror(state, id);
+        apply_offset(context, id, offset_entity_list(*sketch, m.sketch_selection));
+    if (q.apply_fillet) apply_fillet(context, id);
+    if (q.apply_chamfer) apply_chamfer(context, id);
+    if (q.apply_mirror) apply_mirror(context, id);
 }
 
 }  // namespace cad::ui

@@ -74,6 +74,6 @@ Pos2 tool_panel_anchor(const Rect& view, float above_bottom);
 
 // The modify panel for the active tool with its operations run right after it, or the option
 // panel; nothing for other tools.
-void show_sketch_tool_panels(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch);
+void show_sketch_tool_panels(UiContext& ctx, SketchContext context, const Rect& view, const SketchId& sketch);
 
 }  // namespace cad::ui

@@ -47,14 +47,14 @@ std::optional<PointRef> dimension_point_of(const sketch::Sketch& sketch, const S
 }
 
 // Smart Dimension chosen with something selected: the measurement waits for its label click.
-void read_dimension_preselection(SketchContext state) {
-    SketchModeState& m = sketch_mode(state);
+void read_dimension_preselection(SketchContext context) {
+    SketchModeState& m = sketch_mode(context);
     const sketch::Sketch* sketch =
-        state.session.active_sketch ? find_part_sketch(state, *state.session.active_sketch) : nullptr;
+        context.session.active_sketch ? find_part_sketch(context, *context.session.active_sketch) : nullptr;
     const std::optional<DimensionTarget> target =
         sketch ? preselected_dimension_target(*sketch, m.sketch_selection) : std::nullopt;
     if (!target) {
-        state.status_text = std::string(kDimensionPrompt);
+        context.status_text = std::string(kDimensionPrompt);
         return;
     }
     if (m.sketch_selection.size() == 1) {
@@ -62,18 +62,18 @@ void read_dimension_preselection(SketchContext state) {
         if (std::holds_alternative<sketch::Line>(sketch->entities.at(id).geo)) m.dimension_first_pick = id;
     }
     m.dimension_target = target;
-    state.status_text = "Smart Dimension: move the label, then click to place";
-    request_rebuild(state.session);
+    context.status_text = "Smart Dimension: move the label, then click to place";
+    request_rebuild(context.session);
 }
 
 // Drops the points and chains of the creation tools, the two-click tool's first point and the
 // double-click memory; shared by cancelling and the reset.
-void clear_tool_input(SketchContext state) {
-    SketchModeState& m = sketch_mode(state);
+void clear_tool_input(SketchContext context) {
+    SketchModeState& m = sketch_mode(context);
     m.box_select_active = 0;
     m.drag_moved = false;
     m.line_chain = {};
-    sketch_mode(state.session).first_point.reset();
+    sketch_mode(context.session).first_point.reset();
     m.polyline_last_point.reset();
     m.polyline_points.clear();
     m.polyline_picks.clear();
@@ -91,13 +91,14 @@ void clear_tool_input(SketchContext state) {
 
 }  // namespace
 
-bool in_transient_interaction(ConstSketchContext state) {
-    const SketchModeState& m = sketch_mode(state);
-    const SketchTabState& tab = sketch_tab_state(state.session);
-    return sketch_mode(state.session).first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
-           m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
-           !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
-           m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target ||
+bool in_transient_interaction(ConstSketchContext context) {
+    const SketchModeState& m = sketch_mode(context);
+    const SketchTabState& tab = sketch_tab_state(context.session);
+    return sketch_mode(context.session).first_point || m.drag_entities || m.sketch_snapshot ||
+           m.box_select_active != 0 || m.polyline_last_point || !m.polyline_points.empty() ||
+           !m.spline_points.empty() || !m.arc_points.empty() || !m.ellipse_points.empty() ||
+           !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain || m.line_chain.on ||
+           !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target ||
            tab.dimensions.editor || tab.dimensions.label_drag || modify_tool_in_progress(tab.modify);
 }
 
@@ -120,82 +121,82 @@ std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch
     return dimension_target::Points{*a, *b};
 }
 
-void set_active_sketch_tool(SketchContext state, SketchTool tool) {
-    if (sketch_mode(state).project_geometry) sketch_steps::cancel_project_geometry_session(state);
-    if (tool == sketch_mode(state.session).active_tool) {
+void set_active_sketch_tool(SketchContext context, SketchTool tool) {
+    if (sketch_mode(context).project_geometry) sketch_steps::cancel_project_geometry_session(context);
+    if (tool == sketch_mode(context.session).active_tool) {
         if (tool != SketchTool::Dimension) return;
-        sketch_cancel_transient(state);
+        sketch_cancel_transient(context);
     } else {
-        sketch_cancel_transient(state);
-        sketch_mode(state.session).active_tool = tool;
+        sketch_cancel_transient(context);
+        sketch_mode(context.session).active_tool = tool;
         if (tool != SketchTool::Dimension) return;
     }
-    read_dimension_preselection(state);
+    read_dimension_preselection(context);
 }
 
-bool cancel_transient_edits(SketchContext state) {
-    const bool answer = in_transient_interaction(state);
-    const SketchModeState& m = sketch_mode(state);
+bool cancel_transient_edits(SketchContext context) {
+    const bool answer = in_transient_interaction(context);
+    const SketchModeState& m = sketch_mode(context);
     const bool dragged = m.drag_entities.has_value() && m.sketch_snapshot.has_value();
-    cancel_sketch_drag(state);  // the sketch as it was before the drag
-    if (dragged) request_rebuild(state.session);
-    end_dimension_interactions(state);
-    clear_tool_input(state);
-    end_modify_transients(sketch_tab_state(state.session).modify);
+    cancel_sketch_drag(context);  // the sketch as it was before the drag
+    if (dragged) request_rebuild(context.session);
+    end_dimension_interactions(context);
+    clear_tool_input(context);
+    end_modify_transients(sketch_tab_state(context.session).modify);
     return answer;
 }
 
-bool sketch_cancel_transient(SketchContext state) {
-    const bool answer = in_transient_interaction(state);
-    SketchModeState& m = sketch_mode(state);
+bool sketch_cancel_transient(SketchContext context) {
+    const bool answer = in_transient_interaction(context);
+    SketchModeState& m = sketch_mode(context);
     // What was drawn in another sketch than the one open now is dropped, never kept.
-    if (state.session.active_sketch && state.session.active_sketch == m.pending_sketch) {
+    if (context.session.active_sketch && context.session.active_sketch == m.pending_sketch) {
         const std::size_t polyline = m.polyline_points.size();
         const std::size_t spline = m.spline_points.size();
-        if (polyline >= 2 || spline >= 2) finish_multi_click_tool(state, *state.session.active_sketch);
+        if (polyline >= 2 || spline >= 2) finish_multi_click_tool(context, *context.session.active_sketch);
         if (polyline >= 2) {
             const std::size_t n = polyline - 1;
-            state.status_text = fmt::format("Polyline kept with {} segment{}", n, n == 1 ? "" : "s");
+            context.status_text = fmt::format("Polyline kept with {} segment{}", n, n == 1 ? "" : "s");
         }
-        if (spline >= 2) state.status_text = "Spline kept through the points placed";
+        if (spline >= 2) context.status_text = "Spline kept through the points placed";
     }
     // Escape and a right click end a transform session as its Cancel button does.
-    if (sketch_tab_state(state.session).modify.transform_session) state.status_text = "Transform canceled";
-    cancel_transient_edits(state);
+    if (sketch_tab_state(context.session).modify.transform_session) context.status_text = "Transform canceled";
+    cancel_transient_edits(context);
     return answer;
 }
 
-bool cancel_drag_edits(SketchContext state) {
-    const SketchModeState& m = sketch_mode(state);
-    if (!m.drag_entities && m.box_select_active == 0 && !sketch_tab_state(state.session).modify.offset_session)
+bool cancel_drag_edits(SketchContext context) {
+    const SketchModeState& m = sketch_mode(context);
+    if (!m.drag_entities && m.box_select_active == 0 && !sketch_tab_state(context.session).modify.offset_session)
         return false;
-    cancel_transient_edits(state);
+    cancel_transient_edits(context);
     return true;
 }
 
-void begin_convert_entities(SketchContext state, const SketchId& sketch) {
-    sketch_cancel_transient(state);
+void begin_convert_entities(SketchContext context, const SketchId& sketch) {
+    sketch_cancel_transient(context);
     // An open feature page is kept, not closed: the session's panel stands in front of it and it
     // comes back with its draft after Apply or Cancel.
-    sketch_mode(state).project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
-    state.part_mode.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
-    state.status_text = "Project Geometry: select model edges or faces, then Apply";
+    sketch_mode(context).project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
+    context.part_mode.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
+    context.status_text = "Project Geometry: select model edges or faces, then Apply";
 }
 
-void begin_reselect_projected_edge(SketchContext state, const SketchId& sketch, const SketchEntityId& projected) {
-    sketch_cancel_transient(state);
-    sketch_mode(state).project_geometry = ProjectGeometrySession{sketch, 1, projected};
-    state.part_mode.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, true};
-    state.session.selection.clear();
-    state.session.hovered.reset();
-    state.status_text = "Reselect projected edge: pick one replacement model edge, then Apply";
+void begin_reselect_projected_edge(SketchContext context, const SketchId& sketch, const SketchEntityId& projected) {
+    sketch_cancel_transient(context);
+    sketch_mode(context).project_geometry = ProjectGeometrySession{sketch, 1, projected};
+    context.part_mode.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, true};
+    context.session.selection.clear();
+    context.session.hovered.reset();
+    context.status_text = "Reselect projected edge: pick one replacement model edge, then Apply";
 }
 
-void reset_sketch_tool_state(SketchContext state) {
-    SketchModeState& m = sketch_mode(state);
-    clear_tool_input(state);
-    end_dimension_interactions(state);
-    sketch_tab_state(state.session).dimensions.last_label_click.reset();
+void reset_sketch_tool_state(SketchContext context) {
+    SketchModeState& m = sketch_mode(context);
+    clear_tool_input(context);
+    end_dimension_interactions(context);
+    sketch_tab_state(context.session).dimensions.last_label_click.reset();
     m.pending_sketch.reset();
     m.hover.reset();
     m.sketch_selection.clear();
@@ -204,7 +205,7 @@ void reset_sketch_tool_state(SketchContext state) {
     m.drag_entities.reset();
     m.sketch_snapshot.reset();
     m.box_select_start.reset();
-    end_modify_transients(sketch_tab_state(state.session).modify);
+    end_modify_transients(sketch_tab_state(context.session).modify);
 }
 
 }  // namespace cad::ui

@@ -18,23 +18,23 @@ namespace cad::ui {
 
 // Switches the tool: the same tool again does nothing (Smart Dimension re-reads the
 // preselection); another tool first ends what is in progress, keeping a polyline or spline.
-void set_active_sketch_tool(SketchContext state, SketchTool tool);
+void set_active_sketch_tool(SketchContext context, SketchTool tool);
 // Whether anything was in progress; ends every transient interaction and puts back what live
 // edits changed. Nothing is kept.
-bool cancel_transient_edits(SketchContext state);
+bool cancel_transient_edits(SketchContext context);
 // The same answer, after first keeping a polyline or spline of two or more points.
-bool sketch_cancel_transient(SketchContext state);
+bool sketch_cancel_transient(SketchContext context);
 // A drag, box selection or offset session in progress is cancelled (true); else nothing.
-bool cancel_drag_edits(SketchContext state);
+bool cancel_drag_edits(SketchContext context);
 // Starts Project Geometry on a sketch, or the reselection of one projected edge.
-void begin_convert_entities(SketchContext state, const SketchId& sketch);
-void begin_reselect_projected_edge(SketchContext state, const SketchId& sketch, const SketchEntityId& projected);
+void begin_convert_entities(SketchContext context, const SketchId& sketch);
+void begin_reselect_projected_edge(SketchContext context, const SketchId& sketch, const SketchEntityId& projected);
 // Nothing under way, nothing hovered and an empty sketch selection (entering a sketch, after undo
 // and redo). The active tool and the tool options stay; the document is not touched, so a live
 // drag's snapshot is dropped, not put back.
-void reset_sketch_tool_state(SketchContext state);
+void reset_sketch_tool_state(SketchContext context);
 // Whether anything is in progress that cancelling would end.
-bool in_transient_interaction(ConstSketchContext state);
+bool in_transient_interaction(ConstSketchContext context);
 // The measurement Smart Dimension takes from a preselection of one entity or two items; none
 // when the selection gives nothing to measure.
 std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,

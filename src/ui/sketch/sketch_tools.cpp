@@ -35,9 +35,9 @@ using sketch::PointRoleKind;
 using sketch::SnapAxis;
 
 // The Hole Wizard's positions page is the open page, placing the centres in this sketch.
-bool hole_positions_open_on(ConstSketchContext state, const SketchId& sketch) {
-    const std::optional<EditTarget> target = current_edit_target(state);
-    return state.part_mode.hole_positions_step && target && target->kind == EditTargetKind::HolePositionSketch &&
+bool hole_positions_open_on(ConstSketchContext context, const SketchId& sketch) {
+    const std::optional<EditTarget> target = current_edit_target(context);
+    return context.part_mode.hole_positions_step && target && target->kind == EditTargetKind::HolePositionSketch &&
            SketchId(target->id) == sketch;
 }
 
@@ -50,11 +50,11 @@ std::optional<PointRef> snapped_point(const PointPick& pick) {
 
 // Offset, Mirror, Fillet and Chamfer: a click picks a corner of two lines (Fillet and Chamfer)
 // or toggles the entity under it in the sketch selection.
-void selection_tool_click(SketchContext state, const sketch::Sketch& sk, SketchPoint click, double tolerance) {
+void selection_tool_click(SketchContext context, const sketch::Sketch& sk, SketchPoint click, double tolerance) {
     const std::optional<PointRef> p = nearest_point_ref(sk, click, tolerance);
-    auto& selection = sketch_mode(state).sketch_selection;
-    const bool corner_tool = sketch_mode(state.session).active_tool == SketchTool::Fillet ||
-                             sketch_mode(state.session).active_tool == SketchTool::Chamfer;
+    auto& selection = sketch_mode(context).sketch_selection;
+    const bool corner_tool = sketch_mode(context.session).active_tool == SketchTool::Fillet ||
+                             sketch_mode(context.session).active_tool == SketchTool::Chamfer;
     if (corner_tool && p) {
         const SketchPoint at = *sketch::entity_point_by_role(sk.entities.at(p->entity).geo, p->role);
         std::vector<SketchEntityId> lines;
@@ -100,52 +100,52 @@ TwoPointShape two_point_shape(SketchTool tool) {
     }
 }
 
-void two_click_tool(SketchContext state, const SketchId& id, const PointPick& pick, double tolerance) {
+void two_click_tool(SketchContext context, const SketchId& id, const PointPick& pick, double tolerance) {
     const SketchPoint click = pick.position();
-    if (!sketch_mode(state.session).first_point) {
-        sketch_mode(state.session).first_point = click;
+    if (!sketch_mode(context.session).first_point) {
+        sketch_mode(context.session).first_point = click;
         return;
     }
-    const SketchPoint first = *std::exchange(sketch_mode(state.session).first_point, std::nullopt);
-    const SketchTool tool = sketch_mode(state.session).active_tool;
+    const SketchPoint first = *std::exchange(sketch_mode(context.session).first_point, std::nullopt);
+    const SketchTool tool = sketch_mode(context.session).active_tool;
     const bool on_row_or_column = std::abs(click[0] - first[0]) <= 1e-9 || std::abs(click[1] - first[1]) <= 1e-9;
     if (tool == SketchTool::Rectangle && on_row_or_column) {
-        sketch_mode(state.session).first_point = first;
-        state.status_text = "Rectangle: pick an opposite corner off the first corner's row and column";
+        sketch_mode(context.session).first_point = first;
+        context.status_text = "Rectangle: pick an opposite corner off the first corner's row and column";
         return;
     }
     if (tool == SketchTool::CenterRectangle && on_row_or_column) {
-        sketch_mode(state.session).first_point = first;
-        state.status_text = "Center rectangle: pick a corner off the center's row and column";
+        sketch_mode(context.session).first_point = first;
+        context.status_text = "Center rectangle: pick a corner off the center's row and column";
         return;
     }
     // A line through its midpoint at the midpoint has no length: refused as the Line tool does.
     if (tool == SketchTool::MidpointLine && norm(click - first) <= 1e-7) {
-        sketch_mode(state.session).first_point = first;
-        state.status_text = "Midpoint line: zero-length line ignored";
+        sketch_mode(context.session).first_point = first;
+        context.status_text = "Midpoint line: zero-length line ignored";
         return;
     }
-    undo_add_sketch_geometry(state.session.part_history(), state.session.part, id, two_point_shape(tool), first, click,
-                             tolerance, pick.snap.relations);
-    request_rebuild(state.session);
+    undo_add_sketch_geometry(context.session.part_history(), context.session.part, id, two_point_shape(tool), first,
+                             click, tolerance, pick.snap.relations);
+    request_rebuild(context.session);
 }
 
 std::uint32_t side_count(std::int32_t sides) { return static_cast<std::uint32_t>(std::max(sides, 0)); }
 
-void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sketch& sk, const PointPick& pick) {
+void slot_or_polygon(SketchContext context, const SketchId& id, const sketch::Sketch& sk, const PointPick& pick) {
     const SketchPoint click = pick.position();
-    if (!sketch_mode(state.session).first_point) {
-        sketch_mode(state.session).first_point = click;
+    if (!sketch_mode(context.session).first_point) {
+        sketch_mode(context.session).first_point = click;
         return;
     }
-    if (sketch_mode(state).option_refusal) {
-        state.status_text = *sketch_mode(state).option_refusal;
+    if (sketch_mode(context).option_refusal) {
+        context.status_text = *sketch_mode(context).option_refusal;
         return;
     }
-    const SketchPoint first = *std::exchange(sketch_mode(state.session).first_point, std::nullopt);
-    const bool slot = sketch_mode(state.session).active_tool == SketchTool::Slot;
-    const double width = sketch_mode(state).slot_width;
-    const std::uint32_t sides = side_count(sketch_mode(state).polygon_sides);
+    const SketchPoint first = *std::exchange(sketch_mode(context.session).first_point, std::nullopt);
+    const bool slot = sketch_mode(context.session).active_tool == SketchTool::Slot;
+    const double width = sketch_mode(context).slot_width;
+    const std::uint32_t sides = side_count(sketch_mode(context).polygon_sides);
     std::optional<CadError> refusal;
     if (slot) {
         if (auto ok = sketch::slot_outline_geometry(first, click, width); !ok) refusal = ok.error();
@@ -154,8 +154,8 @@ void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sket
         if (auto ok = sketch::polygon_entities(scratch, first, click, sides); !ok) refusal = ok.error();
     }
     if (refusal) {
-        sketch_mode(state.session).first_point = first;
-        state.status_text = refusal->text();
+        sketch_mode(context.session).first_point = first;
+        context.status_text = refusal->text();
         return;
     }
     const std::optional<PointRef> centre_join = sketch_point_at(sk, first);
@@ -165,25 +165,25 @@ void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sket
     if (pick.snap.axis == SnapAxis::Vertical) orientation = SlotOrientation::Vertical;
     std::variant<PolygonShape, SlotShape> shape = PolygonShape{sides};
     if (slot) shape = SlotShape{width, orientation};
-    undo_add_polygon_or_slot(state.session.part_history(), state.session.part, id, shape, first, click, centre_join,
+    undo_add_polygon_or_slot(context.session.part_history(), context.session.part, id, shape, first, click, centre_join,
                              end_join);
-    request_rebuild(state.session);
+    request_rebuild(context.session);
 }
 
-void three_point_rectangle_click(SketchContext state, const SketchId& id, SketchPoint click) {
-    auto& points = sketch_mode(state).three_point_rect_points;
+void three_point_rectangle_click(SketchContext context, const SketchId& id, SketchPoint click) {
+    auto& points = sketch_mode(context).three_point_rect_points;
     if (points.size() == 1 && norm(click - points[0]) <= 1e-9) {
-        state.status_text = "3-point rectangle: pick a second corner away from the first";
+        context.status_text = "3-point rectangle: pick a second corner away from the first";
         return;
     }
     points.push_back(click);
     if (points.size() < 3) return;
     const auto taken = std::exchange(points, {});
-    if (!commit_sketch_geometry(state, id, taken[0], taken[1], taken[2])) points = {taken[0], taken[1]};
+    if (!commit_sketch_geometry(context, id, taken[0], taken[1], taken[2])) points = {taken[0], taken[1]};
 }
 
-void ellipse_click(SketchContext state, const SketchId& id, SketchPoint click) {
-    auto& points = sketch_mode(state).ellipse_points;
+void ellipse_click(SketchContext context, const SketchId& id, SketchPoint click) {
+    auto& points = sketch_mode(context).ellipse_points;
     points.push_back(click);
     if (points.size() < 3) return;
     const SketchPoint c = points[0], a = points[1], q = points[2];
@@ -191,41 +191,41 @@ void ellipse_click(SketchContext state, const SketchId& id, SketchPoint click) {
     const SketchPoint major = a - c;
     const double length = norm(major);
     if (length < 1e-6) {
-        state.status_text = "Ellipse: major axis endpoint coincides with the center";
+        context.status_text = "Ellipse: major axis endpoint coincides with the center";
         points = {c};
         return;
     }
     const double minor = std::abs(cross(q - c, major)) / length;
     if (minor < 1e-6) {
-        state.status_text = "Ellipse: minor radius point is on the major axis";
+        context.status_text = "Ellipse: minor radius point is on the major axis";
         points = {c, a};
         return;
     }
-    undo_add_ellipse(state.session.part_history(), state.session.part, id, c, major, minor);
-    request_rebuild(state.session);
+    undo_add_ellipse(context.session.part_history(), context.session.part, id, c, major, minor);
+    request_rebuild(context.session);
 }
 
-void conic_click(SketchContext state, const SketchId& id, const PointPick& pick) {
-    auto& points = sketch_mode(state).conic_points;
+void conic_click(SketchContext context, const SketchId& id, const PointPick& pick) {
+    auto& points = sketch_mode(context).conic_points;
     points.push_back(pick.position());
     if (points.size() < 3) return;
     const SketchPoint s0 = points[0], k = points[1], e = points[2];
     points.clear();
     if (norm(e - s0) < 1e-6) {
-        state.status_text = "Conic: start and end coincide";
+        context.status_text = "Conic: start and end coincide";
         points = {s0, k};
         return;
     }
-    const double weight = sketch_mode(state).conic_weight;
-    undo_add_conic(state.session.part_history(), state.session.part, id, s0, e, k, weight, pick.snap.relations);
-    request_rebuild(state.session);
+    const double weight = sketch_mode(context).conic_weight;
+    undo_add_conic(context.session.part_history(), context.session.part, id, s0, e, k, weight, pick.snap.relations);
+    request_rebuild(context.session);
 }
 
 }  // namespace
 
-const sketch::Sketch* tool_sketch(ConstSketchContext state, const SketchId& sketch) {
-    auto it = state.session.part.sketches.find(sketch);
-    return it == state.session.part.sketches.end() ? nullptr : &it->second.sketch;
+const sketch::Sketch* tool_sketch(ConstSketchContext context, const SketchId& sketch) {
+    auto it = context.session.part.sketches.find(sketch);
+    return it == context.session.part.sketches.end() ? nullptr : &it->second.sketch;
 }
 
 bool is_two_click_tool(SketchTool tool) {
@@ -242,76 +242,76 @@ bool is_two_click_tool(SketchTool tool) {
     }
 }
 
-void sketch_tool_commit(SketchContext state, const SketchId& sketch, const PointPick& pick, double tolerance) {
-    auto& mode = sketch_mode(state);
+void sketch_tool_commit(SketchContext context, const SketchId& sketch, const PointPick& pick, double tolerance) {
+    auto& mode = sketch_mode(context);
     mode.anchor_points.clear();
     mode.last_click = pick.position();
     mode.last_click_time = -std::numeric_limits<double>::infinity();
     mode.pending_sketch = sketch;
-    const SketchTool tool = sketch_mode(state.session).active_tool;
+    const SketchTool tool = sketch_mode(context.session).active_tool;
     switch (tool) {
         case SketchTool::Select:
         case SketchTool::Dimension:
         case SketchTool::Trim:
         case SketchTool::Extend: return;
         case SketchTool::Line:
-        case SketchTool::Centerline: line_tool_click(state, sketch, pick); return;
-        case SketchTool::Arc: arc_tool_click(state, sketch, pick); return;
-        case SketchTool::Polyline: polyline_tool_click(state, sketch, pick, tolerance); return;
-        case SketchTool::Spline: spline_tool_click(state, sketch, pick); return;
+        case SketchTool::Centerline: line_tool_click(context, sketch, pick); return;
+        case SketchTool::Arc: arc_tool_click(context, sketch, pick); return;
+        case SketchTool::Polyline: polyline_tool_click(context, sketch, pick, tolerance); return;
+        case SketchTool::Spline: spline_tool_click(context, sketch, pick); return;
         default: break;
     }
-    const sketch::Sketch* sk = tool_sketch(state, sketch);
+    const sketch::Sketch* sk = tool_sketch(context, sketch);
     if (!sk) return;
     switch (tool) {
         case SketchTool::MidpointLine:
         case SketchTool::Rectangle:
         case SketchTool::CenterRectangle:
-        case SketchTool::Circle: two_click_tool(state, sketch, pick, tolerance); return;
-        case SketchTool::ThreePointRectangle: three_point_rectangle_click(state, sketch, pick.position()); return;
+        case SketchTool::Circle: two_click_tool(context, sketch, pick, tolerance); return;
+        case SketchTool::ThreePointRectangle: three_point_rectangle_click(context, sketch, pick.position()); return;
         case SketchTool::Point:
-            undo_add_point(state.session.part_history(), state.session.part, sketch, pick.position(),
+            undo_add_point(context.session.part_history(), context.session.part, sketch, pick.position(),
                            pick.snap.relations);
-            request_rebuild(state.session);
-            if (hole_positions_open_on(state, sketch)) {
-                state.status_text =
+            request_rebuild(context.session);
+            if (hole_positions_open_on(context, sketch)) {
+                context.status_text =
                     fmt::format("Hole center {} placed; add another or Smart Dimension it from the Origin",
-                                count_sketch_points(state.session.part, sketch));
+                                count_sketch_points(context.session.part, sketch));
             }
             return;
         case SketchTool::Slot:
-        case SketchTool::Polygon: slot_or_polygon(state, sketch, *sk, pick); return;
-        case SketchTool::Ellipse: ellipse_click(state, sketch, pick.position()); return;
-        case SketchTool::Conic: conic_click(state, sketch, pick); return;
+        case SketchTool::Polygon: slot_or_polygon(context, sketch, *sk, pick); return;
+        case SketchTool::Ellipse: ellipse_click(context, sketch, pick.position()); return;
+        case SketchTool::Conic: conic_click(context, sketch, pick); return;
         case SketchTool::Offset:
         case SketchTool::Mirror:
         case SketchTool::Fillet:
-        case SketchTool::Chamfer: selection_tool_click(state, *sk, pick.position(), tolerance); return;
+        case SketchTool::Chamfer: selection_tool_click(context, *sk, pick.position(), tolerance); return;
         default: return;
     }
 }
 
-bool commit_sketch_geometry(SketchContext state, const SketchId& sketch, SketchPoint p1, SketchPoint p2,
+bool commit_sketch_geometry(SketchContext context, const SketchId& sketch, SketchPoint p1, SketchPoint p2,
                             SketchPoint p3) {
-    const sketch::Sketch* sk = tool_sketch(state, sketch);
+    const sketch::Sketch* sk = tool_sketch(context, sketch);
     if (!sk) return false;
     sketch::Sketch scratch = *sk;
     if (auto tried = sketch::three_point_rectangle(scratch, p1, p2, p3); !tried) {
-        state.status_text = tried.error().text();
+        context.status_text = tried.error().text();
         return false;
     }
-    undo_add_sketch_geometry_2(state.session.part_history(), state.session.part, sketch, p1, p2, p3);
-    request_rebuild(state.session);
+    undo_add_sketch_geometry_2(context.session.part_history(), context.session.part, sketch, p1, p2, p3);
+    request_rebuild(context.session);
     return true;
 }
 
-std::optional<std::string> edit_conic_weight(SketchContext state, const SketchId& sketch, const SketchEntityId& conic,
+std::optional<std::string> edit_conic_weight(SketchContext context, const SketchId& sketch, const SketchEntityId& conic,
                                              double weight) {
-    if (!tool_sketch(state, sketch)) return std::nullopt;
+    if (!tool_sketch(context, sketch)) return std::nullopt;
     // The edit tries the weight on a copy and records nothing when it is refused.
     std::optional<std::string> refusal;
-    undo_edit_conic_weight(state.session.part_history(), state.session.part, sketch, conic, weight, refusal);
-    if (!refusal) request_rebuild(state.session);
+    undo_edit_conic_weight(context.session.part_history(), context.session.part, sketch, conic, weight, refusal);
+    if (!refusal) request_rebuild(context.session);
     return refusal;
 }
 

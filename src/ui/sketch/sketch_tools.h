@@ -20,23 +20,23 @@
 namespace cad::ui {
 
 // The sketch in the part document; none when it is gone.
-const sketch::Sketch* tool_sketch(ConstSketchContext state, const SketchId& sketch);
+const sketch::Sketch* tool_sketch(ConstSketchContext context, const SketchId& sketch);
 
 // The 3 Point Rectangle's commit, tried on a copy first; false (status: the tool's error) when
 // refused, leaving the history alone.
-bool commit_sketch_geometry(SketchContext state, const SketchId& sketch, SketchPoint p1, SketchPoint p2,
+bool commit_sketch_geometry(SketchContext context, const SketchId& sketch, SketchPoint p1, SketchPoint p2,
                             SketchPoint p3);
 // Sets an existing conic's weight as one step "edit conic weight"; the refusal's text, or none.
-std::optional<std::string> edit_conic_weight(SketchContext state, const SketchId& sketch, const SketchEntityId& conic,
+std::optional<std::string> edit_conic_weight(SketchContext context, const SketchId& sketch, const SketchEntityId& conic,
                                              double weight);
 
 // Commits the placed polyline (two points or more) as one step "add polyline".
-void finish_polyline(SketchContext state, const SketchId& sketch);
+void finish_polyline(SketchContext context, const SketchId& sketch);
 // Drops the polyline in progress.
-void clear_polyline(SketchContext state);
+void clear_polyline(SketchContext context);
 // Commits the placed spline control points, with an optional last point, as "add spline"; with
 // fewer than two points the points stay placed.
-void finish_spline(SketchContext state, const SketchId& sketch, std::optional<SketchPoint> extra);
+void finish_spline(SketchContext context, const SketchId& sketch, std::optional<SketchPoint> extra);
 
 // Line, Centerline, Midpoint Line, Rectangle, Center Rectangle, Circle, Slot and Polygon: the
 // tools that draw by press-drag-release as well as by two clicks.
@@ -51,12 +51,12 @@ struct DrawDragInput {
     std::optional<SketchPoint> release;  // where it came up
 };
 // drag_to_draw over plain input; true when it consumed the event.
-bool drag_to_draw_step(SketchContext state, const SketchId& sketch, const DrawDragInput& in, double tolerance);
+bool drag_to_draw_step(SketchContext context, const SketchId& sketch, const DrawDragInput& in, double tolerance);
 
 // The branches of sketch_tool_commit for the chained and multi-click tools.
-void line_tool_click(SketchContext state, const SketchId& sketch, const PointPick& pick);
-void arc_tool_click(SketchContext state, const SketchId& sketch, const PointPick& pick);
-void polyline_tool_click(SketchContext state, const SketchId& sketch, const PointPick& pick, double tolerance);
-void spline_tool_click(SketchContext state, const SketchId& sketch, const PointPick& pick);
+void line_tool_click(SketchContext context, const SketchId& sketch, const PointPick& pick);
+void arc_tool_click(SketchContext context, const SketchId& sketch, const PointPick& pick);
+void polyline_tool_click(SketchContext context, const SketchId& sketch, const PointPick& pick, double tolerance);
+void spline_tool_click(SketchContext context, const SketchId& sketch, const PointPick& pick);
 
 }  // namespace cad::ui

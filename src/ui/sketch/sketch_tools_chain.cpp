@@ -34,9 +34,9 @@ using sketch::SnapRelation;
 
 constexpr std::size_t kMaxSplinePoints = 32;
 
-std::optional<SketchPoint> point_of(ConstSketchContext state, const SketchId& id, const SketchEntityId& entity,
+std::optional<SketchPoint> point_of(ConstSketchContext context, const SketchId& id, const SketchEntityId& entity,
                                     sketch::PointRole role) {
-    const sketch::Sketch* sk = tool_sketch(state, id);
+    const sketch::Sketch* sk = tool_sketch(context, id);
     if (!sk) return std::nullopt;
     auto it = sk->entities.find(entity);
     if (it == sk->entities.end()) return std::nullopt;
@@ -47,26 +47,26 @@ std::optional<SketchPoint> point_of(ConstSketchContext state, const SketchId& id
 
 // ---- Line and Centerline ----------------------------------------------------------------------
 
-void line_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
-    const sketch::Sketch* sk = tool_sketch(state, id);
+void line_tool_click(SketchContext context, const SketchId& id, const PointPick& pick) {
+    const sketch::Sketch* sk = tool_sketch(context, id);
     if (!sk) return;
-    const bool centerline = sketch_mode(state.session).active_tool == SketchTool::Centerline;
+    const bool centerline = sketch_mode(context.session).active_tool == SketchTool::Centerline;
     const char* tool = centerline ? "Centerline" : "Line";
     const SketchPoint click = pick.position();
-    LineChain& chain = sketch_mode(state).line_chain;
-    if (!sketch_mode(state.session).first_point) {
-        sketch_mode(state.session).first_point = click;
+    LineChain& chain = sketch_mode(context).line_chain;
+    if (!sketch_mode(context.session).first_point) {
+        sketch_mode(context.session).first_point = click;
         chain.on = false;
         return;
     }
-    const SketchPoint first = *sketch_mode(state.session).first_point;
+    const SketchPoint first = *sketch_mode(context.session).first_point;
     if (norm(click - first) <= 1e-7) {
         if (chain.on) {
-            sketch_mode(state.session).first_point.reset();
+            sketch_mode(context.session).first_point.reset();
             chain = LineChain{};
-            state.status_text = fmt::format("{}: chain ended", tool);
+            context.status_text = fmt::format("{}: chain ended", tool);
         } else {
-            state.status_text = fmt::format("{}: zero-length line ignored", tool);
+            context.status_text = fmt::format("{}: zero-length line ignored", tool);
         }
         return;
     }
@@ -75,7 +75,7 @@ void line_tool_click(SketchContext state, const SketchId& id, const PointPick& p
         if (auto role = endpoint_role_at(*sk, *chain.last_line, first)) {
             start_join = PointRef{*chain.last_line, *role};
             if (chain.first_line && chain.first_line != chain.last_line) {
-                auto start = point_of(state, id, *chain.first_line, PointRoleKind::Start);
+                auto start = point_of(context, id, *chain.first_line, PointRoleKind::Start);
                 if (start && norm(*start - click) <= 1e-7) end_join = PointRef{*chain.first_line, PointRoleKind::Start};
             }
         }
@@ -83,30 +83,30 @@ void line_tool_click(SketchContext state, const SketchId& id, const PointPick& p
     std::vector<SnapRelation> relations = pick.snap.relations;
     if (start_join) sketch::drop_joined_end(relations, PointRoleKind::Start, false);
     if (end_join) sketch::drop_joined_end(relations, PointRoleKind::End, false);
-    const DrawnPoint end = undo_add_sketch_geometry_3(state.session.part_history(), state.session.part, id, first,
+    const DrawnPoint end = undo_add_sketch_geometry_3(context.session.part_history(), context.session.part, id, first,
                                                       click, centerline, relations, start_join, end_join);
-    request_rebuild(state.session);
+    request_rebuild(context.session);
     if (!end.found) {
-        sketch_mode(state.session).first_point.reset();
+        sketch_mode(context.session).first_point.reset();
         chain = LineChain{};
         return;
     }
     if (end_join) {
-        sketch_mode(state.session).first_point.reset();
+        sketch_mode(context.session).first_point.reset();
         chain = LineChain{};
-        state.status_text = fmt::format("{}: loop closed", tool);
+        context.status_text = fmt::format("{}: loop closed", tool);
         return;
     }
-    sketch_mode(state.session).first_point = end.point;
+    sketch_mode(context.session).first_point = end.point;
     chain = LineChain{true, start_join ? chain.first_line : std::optional(end.entity), end.entity};
 }
 
 // ---- Arc --------------------------------------------------------------------------------------
 
-void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
-    const sketch::Sketch* sk = tool_sketch(state, id);
+void arc_tool_click(SketchContext context, const SketchId& id, const PointPick& pick) {
+    const sketch::Sketch* sk = tool_sketch(context, id);
     if (!sk) return;
-    auto& mode = sketch_mode(state);
+    auto& mode = sketch_mode(context);
     auto& points = mode.arc_points;
     const SketchPoint click = pick.position();
     if (points.empty()) {
@@ -115,7 +115,7 @@ void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pi
     }
     if (points.size() == 1) {
         if (norm(click - points[0]) <= 1e-7) {
-            state.status_text = "Arc: zero-length endpoint ignored";
+            context.status_text = "Arc: zero-length endpoint ignored";
             return;
         }
         points.push_back(click);
@@ -124,7 +124,7 @@ void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pi
     const SketchPoint p0 = points[0], p1 = points[1];
     const auto arc = three_point_arc(p0, p1, click);
     if (!arc) {
-        state.status_text = "Arc: the three points are degenerate";
+        context.status_text = "Arc: the three points are degenerate";
         return;
     }
     const bool start_near = norm(arc->start - p0) <= norm(arc->end - p0);
@@ -138,9 +138,9 @@ void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pi
             sketch::drop_joined_end(relations, near, true);
         }
     }
-    const DrawnPoint far_point = undo_add_arc(state.session.part_history(), state.session.part, id, arc->center,
+    const DrawnPoint far_point = undo_add_arc(context.session.part_history(), context.session.part, id, arc->center,
                                               arc->start, arc->end, relations, join, near, far);
-    request_rebuild(state.session);
+    request_rebuild(context.session);
     if (!far_point.found) {
         points.clear();
         mode.arc_chain.reset();
@@ -158,8 +158,8 @@ void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pi
 
 // ---- Polyline ---------------------------------------------------------------------------------
 
-void polyline_tool_click(SketchContext state, const SketchId& id, const PointPick& pick, double tolerance) {
-    auto& mode = sketch_mode(state);
+void polyline_tool_click(SketchContext context, const SketchId& id, const PointPick& pick, double tolerance) {
+    auto& mode = sketch_mode(context);
     const SketchPoint click = pick.position();
     if (!mode.polyline_last_point) {
         mode.polyline_last_point = click;
@@ -168,7 +168,7 @@ void polyline_tool_click(SketchContext state, const SketchId& id, const PointPic
         return;
     }
     if (norm(click - *mode.polyline_last_point) <= 1e-7) {
-        state.status_text = "Polyline: zero-length segment ignored";
+        context.status_text = "Polyline: zero-length segment ignored";
         return;
     }
     // From its second vertex on, a click on the start closes the polyline at once (the first click
@@ -180,62 +180,62 @@ void polyline_tool_click(SketchContext state, const SketchId& id, const PointPic
     mode.polyline_points.push_back(vertex);
     mode.polyline_picks.push_back(std::move(placed));
     mode.polyline_last_point = vertex;
-    if (closes) finish_polyline(state, id);
+    if (closes) finish_polyline(context, id);
 }
 
-void clear_polyline(SketchContext state) {
-    sketch_mode(state).polyline_points.clear();
-    sketch_mode(state).polyline_picks.clear();
-    sketch_mode(state).polyline_last_point.reset();
+void clear_polyline(SketchContext context) {
+    sketch_mode(context).polyline_points.clear();
+    sketch_mode(context).polyline_picks.clear();
+    sketch_mode(context).polyline_last_point.reset();
 }
 
-void finish_polyline(SketchContext state, const SketchId& id) {
-    auto& mode = sketch_mode(state);
+void finish_polyline(SketchContext context, const SketchId& id) {
+    auto& mode = sketch_mode(context);
     const std::vector<SketchPoint> points = std::exchange(mode.polyline_points, {});
     const std::vector<sketch::SnapResult> picks = std::exchange(mode.polyline_picks, {});
     mode.polyline_last_point.reset();
     // A sketch deleted under the tool leaves nothing to add to: no step.
-    if (points.size() < 2 || !tool_sketch(state, id)) return;
+    if (points.size() < 2 || !tool_sketch(context, id)) return;
     const bool closed = points.size() > 2 && norm(points.front() - points.back()) <= 1e-7;
-    undo_add_polyline(state.session.part_history(), state.session.part, id, points, picks, closed);
-    request_rebuild(state.session);
+    undo_add_polyline(context.session.part_history(), context.session.part, id, points, picks, closed);
+    request_rebuild(context.session);
 }
 
 // ---- Spline -----------------------------------------------------------------------------------
 
-void spline_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
-    auto& points = sketch_mode(state).spline_points;
+void spline_tool_click(SketchContext context, const SketchId& id, const PointPick& pick) {
+    auto& points = sketch_mode(context).spline_points;
     const SketchPoint click = pick.position();
     if (!points.empty() && norm(click - points.back()) < 1e-9) return;
     points.push_back(click);
-    if (points.size() >= kMaxSplinePoints) finish_spline(state, id, std::nullopt);
+    if (points.size() >= kMaxSplinePoints) finish_spline(context, id, std::nullopt);
 }
 
-void finish_spline(SketchContext state, const SketchId& id, std::optional<SketchPoint> extra) {
-    auto& stored = sketch_mode(state).spline_points;
+void finish_spline(SketchContext context, const SketchId& id, std::optional<SketchPoint> extra) {
+    auto& stored = sketch_mode(context).spline_points;
     std::vector<SketchPoint> points = std::exchange(stored, {});
     if (extra && (points.empty() || !(norm(*extra - points.back()) < 1e-9))) points.push_back(*extra);
     if (points.size() < 2) {
         stored = std::move(points);
         return;
     }
-    if (!tool_sketch(state, id)) return;
+    if (!tool_sketch(context, id)) return;
     if (points.size() > kMaxSplinePoints) points.resize(kMaxSplinePoints);
-    undo_add_spline(state.session.part_history(), state.session.part, id, std::move(points));
-    request_rebuild(state.session);
+    undo_add_spline(context.session.part_history(), context.session.part, id, std::move(points));
+    request_rebuild(context.session);
 }
 
-void finish_multi_click_tool(SketchContext state, const SketchId& sketch) {
-    switch (sketch_mode(state.session).active_tool) {
+void finish_multi_click_tool(SketchContext context, const SketchId& sketch) {
+    switch (sketch_mode(context.session).active_tool) {
         case SketchTool::Arc:
-            sketch_mode(state).arc_points.clear();
-            sketch_mode(state).arc_chain.reset();
+            sketch_mode(context).arc_points.clear();
+            sketch_mode(context).arc_chain.reset();
             return;
         case SketchTool::Polyline:
-            if (sketch_mode(state).polyline_points.size() < 2) clear_polyline(state);
-            else finish_polyline(state, sketch);
+            if (sketch_mode(context).polyline_points.size() < 2) clear_polyline(context);
+            else finish_polyline(context, sketch);
             return;
-        case SketchTool::Spline: finish_spline(state, sketch, std::nullopt); return;
+        case SketchTool::Spline: finish_spline(context, sketch, std::nullopt); return;
         default: return;
     }
 }

@@ -36,21 +36,21 @@ std::string_view operation_name(const TransformSession& session) {
 
 }  // namespace
 
-void begin_transform_session(SketchContext state, const SketchId& sketch, const sketch::SketchTransform& parameters,
+void begin_transform_session(SketchContext context, const SketchId& sketch, const sketch::SketchTransform& parameters,
                              bool copy) {
-    const sketch::Sketch* live = find_part_sketch(state, sketch);
+    const sketch::Sketch* live = find_part_sketch(context, sketch);
     if (!live) return;
     sketch::Sketch snapshot = *live;
-    std::vector<SketchEntityId> entities = selected_entities(sketch_mode(state).sketch_selection);
+    std::vector<SketchEntityId> entities = selected_entities(sketch_mode(context).sketch_selection);
     if (entities.empty()) {
-        state.status_text = "Select sketch entities first";
+        context.status_text = "Select sketch entities first";
         return;
     }
     if (auto trial = sketch::transform_entities(snapshot, entities, parameters, copy); !trial) {
-        state.status_text = trial.error().to_string();
+        context.status_text = trial.error().to_string();
         return;
     }
-    sketch_tab_state(state.session).modify.transform_session =
+    sketch_tab_state(context.session).modify.transform_session =
         TransformSession{parameters, 0, std::nullopt, std::move(snapshot), std::move(entities), sketch, copy};
 }
 
@@ -127,44 +127,44 @@ std::vector<sketch::EntityGeo> transform_preview_geometry(const TransformSession
     return out;
 }
 
-void cancel_transform_session(SketchContext state) {
-    sketch_tab_state(state.session).modify.transform_session.reset();
-    state.status_text = "Transform canceled";
+void cancel_transform_session(SketchContext context) {
+    sketch_tab_state(context.session).modify.transform_session.reset();
+    context.status_text = "Transform canceled";
 }
 
-void apply_transform_session(SketchContext state) {
-    std::optional<TransformSession>& open = sketch_tab_state(state.session).modify.transform_session;
+void apply_transform_session(SketchContext context) {
+    std::optional<TransformSession>& open = sketch_tab_state(context.session).modify.transform_session;
     if (!open) return;
     const TransformSession session = std::move(*open);
     open.reset();
-    const sketch::Sketch* live = find_part_sketch(state, session.sketch);
+    const sketch::Sketch* live = find_part_sketch(context, session.sketch);
     if (!live) {
-        state.status_text = "transform: sketch no longer exists";
+        context.status_text = "transform: sketch no longer exists";
         return;
     }
     // The trial on the current sketch keeps a refused transform from leaving an empty undo step.
     if (auto trial = sketch::transform_entities(*live, session.entities, session.parameters, session.copy); !trial) {
-        state.status_text = trial.error().to_string();
+        context.status_text = trial.error().to_string();
         return;
     }
-    undo_transform_sketch_entities(state.session.part_history(), state.session.part, session.sketch, session.entities,
-                                   session.parameters, session.copy);
-    state.status_text = session.copy ? "Entities copied" : "Entities transformed";
-    request_rebuild(state.session);
+    undo_transform_sketch_entities(context.session.part_history(), context.session.part, session.sketch,
+                                   session.entities, session.parameters, session.copy);
+    context.status_text = session.copy ? "Entities copied" : "Entities transformed";
+    request_rebuild(context.session);
 }
 
-void transform_interaction_frame(UiContext& ctx, SketchContext state, const Rect& view,
+void transform_interaction_frame(UiContext& ctx, SketchContext context, const Rect& view,
                                  const ViewportResponse& response, const SketchId& sketch) {
-    std::optional<TransformSession>& session = sketch_tab_state(state.session).modify.transform_session;
+    std::optional<TransformSession>& session = sketch_tab_state(context.session).modify.transform_session;
     if (!session || session->sketch != sketch) return;
     const InputState& in = ctx.input();
     if (response.hovered || response.clicked) {
         const std::optional<Pos2> screen = response.hovered && in.hover_pos() ? in.hover_pos() : response.pointer;
-        const std::optional<Plane> frame = sketch_plane_frame(state.session, sketch);
+        const std::optional<Plane> frame = sketch_plane_frame(context.session, sketch);
         const std::optional<Vec2> p =
-            screen && frame ? pointer_to_sketch_ray(state, view, *frame, *screen) : std::nullopt;
+            screen && frame ? pointer_to_sketch_ray(context, view, *frame, *screen) : std::nullopt;
         if (p) {
-            const double tolerance = sketch_pick_tolerance(state.session.camera, view.height());
+            const double tolerance = sketch_pick_tolerance(context.session.camera, view.height());
             const bool ctrl = in.modifiers().ctrl || in.modifiers().command;
             const sketch::SnapResult snapped = sketch::snap_and_pick(
                 session->sketch_copy, sketch::snap_context::Plain{std::nullopt}, (*p)[0], (*p)[1], tolerance, ctrl);
@@ -175,9 +175,9 @@ void transform_interaction_frame(UiContext& ctx, SketchContext state, const Rect
     show_floating_overlay(ctx, {"##sketch_transform_panel", tool_panel_anchor(view, 150.0f), {0.0f, 1.0f}},
                           OverlayFrame::Popup, [&](UiContext& c) { transform_panel_body(c, q); });
     if (q.cancel) {
-        cancel_transform_session(state);
+        cancel_transform_session(context);
     } else if (q.apply) {
-        apply_transform_session(state);
+        apply_transform_session(context);
     }
 }
 

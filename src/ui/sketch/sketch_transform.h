@@ -23,7 +23,7 @@ struct ViewportResponse;
 
 // Opens a session on the sketch's selection, replacing one already open; the status says why
 // when none opens ("Select sketch entities first", or the transform's refusal).
-void begin_transform_session(SketchContext state, const SketchId& sketch, const sketch::SketchTransform& parameters,
+void begin_transform_session(SketchContext context, const SketchId& sketch, const sketch::SketchTransform& parameters,
                              bool copy);
 
 // The instruction of the panel for the session's mode and step.
@@ -40,14 +40,14 @@ void transform_pointer_step(TransformSession& session, Vec2 at, bool click);
 std::vector<sketch::EntityGeo> transform_preview_geometry(const TransformSession& session);
 
 // Ends the session: "Transform canceled".
-void cancel_transform_session(SketchContext state);
+void cancel_transform_session(SketchContext context);
 // Ends the session and applies it to the document as "transform sketch entities"; a refusal or a
 // deleted sketch leaves the document alone and says why.
-void apply_transform_session(SketchContext state);
+void apply_transform_session(SketchContext context);
 
 // The frame's work while a session runs on this sketch: the pointer steps and the panel with
 // its Apply and Cancel.
-void transform_interaction_frame(UiContext& ctx, SketchContext state, const Rect& view,
+void transform_interaction_frame(UiContext& ctx, SketchContext context, const Rect& view,
                                  const ViewportResponse& response, const SketchId& sketch);
 
 }  // namespace cad::ui

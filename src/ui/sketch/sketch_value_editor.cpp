@@ -65,8 +65,8 @@ Pos2 editor_window_position(const Rect& view, const std::optional<Rect>& label, 
     return clamp_editor_position(view, wanted, size);
 }
 
-void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch) {
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
+void dimension_editor_window(UiContext& ctx, SketchContext context, const Rect& view, const SketchId& sketch) {
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
     std::optional<DimensionEditor> editor = std::exchange(d.editor, std::nullopt);
     if (!editor) {
         d.seed.reset();
@@ -94,7 +94,7 @@ void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& vi
         sketch_value_box(request, ctx);
         // A sketch keeps one value for every configuration; the one way to vary it is a global
         // the design table replaces.
-        if (!state.session.part.configurations.empty())
+        if (!context.session.part.configurations.empty())
             weak_label(ctx, "Applies to all configurations: drive it by a global in the Design Table to vary it");
         // A field focused from code selects its text, but an editor opened by typing on a selected
         // label already holds what was typed: the next key goes after it, not over it.
@@ -120,23 +120,23 @@ void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& vi
         d.seed->replace = false;
     }
     if (request.cancel || (ctx.input().key_pressed(Key::Escape) && !request.apply)) {
-        cancel_dimension_editor(state);
+        cancel_dimension_editor(context);
         return;
     }
     if (request.apply) {
         // A rejected value keeps the editor and what was typed, with the reason beside it.
-        if (!commit_dimension_edit(state, sketch, editor->dimension, request.value_text))
+        if (!commit_dimension_edit(context, sketch, editor->dimension, request.value_text))
             d.editor = DimensionEditor{editor->dimension, request.value_text};
         return;
     }
     d.editor = DimensionEditor{editor->dimension, std::move(request.value_text)};
 }
 
-bool dimension_editor_type(SketchContext state, const SketchId& sketch, const EditorKeys& keys) {
-    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
-    SketchModeState& m = sketch_mode(state);
+bool dimension_editor_type(SketchContext context, const SketchId& sketch, const EditorKeys& keys) {
+    DimensionUiState& d = sketch_tab_state(context.session).dimensions;
+    SketchModeState& m = sketch_mode(context);
     if (keys.escape && d.editor) {
-        cancel_dimension_editor(state);
+        cancel_dimension_editor(context);
         return true;
     }
     const auto replacing = [&] {
@@ -144,8 +144,8 @@ bool dimension_editor_type(SketchContext state, const SketchId& sketch, const Ed
     };
     if (!keys.text.empty()) {
         if (!d.editor && m.selected_dimension &&
-            (sketch_mode(state.session).active_tool == SketchTool::Select ||
-             sketch_mode(state.session).active_tool == SketchTool::Dimension)) {
+            (sketch_mode(context.session).active_tool == SketchTool::Select ||
+             sketch_mode(context.session).active_tool == SketchTool::Dimension)) {
             d.editor = DimensionEditor{*m.selected_dimension, {}};
             d.seed.reset();
         }
@@ -169,7 +169,7 @@ bool dimension_editor_type(SketchContext state, const SketchId& sketch, const Ed
     }
     if (keys.enter && d.editor) {
         const DimensionEditor editor = *std::exchange(d.editor, std::nullopt);
-        if (!commit_dimension_edit(state, sketch, editor.dimension, editor.text)) d.editor = editor;
+        if (!commit_dimension_edit(context, sketch, editor.dimension, editor.text)) d.editor = editor;
     }
     return false;
 }

@@ -33,7 +33,7 @@ void sketch_value_box(SketchValueBoxRequest& request, UiContext& ctx);
 Pos2 editor_window_position(const Rect& view, const std::optional<Rect>& label, Pos2 size);
 
 // The editor window of one frame.
-void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch);
+void dimension_editor_window(UiContext& ctx, SketchContext context, const Rect& view, const SketchId& sketch);
 
 // Typed text, Enter, Backspace and Escape with no field focused; true when Escape closed the
 // editor.
@@ -43,6 +43,6 @@ struct EditorKeys {
     bool backspace = false;
     bool escape = false;
 };
-bool dimension_editor_type(SketchContext state, const SketchId& sketch, const EditorKeys& keys);
+bool dimension_editor_type(SketchContext context, const SketchId& sketch, const EditorKeys& keys);
 
 }  // namespace cad::ui

@@ -23,15 +23,15 @@ public:
             sketch_input(frame.ctx, painter, frame.rect, sketch_input_response(frame.response, frame.opened_sketch),
                          frame.state, *frame.state.active_session().active_sketch);
     }
-    void paint_overlays(Painter& painter, const Rect& view, const AppState& state) override {
-        draw_sketch_overlays(painter, view, ConstSketchContext{state});
+    void paint_overlays(Painter& painter, const Rect& view, const AppState& app) override {
+        draw_sketch_overlays(painter, view, ConstSketchContext{app});
     }
-    void cancel_drags(AppState& state) override {
+    void cancel_drags(AppState& app) override {
         // A drag still open here (Escape, focus lost) puts the sketch back and says so.
-        if (cancel_drag_edits(SketchContext{state})) state.status_text = "Sketch drag cancelled";
+        if (cancel_drag_edits(SketchContext{app})) app.status_text = "Sketch drag cancelled";
     }
-    [[nodiscard]] std::vector<Vec2> fit_points(const AppState& state) const override {
-        return sketch_fit_points(ConstSketchContext{state});
+    [[nodiscard]] std::vector<Vec2> fit_points(const AppState& app) const override {
+        return sketch_fit_points(ConstSketchContext{app});
     }
     [[nodiscard]] bool drag_under_way(const DocumentSession& session) const override {
         const SketchModeState& m = sketch_mode(session);
@@ -47,9 +47,9 @@ public:
     [[nodiscard]] bool picks_part_model(const DocumentSession& session) const override {
         return sketch_mode(session).project_geometry.has_value();
     }
-    void part_model_clicked(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) override {
-        const bool repairing = sketch_mode(state.active_session()).project_geometry->mode == 1;
-        project_geometry_pick(SketchContext{state}, items, shift, ctrl, repairing);
+    void part_model_clicked(AppState& app, std::span<const SelectionItem> items, bool shift, bool ctrl) override {
+        const bool repairing = sketch_mode(app.active_session()).project_geometry->mode == 1;
+        project_geometry_pick(SketchContext{app}, items, shift, ctrl, repairing);
     }
 };
 

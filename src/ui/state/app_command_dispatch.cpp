@@ -15,9 +15,9 @@ AppCommandDispatch& installed() {
 
 void install_app_command_dispatch(AppCommandDispatch dispatch) { installed() = dispatch; }
 
-void dispatch_app_command(AppState& state, const AppCommand& command) {
+void dispatch_app_command(AppState& app, const AppCommand& command) {
     if (!installed()) fatal("a command was dispatched before the commands wing installed its dispatch");
-    installed()(state, command);
+    installed()(app, command);
 }
 
 }  // namespace cad::ui

@@ -13,10 +13,10 @@ struct AppState;
 // Runs one command from any source: dropped when it is not available now, parked behind the
 // unsaved-changes prompt when it would replace a document with unsaved changes. A program that
 // dispatches before a dispatch was installed stops (cad::fatal).
-void dispatch_app_command(AppState& state, const AppCommand& command);
+void dispatch_app_command(AppState& app, const AppCommand& command);
 
 // The body of dispatch_app_command; installed once, before the first frame.
-using AppCommandDispatch = void (*)(AppState& state, const AppCommand& command);
+using AppCommandDispatch = void (*)(AppState& app, const AppCommand& command);
 void install_app_command_dispatch(AppCommandDispatch dispatch);
 
 }  // namespace cad::ui

@@ -78,11 +78,11 @@ BasicSettingsContext<Const>::BasicSettingsContext(Ref<AppState> state)
 template struct BasicSettingsContext<false>;
 template struct BasicSettingsContext<true>;
 
-void save_ui_settings_or_report(SettingsContext state, std::optional<std::string> success_text) {
-    if (auto saved = save_ui_settings_now(state); !saved) {
-        state.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
+void save_ui_settings_or_report(SettingsContext context, std::optional<std::string> success_text) {
+    if (auto saved = save_ui_settings_now(context); !saved) {
+        context.status_text = fmt::format("Failed to save UI preferences: {}", saved.error().to_string());
     } else if (success_text) {
-        state.status_text = std::move(*success_text);
+        context.status_text = std::move(*success_text);
     }
 }
 
@@ -114,71 +114,73 @@ AppState new_app_state(WorkerServices services, const std::optional<std::string>
     return state;
 }
 
-UiSettings current_ui_settings(ConstSettingsContext state) {
+UiSettings current_ui_settings(ConstSettingsContext context) {
     UiSettings settings;
-    settings.theme = state.theme;
-    settings.display_mode = state.display_mode;
-    settings.autosave_enabled = state.autosave_enabled;
-    const auto seconds = state.autosave_interval.count();
+    settings.theme = context.theme;
+    settings.display_mode = context.display_mode;
+    settings.autosave_enabled = context.autosave_enabled;
+    const auto seconds = context.autosave_interval.count();
     settings.autosave_interval_minutes =
         autosave_interval_minutes(seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds));
-    settings.default_units = state.default_units;
-    settings.confirm_delete = state.confirm_delete;
-    settings.shortcut_bars = state.shortcut_bars;
+    settings.default_units = context.default_units;
+    settings.confirm_delete = context.confirm_delete;
+    settings.shortcut_bars = context.shortcut_bars;
     return settings;
 }
 
-void set_autosave_interval(SettingsContext state, std::uint32_t minutes) {
+void set_autosave_interval(SettingsContext context, std::uint32_t minutes) {
     const std::uint32_t m = minutes == 0 ? 1 : std::min<std::uint32_t>(minutes, 60);
-    state.autosave_interval = std::chrono::minutes(m);
-    state.last_autosave = std::chrono::steady_clock::now();
-    save_ui_settings_or_report(state, fmt::format("Autosave interval set to {} minutes", m));
+    context.autosave_interval = std::chrono::minutes(m);
+    context.last_autosave = std::chrono::steady_clock::now();
+    save_ui_settings_or_report(context, fmt::format("Autosave interval set to {} minutes", m));
 }
 
-void set_theme(SettingsContext state, ThemeMode theme) { store_and_save(state, state.theme, theme); }
+void set_theme(SettingsContext context, ThemeMode theme) { store_and_save(context, context.theme, theme); }
 
-void cmd_set_display_mode(SettingsContext state, DisplayMode mode) { store_and_save(state, state.display_mode, mode); }
-
-void set_confirm_delete_setting(SettingsContext state, bool confirm) {
-    store_and_save(state, state.confirm_delete, confirm);
+void cmd_set_display_mode(SettingsContext context, DisplayMode mode) {
+    store_and_save(context, context.display_mode, mode);
 }
 
-void set_default_units_setting(SettingsContext state, UnitSystem units) {
-    store_and_save(state, state.default_units, units);
+void set_confirm_delete_setting(SettingsContext context, bool confirm) {
+    store_and_save(context, context.confirm_delete, confirm);
 }
 
-void set_autosave_setting(SettingsContext state, bool enabled) {
-    state.autosave_enabled = enabled;
-    state.last_autosave = std::chrono::steady_clock::now();
-    const UiSettings saved = current_ui_settings(state);
+void set_default_units_setting(SettingsContext context, UnitSystem units) {
+    store_and_save(context, context.default_units, units);
+}
+
+void set_autosave_setting(SettingsContext context, bool enabled) {
+    context.autosave_enabled = enabled;
+    context.last_autosave = std::chrono::steady_clock::now();
+    const UiSettings saved = current_ui_settings(context);
     save_ui_settings_or_report(
-        state, enabled ? fmt::format("Autosave enabled every {} minutes", saved.autosave_interval_minutes)
-                       : std::string("Autosave disabled"));
+        context, enabled ? fmt::format("Autosave enabled every {} minutes", saved.autosave_interval_minutes)
+                         : std::string("Autosave disabled"));
 }
 
-std::expected<void, CadError> save_ui_settings_now(ConstSettingsContext state) {
-    return save_ui_settings(state.settings_path, current_ui_settings(state));
+std::expected<void, CadError> save_ui_settings_now(ConstSettingsContext context) {
+    return save_ui_settings(context.settings_path, current_ui_settings(context));
 }
 
-void set_section_offset(DocumentSession& state, double offset_mm) {
-    if (!std::isfinite(offset_mm) || std::abs(offset_mm - state.section_offset) <= 1e-12) return;
-    reset_section_clip_cache(state);
-    state.section_offset = offset_mm;
+void set_section_offset(DocumentSession& session, double offset_mm) {
+    if (!std::isfinite(offset_mm) || std::abs(offset_mm - session.section_offset) <= 1e-12) return;
+    reset_section_clip_cache(session);
+    session.section_offset = offset_mm;
 }
 
-void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm) {
-    reset_section_clip_cache(state);
-    state.section_plane = plane;
-    state.section_offset = offset_mm;
-    state.section_view_enabled = true;
-    state.section_status_text.reset();
-    state.section_drag_active = false;
+void set_section_plane(DocumentSession& session, RefPlane plane, double offset_mm) {
+    reset_section_clip_cache(session);
+    session.section_plane = plane;
+    session.section_offset = offset_mm;
+    session.section_view_enabled = true;
+    session.section_status_text.reset();
+    session.section_drag_active = false;
 }
 
-void toggle_section_option(DocumentSession& state) {
-    reset_section_clip_cache(state);
-    state.section_flip = !state.section_flip;
-    state.section_status_text.reset();
+void toggle_section_option(DocumentSession& session) {
+    reset_section_clip_cache(session);
+    session.section_flip = !session.section_flip;
+    session.section_status_text.reset();
 }
 
 bool sketch_shown(ConstViewContext view, const SketchId& sketch) {
@@ -193,28 +195,28 @@ bool sketch_shown(ConstViewContext view, const SketchId& sketch) {
     return false;
 }
 
-void change_document_units(DocumentSession& state, UnitSystem units) {
-    if (state.part.units == units) return;
-    undo_change_units(state.part_history(), state.part, units);
+void change_document_units(DocumentSession& session, UnitSystem units) {
+    if (session.part.units == units) return;
+    undo_change_units(session.part_history(), session.part, units);
 }
 
-void set_custom_material_command(DocumentSession& state, std::string_view name) {
-    const Document& part = state.part;
+void set_custom_material_command(DocumentSession& session, std::string_view name) {
+    const Document& part = session.part;
     if (part.assigned_custom_material == name) return;
     // An undo step that changes nothing would leave the user undoing nothing.
     if (!find_custom_material(part, name)) return;
-    undo_set_custom_material(state.part_history(), state.part, name);
+    undo_set_custom_material(session.part_history(), session.part, name);
 }
 
-void set_body_material_command(DocumentSession& state, const BodyId& body, const Material& material) {
-    if (body_material_index(state.part, body) == material) return;
-    undo_set_body_material(state.part_history(), state.part, body, material);
+void set_body_material_command(DocumentSession& session, const BodyId& body, const Material& material) {
+    if (body_material_index(session.part, body) == material) return;
+    undo_set_body_material(session.part_history(), session.part, body, material);
 }
 
-void edit_body_appearance_command(DocumentSession& state, const BodyId& body, const Appearance& appearance) {
+void edit_body_appearance_command(DocumentSession& session, const BodyId& body, const Appearance& appearance) {
     const Appearance valid = sanitize_appearance(appearance);
-    if (valid == body_display_color(state.part, body)) return;
-    undo_edit_body_appearance(state.part_history(), state.part, body, valid);
+    if (valid == body_display_color(session.part, body)) return;
+    undo_edit_body_appearance(session.part_history(), session.part, body, valid);
 }
 
 }  // namespace cad::ui

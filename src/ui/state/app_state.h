@@ -316,23 +316,23 @@ void save_ui_settings_or_report(SettingsContext settings, std::optional<std::str
 
 // The section view's settings. An offset that moved by more than 1e-12 mm (finite only) drops
 // the section clips and the section status text.
-void set_section_offset(DocumentSession& state, double offset_mm);
+void set_section_offset(DocumentSession& session, double offset_mm);
 // Turns the section view on at that plane and offset in millimetres, dropping the clipped results
 // of the previous one, its status text and any drag of its handle.
-void set_section_plane(DocumentSession& state, RefPlane plane, double offset_mm);
+void set_section_plane(DocumentSession& session, RefPlane plane, double offset_mm);
 // Flips the side the section view keeps, dropping the section clips and the section status text.
-void toggle_section_option(DocumentSession& state);
+void toggle_section_option(DocumentSession& session);
 // The sketch being edited is always drawn; otherwise a sketch is drawn by its own flag while
 // sketches are shown. False for a sketch the part does not have.
 bool sketch_shown(ConstViewContext view, const SketchId& sketch);
 // One undo step "change units" when the units differ from the part's; nothing otherwise.
-void change_document_units(DocumentSession& state, UnitSystem units);
+void change_document_units(DocumentSession& session, UnitSystem units);
 
 // The material edits, each one undo step of the Parts' label, and none when it would change
 // nothing: the custom material already assigned (or one the part does not have), the body's own
 // material again, an appearance equal to the body's look once made valid.
-void set_custom_material_command(DocumentSession& state, std::string_view name);
-void set_body_material_command(DocumentSession& state, const BodyId& body, const Material& material);
-void edit_body_appearance_command(DocumentSession& state, const BodyId& body, const Appearance& appearance);
+void set_custom_material_command(DocumentSession& session, std::string_view name);
+void set_body_material_command(DocumentSession& session, const BodyId& body, const Material& material);
+void edit_body_appearance_command(DocumentSession& session, const BodyId& body, const Appearance& appearance);
 
 }  // namespace cad::ui

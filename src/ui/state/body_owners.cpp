@@ -8,10 +8,10 @@
 
 namespace cad::ui {
 
-bool body_built_by_sweep(const DocumentSession& state, const BodyEntry& body) {
-    auto owner = state.rebuild_result().body_owners.find(body.key);
-    if (owner == state.rebuild_result().body_owners.end()) return false;
-    const FeatureNode* node = find_feature(state.part, owner->second);
+bool body_built_by_sweep(const DocumentSession& session, const BodyEntry& body) {
+    auto owner = session.rebuild_result().body_owners.find(body.key);
+    if (owner == session.rebuild_result().body_owners.end()) return false;
+    const FeatureNode* node = find_feature(session.part, owner->second);
     return node && std::holds_alternative<Sweep>(node->def);
 }
 

@@ -9,6 +9,6 @@ namespace cad::ui {
 struct AppState;
 
 // Whether the feature whose result holds `body` is a Sweep; false when no feature is known for it.
-bool body_built_by_sweep(const DocumentSession& state, const BodyEntry& body);
+bool body_built_by_sweep(const DocumentSession& session, const BodyEntry& body);
 
 }  // namespace cad::ui

@@ -37,13 +37,13 @@ struct RuleSignature<Result (*)(Input, const AppCommand&)> {
 
 // The state itself, the active tab, or a wing's context made from the state.
 template <class Input>
-decltype(auto) rule_input(const AppState& state) {
+decltype(auto) rule_input(const AppState& app) {
     if constexpr (std::is_same_v<Input, AppState>) {
-        return (state);
+        return (app);
     } else if constexpr (std::is_same_v<Input, DocumentSession>) {
-        return (state.active_session());
+        return (app.active_session());
     } else {
-        return Input{state};
+        return Input{app};
     }
 }
 
@@ -56,13 +56,13 @@ inline std::optional<CommandUnavailable> answer(std::optional<CommandUnavailable
 }  // namespace poll_detail
 
 template <auto rule>
-std::optional<CommandUnavailable> poll_from(const AppState& state, [[maybe_unused]] const AppCommand& command) {
+std::optional<CommandUnavailable> poll_from(const AppState& app, [[maybe_unused]] const AppCommand& command) {
     using Signature = poll_detail::RuleSignature<decltype(rule)>;
     using Input = typename Signature::input;
     if constexpr (Signature::takes_command) {
-        return poll_detail::answer(rule(poll_detail::rule_input<Input>(state), command));
+        return poll_detail::answer(rule(poll_detail::rule_input<Input>(app), command));
     } else {
-        return poll_detail::answer(rule(poll_detail::rule_input<Input>(state)));
+        return poll_detail::answer(rule(poll_detail::rule_input<Input>(app)));
     }
 }
 

@@ -21,7 +21,7 @@ namespace cad::ui {
 
 struct AppState;
 
-using CommandHandler = void (*)(AppState& state, const AppCommand& command);
+using CommandHandler = void (*)(AppState& app, const AppCommand& command);
 
 // Why a command cannot run now: the short sentence (the palette, the buttons' accessible
 // description, the test mode) and, where the command bar and the menus say more, the longer hover
@@ -35,7 +35,7 @@ struct CommandUnavailable {
 
 // The availability rule: none when the command can run now. Pure reads of the state, asked many
 // times a frame, so only fields and small lists.
-using CommandPoll = std::optional<CommandUnavailable> (*)(const AppState& state, const AppCommand& command);
+using CommandPoll = std::optional<CommandUnavailable> (*)(const AppState& app, const AppCommand& command);
 
 // The sentence of a command that is not offered where it was asked for.
 inline constexpr std::string_view kNotAvailableHere = "Not available in the current context";
@@ -87,7 +87,7 @@ constexpr std::span<const CommandSpec> offers_of(std::span<const CommandSpec> ro
 
 // Whether a command shows as on (a pressed button, a ticked menu box): the tool in use, a panel
 // shown, a view flag set. Pure reads of the state.
-using CommandOnOff = bool (*)(const AppState& state, const AppCommand& command);
+using CommandOnOff = bool (*)(const AppState& app, const AppCommand& command);
 
 // What the executor does around a command besides asking its rule and running its handler.
 struct CommandFlags {

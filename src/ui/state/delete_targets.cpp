@@ -15,13 +15,13 @@ bool contains_target(std::span<const DeleteTarget> list, const DeleteTarget& t) 
 
 }  // namespace
 
-std::vector<DeleteTarget> part_delete_targets(const DocumentSession& state) {
-    const Document& part = state.part;
+std::vector<DeleteTarget> part_delete_targets(const DocumentSession& session) {
+    const Document& part = session.part;
     std::vector<DeleteTarget> targets;
     const auto add = [&](const DeleteTarget& t) {
         if (!contains_target(targets, t)) targets.push_back(t);
     };
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : session.selection) {
         if (item.kind == SelectionKind::Sketch) {
             const SketchId id(item.id);
             if (part.sketches.contains(id)) add(DeleteTarget::sketch(id));
@@ -33,8 +33,8 @@ std::vector<DeleteTarget> part_delete_targets(const DocumentSession& state) {
     return targets;
 }
 
-std::vector<DeleteTarget> tree_item_delete_targets(const DocumentSession& state, const DeleteTarget& clicked) {
-    std::vector<DeleteTarget> selected = part_delete_targets(state);
+std::vector<DeleteTarget> tree_item_delete_targets(const DocumentSession& session, const DeleteTarget& clicked) {
+    std::vector<DeleteTarget> selected = part_delete_targets(session);
     if (selected.size() > 1 && contains_target(selected, clicked)) return selected;
     return {clicked};
 }

@@ -35,18 +35,18 @@ struct PendingDelete {
 };
 
 // The part targets of the selection, in selection order, each once.
-std::vector<DeleteTarget> part_delete_targets(const DocumentSession& state);
+std::vector<DeleteTarget> part_delete_targets(const DocumentSession& session);
 
 // A tree row's Delete: the whole part selection when it holds several targets including the
 // clicked one, else the clicked one alone.
-std::vector<DeleteTarget> tree_item_delete_targets(const DocumentSession& state, const DeleteTarget& clicked);
+std::vector<DeleteTarget> tree_item_delete_targets(const DocumentSession& session, const DeleteTarget& clicked);
 
 // How a wing's context asks for a delete without reaching the rest of the application: made from
 // the application state with the context, it hands the targets to the commands wing's proposal
 // (CommandServices::propose_delete), which names them and opens the confirmation or deletes.
 class DeleteProposal {
 public:
-    explicit DeleteProposal(AppState& state) : state_(&state) {}
+    explicit DeleteProposal(AppState& app) : state_(&app) {}
     // False when nothing was left to ask about, or a confirmation is already open.
     bool operator()(std::span<const DeleteTarget> targets) const;
 
@@ -55,7 +55,7 @@ private:
 };
 
 // What a context holds for it: the proposal in a writer, none in a reader (context_refs.h).
-inline DeleteProposal delete_proposal(AppState& state) { return DeleteProposal(state); }
+inline DeleteProposal delete_proposal(AppState& app) { return DeleteProposal(app); }
 inline ReaderHasNone delete_proposal(const AppState&) { return {}; }
 
 }  // namespace cad::ui

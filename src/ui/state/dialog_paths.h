@@ -21,7 +21,7 @@ struct FileDialogContext {
     const std::shared_ptr<platform::FileDialogs>& dialogs;  // null: the native chooser
     std::string& status_text;
 
-    explicit FileDialogContext(AppState& state);
+    explicit FileDialogContext(AppState& app);
 };
 
 // The chosen path. None when the user cancelled (nothing else changes), or when no dialog could

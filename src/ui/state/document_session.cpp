@@ -240,6 +240,6 @@ bool session_is_blank(const DocumentSession& session) {
            session.part.sketches_3d.empty() && session.assembly().components.empty();
 }
 
-bool active_document_is_dirty(const DocumentSession& state) { return session_has_unsaved_changes(state); }
+bool active_document_is_dirty(const DocumentSession& session) { return session_has_unsaved_changes(session); }
 
 }  // namespace cad::ui

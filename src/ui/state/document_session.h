@@ -387,7 +387,7 @@ std::string session_tab_title(const DocumentSession& session);
 // Closing the tab would lose work.
 bool session_has_unsaved_changes(const DocumentSession& session);
 // The active tab's document has unsaved changes (a restored document counts until it is saved).
-bool active_document_is_dirty(const DocumentSession& state);
+bool active_document_is_dirty(const DocumentSession& session);
 // The labels of the tab's documents with unsaved changes; empty: the tab closes at once.
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session);
 // An untouched new tab: opening a file reuses it instead of opening another tab.

@@ -6,10 +6,10 @@
 
 namespace cad::ui {
 
-void set_part_material(DocumentSession& state, const Material& material) {
+void set_part_material(DocumentSession& session, const Material& material) {
     // Variant equality compares a custom density as a double, so NaN differs from itself.
-    if (material == state.part.material) return;
-    undo_set_material(state.part_history(), state.part, material);
+    if (material == session.part.material) return;
+    undo_set_material(session.part_history(), session.part, material);
 }
 
 }  // namespace cad::ui

@@ -11,6 +11,6 @@ struct AppState;
 
 // "set material": one part step, unless the part already has that material (a custom material
 // with the same density; a density that is not a number never matches).
-void set_part_material(DocumentSession& state, const Material& material);
+void set_part_material(DocumentSession& session, const Material& material);
 
 }  // namespace cad::ui

@@ -22,25 +22,25 @@
 
 namespace cad::ui {
 
-std::size_t tab_count(const AppState& state);
+std::size_t tab_count(const AppState& app);
 
 // The session of a tab; null for an index out of range.
-const DocumentSession* session_of_tab(const AppState& state, std::size_t index);
+const DocumentSession* session_of_tab(const AppState& app, std::size_t index);
 
 // Puts `incoming` in the live tab's place (with what was open over it) and returns the record
 // that held what was live.
-DocumentSession capture_active_session(AppState& state, DocumentSession incoming);
+DocumentSession capture_active_session(AppState& app, DocumentSession incoming);
 // The live tab takes in another document: what was open over the old one goes (the page, picks
 // and windows, and what the part wing keeps of the tab), and a picking command's filter gives
 // the view back the user's own.
-void drop_tab_commands(AppState& state);
+void drop_tab_commands(AppState& app);
 
 // False when the index is the active one or not below the tab count.
-bool switch_to_tab(AppState& state, std::size_t index);
+bool switch_to_tab(AppState& app, std::size_t index);
 
 // Opens a tab after the last one and makes it live, with the display mode of the tab it was
 // opened from; the new part is rebuilt on the next frame. Returns the new active index.
-std::size_t push_session_tab(AppState& state, Document part, EditorMode mode, std::optional<SketchId> active_sketch,
+std::size_t push_session_tab(AppState& app, Document part, EditorMode mode, std::optional<SketchId> active_sketch,
                              std::optional<std::filesystem::path> path);
 
 struct PreparedTab {
@@ -50,35 +50,35 @@ struct PreparedTab {
 
 // Chooses the tab a file is opened into: the live one when it already shows that path or is
 // blank, else a new "Part1" tab (made live, without a pending rebuild).
-PreparedTab prepare_tab_for_open(AppState& state, const std::optional<std::filesystem::path>& path);
+PreparedTab prepare_tab_for_open(AppState& app, const std::optional<std::filesystem::path>& path);
 // Undoes prepare_tab_for_open after a failed open: back to the previous tab, the prepared one gone.
-void abandon_prepared_tab(AppState& state, PreparedTab prepared);
+void abandon_prepared_tab(AppState& app, PreparedTab prepared);
 
 // Closes the live tab without asking; its right neighbour (else the left one) becomes live.
 // The only tab is replaced by a fresh untitled part ("New part" in the status line).
-void close_active_session(AppState& state);
+void close_active_session(AppState& app);
 // The same for any tab; false when out of range or the only tab.
-bool close_tab_at(AppState& state, std::size_t index);
+bool close_tab_at(AppState& app, std::size_t index);
 // Close Document: shows that tab, then closes it at once when nothing is unsaved, else opens
 // the "Save Changes Before Closing" prompt for it.
-void request_close_tab(AppState& state, std::size_t index);
+void request_close_tab(AppState& app, std::size_t index);
 
 // The tab's primary path (the file of its main document): the drawing's file in drawing mode.
 std::optional<std::filesystem::path> tab_primary_path(const DocumentSession& session);
 // Makes the tab showing this path live; false when none does or it is live already.
-bool find_tab_by_path(AppState& state, const std::filesystem::path& path);
-std::optional<std::size_t> tab_index_for_path(const AppState& state, const std::filesystem::path& path);
+bool find_tab_by_path(AppState& app, const std::filesystem::path& path);
+std::optional<std::size_t> tab_index_for_path(const AppState& app, const std::filesystem::path& path);
 
 // The live tab is blank (opening a file reuses it).
-bool active_session_is_pristine(const DocumentSession& state);
+bool active_session_is_pristine(const DocumentSession& session);
 
 // `base` followed by one more than the largest number that a tab title made of `base` and a
 // number uses (1 when none does): Part2, Assembly8. The names of the tabs' untitled drawings
 // count as titles.
-std::string next_document_name(const AppState& state, std::string_view base);
+std::string next_document_name(const AppState& app, std::string_view base);
 
 // NextDocument (+1) and PreviousDocument (-1), wrapping; false with fewer than two tabs.
-bool cmd_cycle_document_tab(AppState& state, int step);
+bool cmd_cycle_document_tab(AppState& app, int step);
 
 // Start-up: the autosave backups in `autosave_dir` to offer for recovery, the first shown now and
 // the rest queued.

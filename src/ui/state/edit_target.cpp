@@ -27,17 +27,17 @@ std::optional<EditTarget> plane_pick_target(ProfileCommandKind kind) {
     return std::nullopt;
 }
 
-bool feature_exists(const DocumentSession& state, const UuidBytes& id) {
-    return find_feature(state.part, FeatureId(id)) != nullptr;
+bool feature_exists(const DocumentSession& session, const UuidBytes& id) {
+    return find_feature(session.part, FeatureId(id)) != nullptr;
 }
 
 }  // namespace
 
-std::optional<EditTarget> current_edit_target(ConstSketchContext state) {
+std::optional<EditTarget> current_edit_target(ConstSketchContext context) {
     using K = EditTargetKind;
-    const PanelEditState& e = state.part_mode.panel_edit;
+    const PanelEditState& e = context.part_mode.panel_edit;
     if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
-    const OpenPageFacts page = part_questions().open_page(state.session.wings);
+    const OpenPageFacts page = part_questions().open_page(context.session.wings);
     if (e.command_page_title || page.new_command()) return plain(K::CommandPage);
     if (page.draft()) return plain(K::FeaturePage);
     if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
@@ -49,30 +49,30 @@ std::optional<EditTarget> current_edit_target(ConstSketchContext state) {
             return EditTarget{K::HolePositionSketch, e.profile_step->sketch.bytes(), 0};
         }
     }
-    if (page.edited && feature_exists(state.session, page.edited->bytes()))
+    if (page.edited && feature_exists(context.session, page.edited->bytes()))
         return EditTarget{K::FeatureEdit, page.edited->bytes(), 0};
-    const bool page_requested = e.page_requested && state.session.selection.size() == 1 &&
-                                state.session.selection.front().kind == SelectionKind::Feature &&
-                                state.session.selection.front().id == e.page_requested->bytes();
-    if ((state.edit_hooks.feature_pages || page_requested) && !state.session.selection.empty()) {
-        const SelectionItem& first = state.session.selection.front();
+    const bool page_requested = e.page_requested && context.session.selection.size() == 1 &&
+                                context.session.selection.front().kind == SelectionKind::Feature &&
+                                context.session.selection.front().id == e.page_requested->bytes();
+    if ((context.edit_hooks.feature_pages || page_requested) && !context.session.selection.empty()) {
+        const SelectionItem& first = context.session.selection.front();
         const bool dismissed =
             e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
         const bool just_accepted = e.last_accepted && e.last_accepted->bytes() == first.id;
-        if (first.kind == SelectionKind::Feature && feature_exists(state.session, first.id) && !just_accepted &&
-            !dismissed && !part_questions().tree_holds_feature(state.session.wings, first.id))
+        if (first.kind == SelectionKind::Feature && feature_exists(context.session, first.id) && !just_accepted &&
+            !dismissed && !part_questions().tree_holds_feature(context.session.wings, first.id))
             return EditTarget{K::FeatureEdit, first.id, 0};
     }
     return std::nullopt;
 }
 
-bool edit_target_open(ConstSketchContext state) {
-    return state.session.editor_mode != EditorMode::Assembly && current_edit_target(state).has_value();
+bool edit_target_open(ConstSketchContext context) {
+    return context.session.editor_mode != EditorMode::Assembly && current_edit_target(context).has_value();
 }
 
-bool edit_target_is_active_edit(ConstPartContext state, const EditTarget& target) {
+bool edit_target_is_active_edit(ConstPartContext context, const EditTarget& target) {
     if (target.kind != EditTargetKind::FeatureEdit) return true;
-    const std::optional<FeatureId> edited = part_questions().open_page(state.session.wings).edited;
+    const std::optional<FeatureId> edited = part_questions().open_page(context.session.wings).edited;
     return edited && edited->bytes() == target.id;
 }
 

@@ -99,15 +99,15 @@ struct PanelEditState {
     std::optional<FieldRefusal> field_refusal;
 };
 
-std::optional<EditTarget> current_edit_target(ConstSketchContext state);
+std::optional<EditTarget> current_edit_target(ConstSketchContext context);
 // False in assembly mode, else whether a target exists.
-bool edit_target_open(ConstSketchContext state);
+bool edit_target_open(ConstSketchContext context);
 // The Hole Wizard's positions sketch is being drawn.
 bool hole_positions_mode(const PartModeState& part_mode);
 // A plain new sketch waits for its plane: the one wait that is no feature command.
 bool is_sketch_plane_pick(const PanelEditState& panel);
 // FeatureEdit only while its feature is the one being edited; every other target always.
-bool edit_target_is_active_edit(ConstPartContext state, const EditTarget& target);
+bool edit_target_is_active_edit(ConstPartContext context, const EditTarget& target);
 
 // What the Enter key met this frame, as the frame hands it to the left panel.
 struct EnterKeyGate {

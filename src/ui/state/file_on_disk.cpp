@@ -43,21 +43,21 @@ const Doc* known_document(const KnownFile& known) {
 
 // The file's document is neither the one the tab would write there nor the one it held when the
 // tab last read or wrote it.
-bool disk_document_differs(const DocumentSession& state, DocumentKind kind, const KnownFile& known) {
+bool disk_document_differs(const DocumentSession& session, DocumentKind kind, const KnownFile& known) {
     const std::filesystem::path& path = known.path;
     switch (kind) {
         case DocumentKind::Part:
             return documents_differ(
-                path, state.part, known_document<Document>(known),
+                path, session.part, known_document<Document>(known),
                 [](const std::filesystem::path& p) { return load_part_file(p); },
                 [](const Document& d) { return fingerprint_part(d); });
         case DocumentKind::Assembly:
             return documents_differ(
-                path, state.assembly(), known_document<AssemblyDoc>(known),
+                path, session.assembly(), known_document<AssemblyDoc>(known),
                 [](const std::filesystem::path& p) { return load_assembly_file(p); },
                 [](const AssemblyDoc& d) { return fingerprint_assembly(d); });
         case DocumentKind::Drawing: {
-            const std::optional<DrawingDocument> drawing = session_services().drawing_document(state);
+            const std::optional<DrawingDocument> drawing = session_services().drawing_document(session);
             if (!drawing) return true;
             auto bytes = read_file_bounded(path, kDocumentReadLimit);
             if (!bytes) return true;
@@ -84,9 +84,9 @@ void remember(DocumentSession& session, DocumentKind kind, const std::filesystem
 }
 
 // The tab's record of `path` as its file of `kind`; none when it knows another file or none.
-const KnownFile* known_file(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& path) {
-    const auto known = state.files_on_disk().find(kind);
-    if (known == state.files_on_disk().end() || !same_path_lexically(known->second.path, path)) return nullptr;
+const KnownFile* known_file(const DocumentSession& session, DocumentKind kind, const std::filesystem::path& path) {
+    const auto known = session.files_on_disk().find(kind);
+    if (known == session.files_on_disk().end() || !same_path_lexically(known->second.path, path)) return nullptr;
     return &known->second;
 }
 
@@ -122,9 +122,9 @@ void accept_file_on_disk(DocumentSession& session, DocumentKind kind, const std:
     }
 }
 
-bool file_changed_on_disk(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& path) {
-    const KnownFile* known = known_file(state, kind, path);
-    return known && stamp_moved(*known) && disk_document_differs(state, kind, *known);
+bool file_changed_on_disk(const DocumentSession& session, DocumentKind kind, const std::filesystem::path& path) {
+    const KnownFile* known = known_file(session, kind, path);
+    return known && stamp_moved(*known) && disk_document_differs(session, kind, *known);
 }
 
 namespace {
@@ -136,15 +136,15 @@ std::function<bool()> unchanged_since_now(const std::filesystem::path& target) {
 
 }  // namespace
 
-std::function<bool()> replace_check(const DocumentSession& state, DocumentKind kind,
+std::function<bool()> replace_check(const DocumentSession& session, DocumentKind kind,
                                     const std::filesystem::path& target) {
-    if (!known_file(state, kind, target)) return unchanged_since_now(target);
-    return [&state, kind, target] { return !file_changed_on_disk(state, kind, target); };
+    if (!known_file(session, kind, target)) return unchanged_since_now(target);
+    return [&session, kind, target] { return !file_changed_on_disk(session, kind, target); };
 }
 
-std::function<bool()> assembly_replace_check(const DocumentSession& state, const std::filesystem::path& target,
+std::function<bool()> assembly_replace_check(const DocumentSession& session, const std::filesystem::path& target,
                                              std::shared_ptr<const AssemblyDoc> writing) {
-    const KnownFile* found = known_file(state, DocumentKind::Assembly, target);
+    const KnownFile* found = known_file(session, DocumentKind::Assembly, target);
     if (!found) return unchanged_since_now(target);
     return [known = *found, writing = std::move(writing)] {
         if (!stamp_moved(known)) return true;
@@ -164,12 +164,12 @@ std::expected<CheckedSave, CadError> write_tab_file(AutosaveGuard& guard, std::s
     return saved;
 }
 
-std::optional<std::string> tab_that_wrote_file(const AppState& state, const DocumentSession& tab,
+std::optional<std::string> tab_that_wrote_file(const AppState& app, const DocumentSession& tab,
                                                const std::filesystem::path& path) {
     const std::optional<DiskStamp> now = disk_stamp(path);
     if (!now) return std::nullopt;
-    for (std::size_t i = 0; i < tab_count(state); ++i) {
-        const DocumentSession* other = session_of_tab(state, i);
+    for (std::size_t i = 0; i < tab_count(app); ++i) {
+        const DocumentSession* other = session_of_tab(app, i);
         if (!other || other->id == tab.id) continue;
         for (const auto& [kind, known] : other->files_on_disk())
             if (known.written && known.stamp == *now && same_path_lexically(known.path, path))
@@ -178,10 +178,10 @@ std::optional<std::string> tab_that_wrote_file(const AppState& state, const Docu
     return std::nullopt;
 }
 
-std::string hold_save_over_changed_file(AppState& state, const DocumentSession& tab, DocumentKind kind,
+std::string hold_save_over_changed_file(AppState& app, const DocumentSession& tab, DocumentKind kind,
                                         const std::filesystem::path& target) {
-    std::optional<std::string> writer = tab_that_wrote_file(state, tab, target);
-    state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Save, kind, target, tab.id, writer};
+    std::optional<std::string> writer = tab_that_wrote_file(app, tab, target);
+    app.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Save, kind, target, tab.id, writer};
     if (writer)
         return "Not saved: " + target.string() + " was saved from the " + *writer +
                " tab after this tab read or wrote it";

@@ -73,7 +73,7 @@ void accept_file_on_disk(DocumentSession& session, DocumentKind kind, const std:
 // Whether `path`, the tab's own file of `kind`, holds another document than the tab's since the
 // tab last read or wrote it. False for a file the tab never read or wrote, for one that is gone
 // (writing it loses nothing), and for one whose stamp is unchanged.
-bool file_changed_on_disk(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& path);
+bool file_changed_on_disk(const DocumentSession& session, DocumentKind kind, const std::filesystem::path& path);
 
 // What a save of the tab's document of `kind` over `target` asks just before it replaces the file,
 // under the save lock every instance of the program takes (write_file_atomically_checked), made
@@ -83,9 +83,9 @@ bool file_changed_on_disk(const DocumentSession& state, DocumentKind kind, const
 // onto one new name at once do not both take it. The first reads the tab (a save on the UI
 // thread, used at once); the second is for an assembly written off the frame and compares with
 // the copy being written, holding nothing of the tab.
-std::function<bool()> replace_check(const DocumentSession& state, DocumentKind kind,
+std::function<bool()> replace_check(const DocumentSession& session, DocumentKind kind,
                                     const std::filesystem::path& target);
-std::function<bool()> assembly_replace_check(const DocumentSession& state, const std::filesystem::path& target,
+std::function<bool()> assembly_replace_check(const DocumentSession& session, const std::filesystem::path& target,
                                              std::shared_ptr<const AssemblyDoc> writing);
 
 // `text` written over `target` while holding the tab's autosave guard, replacing the file only
@@ -100,11 +100,11 @@ std::expected<CheckedSave, CadError> write_tab_file(AutosaveGuard& guard, std::s
 // "Not saved: {path} was changed by another program", or, when another tab of this program wrote
 // the file as it is now, "Not saved: {path} was saved from the {tab} tab after this tab read or
 // wrote it".
-std::string hold_save_over_changed_file(AppState& state, const DocumentSession& tab, DocumentKind kind,
+std::string hold_save_over_changed_file(AppState& app, const DocumentSession& tab, DocumentKind kind,
                                         const std::filesystem::path& target);
 
 // The title of a tab other than `tab` that wrote `path` as it is on disk now; none when no tab did.
-std::optional<std::string> tab_that_wrote_file(const AppState& state, const DocumentSession& tab,
+std::optional<std::string> tab_that_wrote_file(const AppState& app, const DocumentSession& tab,
                                                const std::filesystem::path& path);
 
 }  // namespace cad::ui

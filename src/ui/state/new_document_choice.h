@@ -16,7 +16,7 @@ inline constexpr NewDocumentKind kAssemblyKind = NewDocumentKind::Assembly;
 inline constexpr NewDocumentKind kDrawingKind = NewDocumentKind::Drawing;
 
 // The command NewDocument: the window opens on Part with the templates collapsed.
-void open_new_document_window(AppState& state);
-bool new_document_window_open(const AppState& state);
+void open_new_document_window(AppState& app);
+bool new_document_window_open(const AppState& app);
 
 }  // namespace cad::ui

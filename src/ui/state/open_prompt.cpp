@@ -7,14 +7,13 @@
 
 namespace cad::ui {
 
-std::optional<std::string_view> open_prompt_title(const AppState& state) {
-    if (state.recovery_candidate()) return "Crash Recovery";
-    if (state.file_changed_prompt) return "File Changed on Disk";
-    if (state.close_prompt_open) return "Save Changes Before Closing";
-    if (state.parked_command) return "Unsaved Changes";
-    if (state.save_part_changes_prompt && !state.save_part_changes_prompt->answer) return "Save Part Changes";
-    if (state.active_session().editor_mode == EditorMode::Drawing &&
-        tab_drawing(state.active_session()).return_prompt_open)
+std::optional<std::string_view> open_prompt_title(const AppState& app) {
+    if (app.recovery_candidate()) return "Crash Recovery";
+    if (app.file_changed_prompt) return "File Changed on Disk";
+    if (app.close_prompt_open) return "Save Changes Before Closing";
+    if (app.parked_command) return "Unsaved Changes";
+    if (app.save_part_changes_prompt && !app.save_part_changes_prompt->answer) return "Save Part Changes";
+    if (app.active_session().editor_mode == EditorMode::Drawing && tab_drawing(app.active_session()).return_prompt_open)
         return "Save drawing changes?";
     return std::nullopt;
 }

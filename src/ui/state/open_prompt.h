@@ -14,7 +14,7 @@ struct AppState;
 // The title of the open prompt, by precedence: "Crash Recovery", "File Changed on Disk", "Save
 // Changes Before Closing", "Unsaved Changes", "Save Part Changes", "Save drawing changes?" (of
 // the active tab); none when nothing waits for an answer.
-std::optional<std::string_view> open_prompt_title(const AppState& state);
+std::optional<std::string_view> open_prompt_title(const AppState& app);
 
 // "'{title}' is open: answer it first".
 std::string prompt_refusal_text(std::string_view title);

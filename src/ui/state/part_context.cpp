@@ -6,7 +6,7 @@ namespace cad::ui {
 
 namespace {
 
-ProfileStepEnd profile_step_end(AppState& state) { return ProfileStepEnd(SketchContext{state}); }
+ProfileStepEnd profile_step_end(AppState& app) { return ProfileStepEnd(SketchContext{app}); }
 ReaderHasNone profile_step_end(const AppState&) { return {}; }
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace cad::ui {
 
 namespace {
 
-PastStatus where_now(const AppState& state, std::string text) {
-    const DocumentSession& session = state.active_session();
+PastStatus where_now(const AppState& app, std::string text) {
+    const DocumentSession& session = app.active_session();
     return PastStatus{.text = std::move(text),
                       .mode = static_cast<std::uint8_t>(session.editor_mode),
                       .sketch = session.active_sketch,
@@ -20,9 +20,9 @@ PastStatus where_now(const AppState& state, std::string text) {
 
 }  // namespace
 
-void say_past_action(AppState& state, std::string text) {
-    state.status_text = text;
-    state.past_status = where_now(state, std::move(text));
+void say_past_action(AppState& app, std::string text) {
+    app.status_text = text;
+    app.past_status = where_now(app, std::move(text));
 }
 
 void say_beside_past_action(std::string& status_text, std::optional<PastStatus>& past, std::string text) {
@@ -34,19 +34,19 @@ void say_beside_past_action(std::string& status_text, std::optional<PastStatus>&
     status_text = std::move(text);
 }
 
-void let_past_status_go(AppState& state) {
-    if (!state.past_status) return;
-    if (state.status_text != state.past_status->text) {
-        state.past_status.reset();  // something else was said since
+void let_past_status_go(AppState& app) {
+    if (!app.past_status) return;
+    if (app.status_text != app.past_status->text) {
+        app.past_status.reset();  // something else was said since
         return;
     }
-    const PastStatus now = where_now(state, state.status_text);
-    if (now.mode == state.past_status->mode && now.sketch == state.past_status->sketch &&
-        now.part_revision == state.past_status->part_revision &&
-        now.assembly_revision == state.past_status->assembly_revision)
+    const PastStatus now = where_now(app, app.status_text);
+    if (now.mode == app.past_status->mode && now.sketch == app.past_status->sketch &&
+        now.part_revision == app.past_status->part_revision &&
+        now.assembly_revision == app.past_status->assembly_revision)
         return;
-    state.status_text = "Ready";
-    state.past_status.reset();
+    app.status_text = "Ready";
+    app.past_status.reset();
 }
 
 }  // namespace cad::ui

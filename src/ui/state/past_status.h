@@ -24,7 +24,7 @@ struct PastStatus {
 };
 
 // Puts `text` on the status line as the report of what was just done.
-void say_past_action(AppState& state, std::string text);
+void say_past_action(AppState& app, std::string text);
 
 // A report of work done in the background (a reference mesh that could not be read), given the
 // status line and its record of the last action's report: beside that report while the line
@@ -32,6 +32,6 @@ void say_past_action(AppState& state, std::string text);
 void say_beside_past_action(std::string& status_text, std::optional<PastStatus>& past, std::string text);
 
 // Each frame: once the user has gone on and the line still shows the report, "Ready".
-void let_past_status_go(AppState& state);
+void let_past_status_go(AppState& app);
 
 }  // namespace cad::ui

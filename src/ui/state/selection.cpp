@@ -47,13 +47,13 @@ static_assert(static_cast<std::size_t>(SelectionKind::ReferencePlane) + 1 == kSe
 
 }  // namespace
 
-bool clear_selection(PartContext state) {
-    const bool had_something = !state.session.selection.empty() || state.session.hovered.has_value();
-    state.session.selection.clear();
-    state.session.hovered.reset();
-    state.session.last_face_pick.reset();
-    session_services().selection_cleared(state.session.wings);
-    if (had_something) state.status_text = "Selection cleared";
+bool clear_selection(PartContext context) {
+    const bool had_something = !context.session.selection.empty() || context.session.hovered.has_value();
+    context.session.selection.clear();
+    context.session.hovered.reset();
+    context.session.last_face_pick.reset();
+    session_services().selection_cleared(context.session.wings);
+    if (had_something) context.status_text = "Selection cleared";
     return had_something;
 }
 
@@ -62,16 +62,16 @@ std::string_view selection_status_text(SelectionKind kind) {
     return i < kSelectedTexts.size() ? kSelectedTexts[i] : std::string_view{};
 }
 
-std::optional<FeatureId> body_owner(const DocumentSession& state, const BodyEntry& body) {
-    auto it = state.rebuild_result().body_owners.find(body.key);
-    if (it == state.rebuild_result().body_owners.end()) return std::nullopt;
+std::optional<FeatureId> body_owner(const DocumentSession& session, const BodyEntry& body) {
+    auto it = session.rebuild_result().body_owners.find(body.key);
+    if (it == session.rebuild_result().body_owners.end()) return std::nullopt;
     return it->second;
 }
 
-std::vector<Vec3f> body_vertex_points(const DocumentSession& state, const FeatureId& owner) {
+std::vector<Vec3f> body_vertex_points(const DocumentSession& session, const FeatureId& owner) {
     std::vector<Vec3f> points;
-    auto it = state.rebuild_result().feature_results.find(owner);
-    if (it != state.rebuild_result().feature_results.end() && it->second.topology) {
+    auto it = session.rebuild_result().feature_results.find(owner);
+    if (it != session.rebuild_result().feature_results.end() && it->second.topology) {
         const auto& vertices = it->second.topology->vertices;
         points.reserve(vertices.size());
         for (const Vec3& v : vertices) {
@@ -81,10 +81,10 @@ std::vector<Vec3f> body_vertex_points(const DocumentSession& state, const Featur
     return points;
 }
 
-std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const DocumentSession& state, const FeatureId& owner,
+std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const DocumentSession& session, const FeatureId& owner,
                                                                 const SectionClipKey& key) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    std::vector<Vec3f> points = body_vertex_points(state, owner);
+    std::vector<Vec3f> points = body_vertex_points(session, owner);
     if (points.empty()) points.push_back({kNaN, kNaN, kNaN});
     const Plane plane = section_clip_plane(key.plane, key.offset);
     const Vec3 n = plane.normal();
@@ -105,28 +105,28 @@ bool same_face(const FaceInfo& a, const FaceInfo& b) {
            dot(a.normal, b.normal) >= kParallel;
 }
 
-BodyId body_of_instance(const DocumentSession& state, const InstanceKey& key) {
-    for (const BodyEntry& body : state.rebuild_result().bodies) {
-        if (auto owner = body_owner(state, body); owner && owner->bytes() == key) return body.body;
+BodyId body_of_instance(const DocumentSession& session, const InstanceKey& key) {
+    for (const BodyEntry& body : session.rebuild_result().bodies) {
+        if (auto owner = body_owner(session, body); owner && owner->bytes() == key) return body.body;
     }
     return BodyId(key);
 }
 
-SelectionItem pick_hit_to_selection_item(const DocumentSession& state, const PickHit& hit) {
+SelectionItem pick_hit_to_selection_item(const DocumentSession& session, const PickHit& hit) {
     switch (hit.element) {
         case PickElement::Face: return SelectionItem::face(hit.key, hit.index);
         case PickElement::Edge: return SelectionItem::edge(hit.key, hit.index);
         case PickElement::Vertex: return SelectionItem::vertex(hit.key, hit.index);
-        case PickElement::Body: return SelectionItem::body(body_of_instance(state, hit.key));
+        case PickElement::Body: return SelectionItem::body(body_of_instance(session, hit.key));
     }
     static_assert(static_cast<int>(PickElement::Body) == 3, "a new element kind needs its selection item");
     return {};
 }
 
-std::vector<SelectionItem> drag_selection_items(std::span<const PickHit> hits, const DocumentSession& state) {
+std::vector<SelectionItem> drag_selection_items(std::span<const PickHit> hits, const DocumentSession& session) {
     std::vector<SelectionItem> items;
     items.reserve(hits.size());
-    for (const PickHit& hit : hits) items.push_back(pick_hit_to_selection_item(state, hit));
+    for (const PickHit& hit : hits) items.push_back(pick_hit_to_selection_item(session, hit));
     return items;
 }
 
@@ -149,17 +149,17 @@ HighlightLists body_highlight_lists(std::span<const SelectionItem> selection,
 namespace {
 
 // The result of a feature when it holds a body with its topology described.
-const FeatureOutcome* described_result(const DocumentSession& state, const FeatureId& feature) {
-    const auto& results = state.rebuild_result().feature_results;
+const FeatureOutcome* described_result(const DocumentSession& session, const FeatureId& feature) {
+    const auto& results = session.rebuild_result().feature_results;
     auto it = results.find(feature);
     if (it == results.end() || !it->second.body || !it->second.body_id || !it->second.topology) return nullptr;
     return &it->second;
 }
 
 // The same, when the rebuild also tessellated that body: a body that is drawn.
-const FeatureOutcome* tessellated_result(const DocumentSession& state, const FeatureId& feature) {
-    if (!state.rebuild_result().meshes_by_feature.contains(feature)) return nullptr;
-    return described_result(state, feature);
+const FeatureOutcome* tessellated_result(const DocumentSession& session, const FeatureId& feature) {
+    if (!session.rebuild_result().meshes_by_feature.contains(feature)) return nullptr;
+    return described_result(session, feature);
 }
 
 }  // namespace
@@ -168,15 +168,15 @@ const FeatureOutcome* tessellated_result(const DocumentSession& state, const Fea
 // the face records of its own result and of the one before it, which every rebuilt feature keeps.
 // Asking for meshes of those results would find none but the last, so that selecting an earlier
 // feature lit nothing and selecting the last lit its whole body.
-std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const DocumentSession& state,
+std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const DocumentSession& session,
                                                                 const FeatureId& feature) {
-    const FeatureOutcome* result = described_result(state, feature);
+    const FeatureOutcome* result = described_result(session, feature);
     if (!result) return std::nullopt;
-    const auto& features = state.part.features;
+    const auto& features = session.part.features;
     auto at = std::find_if(features.begin(), features.end(), [&](const FeatureNode& n) { return n.id == feature; });
     const FeatureOutcome* before = nullptr;
     for (auto it = std::make_reverse_iterator(at); it != features.rend() && !before; ++it) {
-        const FeatureOutcome* earlier = described_result(state, it->id);
+        const FeatureOutcome* earlier = described_result(session, it->id);
         if (earlier && earlier->body_id == result->body_id) before = earlier;
     }
     std::vector<std::uint32_t> faces;
@@ -190,19 +190,19 @@ std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const DocumentSe
     return faces;
 }
 
-HighlightLists part_body_highlights(const DocumentSession& state, const FeatureId& owner) {
-    HighlightLists lists = body_highlight_lists(state.selection, state.hovered, owner.bytes());
-    const FeatureOutcome* shown = tessellated_result(state, owner);
+HighlightLists part_body_highlights(const DocumentSession& session, const FeatureId& owner) {
+    HighlightLists lists = body_highlight_lists(session.selection, session.hovered, owner.bytes());
+    const FeatureOutcome* shown = tessellated_result(session, owner);
     if (!shown) return lists;
     // The hovered id closes the list; the feature faces go before it.
     const std::uint32_t hovered = lists.faces.back();
     lists.faces.pop_back();
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : session.selection) {
         if (item.kind != SelectionKind::Feature) continue;
         const FeatureId feature(item.id);
-        const FeatureOutcome* result = described_result(state, feature);
+        const FeatureOutcome* result = described_result(session, feature);
         if (!result || result->body_id != shown->body_id) continue;
-        const std::optional<std::vector<std::uint32_t>> made = feature_faces_on_body(state, feature);
+        const std::optional<std::vector<std::uint32_t>> made = feature_faces_on_body(session, feature);
         if (!made) continue;
         for (std::uint32_t f : *made) {
             const FaceInfo& face = result->topology->faces[f];

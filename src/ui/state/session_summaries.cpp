@@ -32,52 +32,52 @@ platform::DialogResult run_dialog(FileDialogContext context, platform::DialogKin
 
 }  // namespace
 
-std::string active_document_title(const DocumentSession& state) {
-    if (state.editor_mode == EditorMode::Drawing) return tab_drawing(state).title;
-    return state.editor_mode == EditorMode::Assembly ? state.assembly().meta.name : state.part.meta.name;
+std::string active_document_title(const DocumentSession& session) {
+    if (session.editor_mode == EditorMode::Drawing) return tab_drawing(session).title;
+    return session.editor_mode == EditorMode::Assembly ? session.assembly().meta.name : session.part.meta.name;
 }
 
-SessionSummary summarize_live_session(const DocumentSession& state, std::size_t index, bool active) {
+SessionSummary summarize_live_session(const DocumentSession& session, std::size_t index, bool active) {
     SessionSummary s;
     // A drawing tab is named after its own file, not the model it draws.
-    std::optional<std::filesystem::path> path = state.file_path;
-    if (state.editor_mode == EditorMode::Drawing) {
+    std::optional<std::filesystem::path> path = session.file_path;
+    if (session.editor_mode == EditorMode::Drawing) {
         path.reset();
-        if (auto file = tab_drawing(state).file) path = std::filesystem::path(std::move(*file));
+        if (auto file = tab_drawing(session).file) path = std::filesystem::path(std::move(*file));
     }
     std::optional<std::string> stem;
     if (path) stem = usable_file_stem(*path);
-    s.document_name = stem ? *stem : active_document_title(state);
-    s.kind = std::string(kind_text(state.editor_mode));
+    s.document_name = stem ? *stem : active_document_title(session);
+    s.kind = std::string(kind_text(session.editor_mode));
     if (path) s.path = path->string();
     s.index = index;
-    s.edit_counter = state.editor_mode == EditorMode::Assembly ? state.assembly_history().change_counter
-                                                               : state.part_history().change_counter;
-    s.feature_count = state.part.features.size();
-    s.dirty = session_has_unsaved_changes(state);
+    s.edit_counter = session.editor_mode == EditorMode::Assembly ? session.assembly_history().change_counter
+                                                                 : session.part_history().change_counter;
+    s.feature_count = session.part.features.size();
+    s.dirty = session_has_unsaved_changes(session);
     s.active = active;
     return s;
 }
 
-std::vector<SessionSummary> collect_session_summaries(AppState& state) {
+std::vector<SessionSummary> collect_session_summaries(AppState& app) {
     std::vector<SessionSummary> out;
-    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
-        if (i == state.active_tab) {
-            out.push_back(summarize_live_session(state.active_session(), i, true));
+    for (std::size_t i = 0; i < app.tabs.size(); ++i) {
+        if (i == app.active_tab) {
+            out.push_back(summarize_live_session(app.active_session(), i, true));
             continue;
         }
-        std::unique_ptr<DocumentSession>& parked = state.tabs[i];
+        std::unique_ptr<DocumentSession>& parked = app.tabs[i];
         if (!parked) continue;
         // Live for the moment, so that the summary reads it exactly as it reads the active tab.
-        DocumentSession live = capture_active_session(state, std::move(*parked));
-        out.push_back(summarize_live_session(state.active_session(), i, false));
-        *parked = capture_active_session(state, std::move(live));
+        DocumentSession live = capture_active_session(app, std::move(*parked));
+        out.push_back(summarize_live_session(app.active_session(), i, false));
+        *parked = capture_active_session(app, std::move(live));
     }
     return out;
 }
 
-FileDialogContext::FileDialogContext(AppState& state)
-    : answers(*state.dialog_answers), dialogs(state.file_dialogs), status_text(state.status_text) {}
+FileDialogContext::FileDialogContext(AppState& app)
+    : answers(*app.dialog_answers), dialogs(app.file_dialogs), status_text(app.status_text) {}
 
 void arm_file_dialog(FileDialogContext dialogs, platform::DialogKind kind, std::filesystem::path path) {
     platform::arm_dialog_answer(dialogs.answers, kind, std::move(path));

@@ -33,12 +33,12 @@ struct SessionSummary {
 
 // The active document's title as the tab shows it for an untitled document: the assembly's name
 // in assembly mode, the drawing's title in drawing mode (drawing_title), else the part's name.
-std::string active_document_title(const DocumentSession& state);
+std::string active_document_title(const DocumentSession& session);
 
 // One per occupied tab, in tab order; every tab and the live one are as they were afterwards.
-std::vector<SessionSummary> collect_session_summaries(AppState& state);
+std::vector<SessionSummary> collect_session_summaries(AppState& app);
 // The live session at `index`.
-SessionSummary summarize_live_session(const DocumentSession& state, std::size_t index, bool active);
+SessionSummary summarize_live_session(const DocumentSession& session, std::size_t index, bool active);
 
 void arm_file_dialog(FileDialogContext dialogs, platform::DialogKind kind, std::filesystem::path path);
 bool file_dialog_armed(FileDialogContext dialogs, platform::DialogKind kind);

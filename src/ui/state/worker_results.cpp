@@ -23,68 +23,68 @@ namespace cad::ui {
 
 namespace {
 
-std::string summarised(const AppState& state, std::string_view text) {
-    return state.hooks.selection_summary ? state.hooks.selection_summary(state.active_session().part, text)
-                                         : std::string(text);
+std::string summarised(const AppState& app, std::string_view text) {
+    return app.hooks.selection_summary ? app.hooks.selection_summary(app.active_session().part, text)
+                                       : std::string(text);
 }
 
-bool quiet_now(const AppState& state) { return status_line_held(state); }
+bool quiet_now(const AppState& app) { return status_line_held(app); }
 
 // A feature's failure as the user reads it: names made readable, and the field to change where the
 // kernel only says a size is infeasible.
-std::string feature_failure_text(const AppState& state, const FeatureId& feature, std::string_view text) {
-    std::string message = summarised(state, text);
-    const FeatureNode* node = find_feature(state.active_session().part, feature);
+std::string feature_failure_text(const AppState& app, const FeatureId& feature, std::string_view text) {
+    std::string message = summarised(app, text);
+    const FeatureNode* node = find_feature(app.active_session().part, feature);
     if (!node) return message;
-    return with_failure_advice(std::move(message), node->name, node->def, state.active_session().part.units);
+    return with_failure_advice(std::move(message), node->name, node->def, app.active_session().part.units);
 }
 
 // The line a rebuild leaves. While a sketch is edited its errors name what the sketch feeds and
 // count the rest: one line taken from the sketch leaves most of the part failing for a moment.
-std::optional<std::string> rebuild_report_text(const AppState& state, const RebuildReport& report, bool quiet) {
-    const bool sketching = state.active_session().editor_mode == EditorMode::Sketch ||
-                           state.active_session().editor_mode == EditorMode::Sketch3d;
-    if (sketching && state.active_session().active_sketch) {
+std::optional<std::string> rebuild_report_text(const AppState& app, const RebuildReport& report, bool quiet) {
+    const bool sketching = app.active_session().editor_mode == EditorMode::Sketch ||
+                           app.active_session().editor_mode == EditorMode::Sketch3d;
+    if (sketching && app.active_session().active_sketch) {
         if (auto line =
-                sketch_edit_rebuild_errors(state.active_session().part, report, *state.active_session().active_sketch))
+                sketch_edit_rebuild_errors(app.active_session().part, report, *app.active_session().active_sketch))
             return line;
     }
-    return worker_result_messages(state.active_session().part, report, quiet);
+    return worker_result_messages(app.active_session().part, report, quiet);
 }
 
-void apply_rebuild(AppState& state, RebuildResult result) {
+void apply_rebuild(AppState& app, RebuildResult result) {
     // The worker keeps the results these hints were rewritten for, whatever becomes of this
     // answer: the part takes them wherever it still holds the references as they were sent.
-    apply_followed_references(state.active_session().part, result.report.followed_references);
-    if (!state.active_session().rebuild_generations.is_current(result.generation)) return;
+    apply_followed_references(app.active_session().part, result.report.followed_references);
+    if (!app.active_session().rebuild_generations.is_current(result.generation)) return;
 
     // The document may have moved on while the rebuild ran: a sketch it rewrote was edited since.
     // A NaN in the sketch matches itself here: under the sketch's own ==, which follows IEEE-754,
     // every result would be stale and each would ask for the next rebuild, forever.
     for (const SketchUpdate& update : result.sketch_updates) {
-        auto it = state.active_session().part.sketches.find(update.sketch);
-        if (it == state.active_session().part.sketches.end() || !json::same_value(it->second.sketch, update.before)) {
-            request_rebuild(state.active_session());
+        auto it = app.active_session().part.sketches.find(update.sketch);
+        if (it == app.active_session().part.sketches.end() || !json::same_value(it->second.sketch, update.before)) {
+            request_rebuild(app.active_session());
             return;
         }
     }
-    state.active_session().rebuild_generations.settle(result.generation);
+    app.active_session().rebuild_generations.settle(result.generation);
 
     for (SketchUpdate& update : result.sketch_updates) {
-        state.active_session().part.sketches.at(update.sketch).sketch = std::move(update.after);
+        app.active_session().part.sketches.at(update.sketch).sketch = std::move(update.after);
     }
     for (FeatureStateItem& item : result.feature_states) {
         if (auto* failed = std::get_if<feature_status::Error>(&item.status)) {
-            failed->message = feature_failure_text(state, item.feature, failed->message);
+            failed->message = feature_failure_text(app, item.feature, failed->message);
         }
-        if (FeatureNode* node = find_feature(state.active_session().part, item.feature))
+        if (FeatureNode* node = find_feature(app.active_session().part, item.feature))
             node->status = std::move(item.status);
     }
-    state.active_session().part.features_to_rebuild = std::move(result.stale_features);
-    state.active_session().part.sheet_bodies = std::move(result.sheet_bodies);
-    state.active_session().part.surface_bodies = std::move(result.surface_bodies);
-    state.active_session().part.curve_bodies = std::move(result.curve_bodies);
-    state.active_session().part.bends = std::move(result.bends);
+    app.active_session().part.features_to_rebuild = std::move(result.stale_features);
+    app.active_session().part.sheet_bodies = std::move(result.sheet_bodies);
+    app.active_session().part.surface_bodies = std::move(result.surface_bodies);
+    app.active_session().part.curve_bodies = std::move(result.curve_bodies);
+    app.active_session().part.bends = std::move(result.bends);
 
     PartRebuildResult kept;
     kept.bodies = std::move(result.bodies);
@@ -95,43 +95,42 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     kept.meshes_by_body = std::move(result.meshes_by_body);
     // Both caches hold this rebuild's meshes only: a body whose tessellation failed now must stay
     // undrawn (and unpicked), not show the mesh an earlier rebuild made for its feature.
-    state.active_session().body_mesh_cache().clear();
-    state.active_session().feature_mesh_cache().clear();
+    app.active_session().body_mesh_cache().clear();
+    app.active_session().feature_mesh_cache().clear();
     for (BodyMeshItem& item : result.meshes) {
         kept.body_owners.insert_or_assign(item.key, item.owner);
-        state.active_session().feature_mesh_cache().insert_or_assign(item.owner, item.mesh);
-        state.active_session().body_mesh_cache().insert_or_assign(item.key, std::move(item.mesh));
+        app.active_session().feature_mesh_cache().insert_or_assign(item.owner, item.mesh);
+        app.active_session().body_mesh_cache().insert_or_assign(item.key, std::move(item.mesh));
     }
-    state.active_session().rebuild_result() = std::move(kept);
+    app.active_session().rebuild_result() = std::move(kept);
 
-    for (FeatureError& e : result.report.errors) e.message = feature_failure_text(state, e.feature, e.message);
+    for (FeatureError& e : result.report.errors) e.message = feature_failure_text(app, e.feature, e.message);
     const RebuildReport& report = result.report;
     std::optional<Camera> fitted;
-    if (state.active_session().fit_view_after_rebuild) {
-        state.active_session().fit_view_after_rebuild = false;
-        if (report.errors.empty() && report.equation_errors.empty() && state.hooks.fit_view_to_model) {
-            state.hooks.fit_view_to_model(state);
-            fitted = state.active_session().camera;
+    if (app.active_session().fit_view_after_rebuild) {
+        app.active_session().fit_view_after_rebuild = false;
+        if (report.errors.empty() && report.equation_errors.empty() && app.hooks.fit_view_to_model) {
+            app.hooks.fit_view_to_model(app);
+            fitted = app.active_session().camera;
         }
     }
     if (result.refine_follows)
-        state.active_session().mesh_refine = DocumentSession::PendingMeshRefine{result.generation, fitted};
-    state.active_session().rebuild_errors.clear();
+        app.active_session().mesh_refine = DocumentSession::PendingMeshRefine{result.generation, fitted};
+    app.active_session().rebuild_errors.clear();
     for (const FeatureError& e : report.errors)
-        state.active_session().rebuild_errors.push_back({e.feature, summarised(state, e.message)});
-    state.active_session().rebuild_messages =
-        named_rebuild_messages(state.active_session().part, report.equation_errors);
-    state.active_session().rebuild_job_failed = false;
-    state.active_session().rebuild_warnings.clear();
+        app.active_session().rebuild_errors.push_back({e.feature, summarised(app, e.message)});
+    app.active_session().rebuild_messages = named_rebuild_messages(app.active_session().part, report.equation_errors);
+    app.active_session().rebuild_job_failed = false;
+    app.active_session().rebuild_warnings.clear();
     for (const TableMessage& w : report.sheet_metal_warnings) {
-        state.active_session().rebuild_warnings.push_back({w.feature, summarised(state, w.text)});
+        app.active_session().rebuild_warnings.push_back({w.feature, summarised(app, w.text)});
     }
     // A feature whose equation no longer evaluates (its global deleted) builds with the value it
     // had: the tree marks it, as the status line names it.
     if (!report.equation_errors.empty())
-        for (FeatureMessage& w : failing_feature_equations(state.active_session().part))
-            state.active_session().rebuild_warnings.push_back(std::move(w));
-    state.active_session().sketch_diagnostics() = report.sketch_problems;
+        for (FeatureMessage& w : failing_feature_equations(app.active_session().part))
+            app.active_session().rebuild_warnings.push_back(std::move(w));
+    app.active_session().sketch_diagnostics() = report.sketch_problems;
 
     // The rebuild's report shows when nothing else was said: the sentence of the edit that asked
     // for it, or one said while it ran, stays on the line. Errors are not hidden behind it: they
@@ -139,103 +138,100 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     // A text that only said the rebuild was asked for or runs ends with it: it is no sentence to
     // keep, whatever the bookkeeping says.
     const bool waiting_text =
-        state.status_text == "Rebuilding\u2026" || (!state.active_session().rebuild_wait_text.empty() &&
-                                                    state.status_text == state.active_session().rebuild_wait_text);
-    const bool spoke = !waiting_text &&
-                       (state.active_session().rebuild_keeps_status || state.status_text != state.rebuild_status_seen);
-    state.active_session().rebuild_keeps_status = false;
-    state.active_session().rebuild_wait_text.clear();
+        app.status_text == "Rebuilding\u2026" ||
+        (!app.active_session().rebuild_wait_text.empty() && app.status_text == app.active_session().rebuild_wait_text);
+    const bool spoke =
+        !waiting_text && (app.active_session().rebuild_keeps_status || app.status_text != app.rebuild_status_seen);
+    app.active_session().rebuild_keeps_status = false;
+    app.active_session().rebuild_wait_text.clear();
     const bool failed = !report.errors.empty() || !report.equation_errors.empty();
     if (!spoke) {
-        if (auto text = rebuild_report_text(state, report, quiet_now(state))) {
-            state.status_text = std::move(*text);
+        if (auto text = rebuild_report_text(app, report, quiet_now(app))) {
+            app.status_text = std::move(*text);
         } else if (waiting_text) {
-            state.status_text = "Ready";
+            app.status_text = "Ready";
         }
-    } else if (failed && state.status_text.find("rebuild error") == std::string::npos) {
-        if (auto text = rebuild_report_text(state, report, true)) state.status_text += " \u2014 " + *text;
-    } else if (auto read_again = sources_read_again_text(state.active_session().part, report); read_again && !failed) {
-        state.status_text += " \u2014 " + *read_again;
+    } else if (failed && app.status_text.find("rebuild error") == std::string::npos) {
+        if (auto text = rebuild_report_text(app, report, true)) app.status_text += " \u2014 " + *text;
+    } else if (auto read_again = sources_read_again_text(app.active_session().part, report); read_again && !failed) {
+        app.status_text += " \u2014 " + *read_again;
     }
-    state.rebuild_status_seen = state.status_text;
+    app.rebuild_status_seen = app.status_text;
 
-    request_feature_preview(PartContext{state});  // a preview held back while the rebuild was outstanding
-    request_repaint(ConstPartContext{state});
+    request_feature_preview(PartContext{app});  // a preview held back while the rebuild was outstanding
+    request_repaint(ConstPartContext{app});
 }
 
 // The display meshes of the bodies the applied rebuild showed as drafts take their places.
-void apply_mesh_refine(AppState& state, MeshRefineResult result) {
-    if (!state.active_session().mesh_refine || state.active_session().mesh_refine->generation != result.generation)
-        return;
-    const std::optional<Camera> fitted = state.active_session().mesh_refine->fitted;
-    state.active_session().mesh_refine.reset();
-    PartRebuildResult& kept = state.active_session().rebuild_result();
+void apply_mesh_refine(AppState& app, MeshRefineResult result) {
+    if (!app.active_session().mesh_refine || app.active_session().mesh_refine->generation != result.generation) return;
+    const std::optional<Camera> fitted = app.active_session().mesh_refine->fitted;
+    app.active_session().mesh_refine.reset();
+    PartRebuildResult& kept = app.active_session().rebuild_result();
     for (auto& [key, mesh] : result.meshes_by_body) kept.meshes_by_body.insert_or_assign(key, std::move(mesh));
     for (auto& [owner, mesh] : result.meshes_by_feature)
         kept.meshes_by_feature.insert_or_assign(owner, std::move(mesh));
     for (BodyMeshItem& item : result.meshes) {
         // A feature's mesh is that of its last body, which may have had no draft.
         if (result.meshes_by_feature.contains(item.owner))
-            state.active_session().feature_mesh_cache().insert_or_assign(item.owner, item.mesh);
-        state.active_session().body_mesh_cache().insert_or_assign(item.key, std::move(item.mesh));
+            app.active_session().feature_mesh_cache().insert_or_assign(item.owner, item.mesh);
+        app.active_session().body_mesh_cache().insert_or_assign(item.key, std::move(item.mesh));
     }
     // The fit was made on the drafts' bounds; the view not moved since is fitted to the meshes shown now.
-    if (fitted && state.active_session().camera == *fitted && state.hooks.fit_view_to_model)
-        state.hooks.fit_view_to_model(state);
+    if (fitted && app.active_session().camera == *fitted && app.hooks.fit_view_to_model)
+        app.hooks.fit_view_to_model(app);
     // A section view clipped the drafts.
-    if (state.active_session().section_view_enabled) reset_section_clip_cache(state.active_session());
-    request_repaint(ConstPartContext{state});
+    if (app.active_session().section_view_enabled) reset_section_clip_cache(app.active_session());
+    request_repaint(ConstPartContext{app});
 }
 
-void apply_preview(AppState& state, PreviewResult result) {
-    if (!state.active_session().preview_generations.is_current(result.generation))
-        return;  // its shape is released here
-    state.active_session().preview_generations.settle(result.generation);
+void apply_preview(AppState& app, PreviewResult result) {
+    if (!app.active_session().preview_generations.is_current(result.generation)) return;  // its shape is released here
+    app.active_session().preview_generations.settle(result.generation);
 
     const PreviewTarget target{result.edited_feature.has_value(), result.edited_feature.value_or(FeatureId{})};
-    const bool matches = state.active_session().preview_source &&
-                         state.active_session().preview_source->key ==
-                             feature_preview_key(ConstPartContext{state}, result.feature, target);
+    const bool matches =
+        app.active_session().preview_source &&
+        app.active_session().preview_source->key == feature_preview_key(ConstPartContext{app}, result.feature, target);
 
     std::optional<std::string> error;
     if (result.error) {
-        const FeatureNode* edited =
-            target.existing ? find_feature(state.active_session().part, target.feature) : nullptr;
-        const OpenPageFacts page = part_questions().open_page(state.active_session().wings);
+        const FeatureNode* edited = target.existing ? find_feature(app.active_session().part, target.feature) : nullptr;
+        const OpenPageFacts page = part_questions().open_page(app.active_session().wings);
         const std::string name = edited ? edited->name : page.draft() ? *page.draft_name : std::string();
-        error = with_failure_advice(summarised(state, *result.error), name, result.feature,
-                                    state.active_session().part.units);
+        error =
+            with_failure_advice(summarised(app, *result.error), name, result.feature, app.active_session().part.units);
     }
-    if (matches) state.active_session().preview_source->error = error;
+    if (matches) app.active_session().preview_source->error = error;
     std::optional<std::string> shown = error;
     if (!shown && !result.report.errors.empty()) {
         const FeatureError& first = result.report.errors.front();
-        shown = feature_failure_text(state, first.feature, first.message);
+        shown = feature_failure_text(app, first.feature, first.message);
     }
 
     // A mesh comes only of a shape that built; the worker may keep that shape (an edit's preview).
     if (matches && result.mesh) {
-        clear_preview_unavailable_status(PartContext{state});
-        state.active_session().preview_display() =
+        clear_preview_unavailable_status(PartContext{app});
+        app.active_session().preview_display() =
             PreviewDisplay{std::move(result.feature), std::move(result.mesh), std::move(result.shape),
-                           state.active_session().preview_feature_id, target};
+                           app.active_session().preview_feature_id, target};
     } else if (matches) {
         result.shape.reset();
-        state.active_session().preview_display().reset();
-        if (shown) state.status_text = "Preview unavailable: " + *shown;
+        app.active_session().preview_display().reset();
+        if (shown) app.status_text = "Preview unavailable: " + *shown;
     }
     // A result that does not match only raised the applied generation; its shape goes with it.
 
-    request_feature_preview(PartContext{state});
-    request_repaint(ConstPartContext{state});
+    request_feature_preview(PartContext{app});
+    request_repaint(ConstPartContext{app});
 }
 
-void apply_lod(PartContext state, LodResult result) {
-    if (!state.session.lod_generations.is_current(result.generation)) return;
-    state.session.lod_generations.settle(result.generation);
-    request_feature_preview(state);  // it may have waited for this retessellation
+void apply_lod(PartContext context, LodResult result) {
+    if (!context.session.lod_generations.is_current(result.generation)) return;
+    context.session.lod_generations.settle(result.generation);
+    request_feature_preview(context);  // it may have waited for this retessellation
 
-    PartRebuildResult& kept = state.session.rebuild_result();
+    PartRebuildResult& kept = context.session.rebuild_result();
     if (kept.bodies.empty() || !result.mesh) return;
     const BodyEntry& last = kept.bodies.back();
     const auto owner = kept.body_owners.find(last.key);
@@ -244,17 +240,17 @@ void apply_lod(PartContext state, LodResult result) {
         ->debug("LOD retessellation applied deflection={} triangles={} duration_ms={}", result.deflection,
                 result.triangles, result.duration_ms);
     kept.meshes_by_body.insert_or_assign(last.key, *result.mesh);
-    state.session.body_mesh_cache().insert_or_assign(last.key, result.mesh);
+    context.session.body_mesh_cache().insert_or_assign(last.key, result.mesh);
     kept.meshes_by_feature.insert_or_assign(owner->second, *result.mesh);
-    state.session.feature_mesh_cache().insert_or_assign(owner->second, std::move(result.mesh));
-    request_repaint(state);
+    context.session.feature_mesh_cache().insert_or_assign(owner->second, std::move(result.mesh));
+    request_repaint(context);
 }
 
-void apply_section_clip(PartContext state, SectionClipResult result) {
-    if (!state.session.section_clip_generations.is_current(result.generation)) return;  // shapes released here
-    state.session.section_clip_generations.settle(result.generation);
+void apply_section_clip(PartContext context, SectionClipResult result) {
+    if (!context.session.section_clip_generations.is_current(result.generation)) return;  // shapes released here
+    context.session.section_clip_generations.settle(result.generation);
     std::vector<std::string> problems;
-    const SectionClipKey now = section_clip_key(state.session, ShapeHandle{});
+    const SectionClipKey now = section_clip_key(context.session, ShapeHandle{});
     for (SectionClipOutcome& outcome : result.outcomes) {
         if (outcome.skipped_sweep) {
             problems.push_back("Section view skipped a sweep body (unsafe OCCT clip)");
@@ -262,16 +258,16 @@ void apply_section_clip(PartContext state, SectionClipResult result) {
         }
         if (outcome.error) problems.push_back("Section view unavailable: " + *outcome.error);
         const SectionClipKey& key = outcome.key;
-        bool current = state.session.section_view_enabled &&
+        bool current = context.session.section_view_enabled &&
                        std::bit_cast<std::uint64_t>(key.offset) == std::bit_cast<std::uint64_t>(now.offset) &&
                        key.plane == now.plane && key.flip == now.flip;
         std::optional<FeatureId> owner;
         if (current) {
             current = false;
-            for (const BodyEntry& body : state.session.rebuild_result().bodies) {
+            for (const BodyEntry& body : context.session.rebuild_result().bodies) {
                 if (body.shape == key.shape) {
-                    current = is_body_visible(state.session.part, body.body);
-                    owner = body_owner(state.session, body);
+                    current = is_body_visible(context.session.part, body.body);
+                    owner = body_owner(context.session, body);
                     break;
                 }
             }
@@ -279,95 +275,95 @@ void apply_section_clip(PartContext state, SectionClipResult result) {
         if (current && outcome.mesh) {
             // Replacing an older entry releases its shape. The kept vertices are the clip's as
             // long as it stands: made here once, not every frame.
-            state.session.section_clip_cache().insert_or_assign(
+            context.session.section_clip_cache().insert_or_assign(
                 key, SectionClipCacheEntry{std::move(outcome.section_shape), std::move(outcome.mesh),
-                                           owner ? section_vertex_points(state.session, *owner, key) : nullptr});
+                                           owner ? section_vertex_points(context.session, *owner, key) : nullptr});
         }
     }
-    state.session.section_status_text =
+    context.session.section_status_text =
         problems.empty() ? std::nullopt : std::optional<std::string>(join_texts(problems, " | "));
-    request_repaint(state);
-    request_section_clip(state.session);
+    request_repaint(context);
+    request_section_clip(context.session);
 }
 
 // A job that threw: give the request up so nothing waits for it, and say so.
-void apply_failure(AppState& state, const WorkerFailure& failure) {
+void apply_failure(AppState& app, const WorkerFailure& failure) {
     switch (failure.kind) {
         case WorkerRequestKind::Rebuild: {
-            if (!state.active_session().rebuild_generations.is_current(failure.generation)) return;
-            state.active_session().rebuild_generations.settle(failure.generation);
+            if (!app.active_session().rebuild_generations.is_current(failure.generation)) return;
+            app.active_session().rebuild_generations.settle(failure.generation);
             const std::string text = "background rebuild failed: " + failure.message;
-            state.active_session().rebuild_messages = {text};
-            state.active_session().rebuild_job_failed = true;
-            state.status_text = "Rebuild errors \u2014 " + text;
-            state.active_session().rebuild_keeps_status = false;
-            state.rebuild_status_seen = state.status_text;
-            request_feature_preview(PartContext{state});
+            app.active_session().rebuild_messages = {text};
+            app.active_session().rebuild_job_failed = true;
+            app.status_text = "Rebuild errors \u2014 " + text;
+            app.active_session().rebuild_keeps_status = false;
+            app.rebuild_status_seen = app.status_text;
+            request_feature_preview(PartContext{app});
             break;
         }
         case WorkerRequestKind::Preview:
-            if (!state.active_session().preview_generations.is_current(failure.generation)) return;
-            state.active_session().preview_generations.settle(failure.generation);
-            if (state.active_session().preview_source) state.active_session().preview_source->error = failure.message;
-            state.active_session().preview_display().reset();
-            state.status_text = "Preview unavailable: " + failure.message;
+            if (!app.active_session().preview_generations.is_current(failure.generation)) return;
+            app.active_session().preview_generations.settle(failure.generation);
+            if (app.active_session().preview_source) app.active_session().preview_source->error = failure.message;
+            app.active_session().preview_display().reset();
+            app.status_text = "Preview unavailable: " + failure.message;
             break;
         case WorkerRequestKind::Lod:
-            if (!state.active_session().lod_generations.is_current(failure.generation)) return;
-            state.active_session().lod_generations.settle(failure.generation);
-            request_feature_preview(PartContext{state});
+            if (!app.active_session().lod_generations.is_current(failure.generation)) return;
+            app.active_session().lod_generations.settle(failure.generation);
+            request_feature_preview(PartContext{app});
             break;
         case WorkerRequestKind::SectionClip:
-            if (!state.active_session().section_clip_generations.is_current(failure.generation)) return;
-            state.active_session().section_clip_generations.settle(failure.generation);
-            state.active_session().section_status_text = "Section view unavailable: " + failure.message;
+            if (!app.active_session().section_clip_generations.is_current(failure.generation)) return;
+            app.active_session().section_clip_generations.settle(failure.generation);
+            app.active_session().section_status_text = "Section view unavailable: " + failure.message;
             break;
         case WorkerRequestKind::Shutdown: break;
     }
-    request_repaint(ConstPartContext{state});
+    request_repaint(ConstPartContext{app});
 }
 
 // The thread itself stopped (outside any job): a new worker takes over, and what was in flight
 // is asked again.
-void replace_stopped_worker(PartContext state, const std::string& why) {
+void replace_stopped_worker(PartContext context, const std::string& why) {
     log_target("ui::app_state")->error("rebuild worker replaced error={}", why);
-    const bool rebuild_lost = state.session.rebuild_generations.outstanding();
-    state.session.worker() = spawn_rebuild_worker(state.services);
-    if (state.repaint_context) state.session.worker().set_repaint_context(state.repaint_context);
-    state.session.rebuild_generations.give_up();
-    state.session.mesh_refine.reset();
-    state.session.preview_generations.give_up();
-    state.session.last_preview_key.reset();
-    state.session.lod_generations.give_up();
-    state.session.section_clip_generations.give_up();
-    state.session.section_clip_pending.clear();
-    if (rebuild_lost) state.session.rebuild_pending = true;
+    const bool rebuild_lost = context.session.rebuild_generations.outstanding();
+    context.session.worker() = spawn_rebuild_worker(context.services);
+    if (context.repaint_context) context.session.worker().set_repaint_context(context.repaint_context);
+    context.session.rebuild_generations.give_up();
+    context.session.mesh_refine.reset();
+    context.session.preview_generations.give_up();
+    context.session.last_preview_key.reset();
+    context.session.lod_generations.give_up();
+    context.session.section_clip_generations.give_up();
+    context.session.section_clip_pending.clear();
+    if (rebuild_lost) context.session.rebuild_pending = true;
 }
 
 }  // namespace
 
-void apply_worker_results(AppState& state) {
-    while (auto result = state.active_session().worker().try_recv_worker_result()) {
+void apply_worker_results(AppState& app) {
+    while (auto result = app.active_session().worker().try_recv_worker_result()) {
         std::visit(
-            [&state](auto&& r) {
+            [&app](auto&& r) {
                 using T = std::decay_t<decltype(r)>;
                 if constexpr (std::is_same_v<T, RebuildResult>) {
-                    apply_rebuild(state, std::move(r));
+                    apply_rebuild(app, std::move(r));
                 } else if constexpr (std::is_same_v<T, PreviewResult>) {
-                    apply_preview(state, std::move(r));
+                    apply_preview(app, std::move(r));
                 } else if constexpr (std::is_same_v<T, LodResult>) {
-                    apply_lod(PartContext{state}, std::move(r));
+                    apply_lod(PartContext{app}, std::move(r));
                 } else if constexpr (std::is_same_v<T, SectionClipResult>) {
-                    apply_section_clip(PartContext{state}, std::move(r));
+                    apply_section_clip(PartContext{app}, std::move(r));
                 } else if constexpr (std::is_same_v<T, MeshRefineResult>) {
-                    apply_mesh_refine(state, std::move(r));
+                    apply_mesh_refine(app, std::move(r));
                 } else {
-                    apply_failure(state, r);
+                    apply_failure(app, r);
                 }
             },
             std::move(*result));
     }
-    if (auto why = state.active_session().worker().thread_failure()) replace_stopped_worker(PartContext{state}, *why);
+    if (auto why = app.active_session().worker().thread_failure()) replace_stopped_worker(PartContext{app}, *why);
 }
 
 }  // namespace cad::ui

@@ -10,6 +10,6 @@
 
 namespace cad::ui {
 
-void apply_worker_results(AppState& state);
+void apply_worker_results(AppState& app);
 
 }  // namespace cad::ui

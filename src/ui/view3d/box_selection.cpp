@@ -60,17 +60,17 @@ std::optional<cad::PickFilter> box_mode(PickFilter filter) {
 
 }  // namespace
 
-std::vector<SelectionItem> box_selection_items(ConstViewContext state, std::span<const SceneInstance> instances,
+std::vector<SelectionItem> box_selection_items(ConstViewContext context, std::span<const SceneInstance> instances,
                                                const BoxSelection& box, Pos2 view_size) {
-    const PickFilter filter = view_pick_filter(state);
+    const PickFilter filter = view_pick_filter(context);
     const std::optional<cad::PickFilter> mode = box_mode(filter);
     if (!mode) return {};
-    std::vector<PickHit> hits = box_select(instances, state.session.camera, box.start[0], box.start[1], box.end[0],
+    std::vector<PickHit> hits = box_select(instances, context.session.camera, box.start[0], box.start[1], box.end[0],
                                            box.end[1], view_size.x, view_size.y, *mode);
     if (filter == PickFilter::Body) {
         std::erase_if(hits, [](const PickHit& h) { return h.element != PickElement::Body; });
     }
-    return drag_selection_items(hits, state.session);
+    return drag_selection_items(hits, context.session);
 }
 
 }  // namespace cad::ui

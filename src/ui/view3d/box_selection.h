@@ -55,7 +55,7 @@ BoxColors box_selection_colors(const BoxSelection& box);
 void paint_box_selection(Painter& painter, Pos2 origin, const BoxSelection& box);
 
 // What the box takes under the state's pick filter, as selection items.
-std::vector<SelectionItem> box_selection_items(ConstViewContext state, std::span<const SceneInstance> instances,
+std::vector<SelectionItem> box_selection_items(ConstViewContext context, std::span<const SceneInstance> instances,
                                                const BoxSelection& box, Pos2 view_size);
 
 }  // namespace cad::ui

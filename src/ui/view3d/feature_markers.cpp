@@ -21,8 +21,8 @@ struct Screen {
     double x = 0, y = 0;
 };
 
-std::optional<Screen> project(const DocumentSession& state, const Rect& view, const Vec3& p) {
-    const auto s = camera_world_to_screen(state.camera, p, view.width(), view.height());
+std::optional<Screen> project(const DocumentSession& session, const Rect& view, const Vec3& p) {
+    const auto s = camera_world_to_screen(session.camera, p, view.width(), view.height());
     if (!s) return std::nullopt;
     return Screen{view.min.x + (*s)[0], view.min.y + (*s)[1]};
 }
@@ -40,13 +40,13 @@ double distance_to_segment(Screen p, Screen a, Screen b) {
 
 // Whether a marker feature of kind T is shown in the view.
 template <class T>
-bool marker_shown(const DocumentSession& state, const FeatureNode& node) {
-    return !node.suppressed && std::holds_alternative<T>(node.def) && is_datum_visible(state.part, node.id);
+bool marker_shown(const DocumentSession& session, const FeatureNode& node) {
+    return !node.suppressed && std::holds_alternative<T>(node.def) && is_datum_visible(session.part, node.id);
 }
 
 }  // namespace
 
-std::optional<FeatureId> pick_feature_marker(const DocumentSession& state, const Rect& view, Pos2 pointer) {
+std::optional<FeatureId> pick_feature_marker(const DocumentSession& session, const Rect& view, Pos2 pointer) {
     const Screen at{pointer.x, pointer.y};
     std::optional<FeatureId> best;
     double best_distance = kMarkerPickPixels;
@@ -57,23 +57,23 @@ std::optional<FeatureId> pick_feature_marker(const DocumentSession& state, const
             best_distance = d;
         }
     };
-    const FeatureOutcomes& results = state.rebuild_result().feature_results;
-    for (const FeatureNode& node : state.part.features) {
-        if (!marker_shown<ReferencePoint>(state, node)) continue;
-        const auto marker = reference_point_overlay(node, results, state.selection);
+    const FeatureOutcomes& results = session.rebuild_result().feature_results;
+    for (const FeatureNode& node : session.part.features) {
+        if (!marker_shown<ReferencePoint>(session, node)) continue;
+        const auto marker = reference_point_overlay(node, results, session.selection);
         if (!marker) continue;
-        if (auto p = project(state, view, marker->point)) offer(node.id, distance(at, *p));
+        if (auto p = project(session, view, marker->point)) offer(node.id, distance(at, *p));
     }
-    for (const FeatureNode& node : state.part.features) {
-        if (!marker_shown<CoordinateSystem>(state, node)) continue;
-        const auto marker = reference_frame_overlay(node, results, state.selection);
+    for (const FeatureNode& node : session.part.features) {
+        if (!marker_shown<CoordinateSystem>(session, node)) continue;
+        const auto marker = reference_frame_overlay(node, results, session.selection);
         if (!marker) continue;
         const CoordinateSystemValue& frame = marker->frame;
-        const std::optional<Screen> origin = project(state, view, frame.origin);
+        const std::optional<Screen> origin = project(session, view, frame.origin);
         if (!origin) continue;
         offer(node.id, distance(at, *origin));
         for (const Vec3& axis : std::array{frame.x_axis, frame.y_axis, frame.z_axis}) {
-            if (auto end = project(state, view, frame.origin + kCoordinateAxisLength * axis))
+            if (auto end = project(session, view, frame.origin + kCoordinateAxisLength * axis))
                 offer(node.id, distance_to_segment(at, *origin, *end));
         }
     }

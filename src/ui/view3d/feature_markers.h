@@ -20,6 +20,6 @@ inline constexpr double kCoordinateAxisLength = 35.0;  // millimetres
 // The unsuppressed, visible reference point or coordinate system whose resolved marker lies
 // strictly nearest the pointer within 8 pixels; on a tie the one met first (points before
 // coordinate systems, each in feature order). The pointer is in the coordinates of `view`.
-std::optional<FeatureId> pick_feature_marker(const DocumentSession& state, const Rect& view, Pos2 pointer);
+std::optional<FeatureId> pick_feature_marker(const DocumentSession& session, const Rect& view, Pos2 pointer);
 
 }  // namespace cad::ui

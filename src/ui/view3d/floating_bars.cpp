@@ -19,62 +19,62 @@ bool floating_bars_blocked(const AppState& s) {
            viewport_mode(EditorMode::Part).window_over_view(s.active_session());
 }
 
-FloatingBar floating_bar_for(const AppState& state) {
-    if (floating_bars_blocked(state)) return FloatingBar::None;
-    const ViewOverlayHooks& hooks = state.hooks.overlays;
-    switch (state.active_session().editor_mode) {
+FloatingBar floating_bar_for(const AppState& app) {
+    if (floating_bars_blocked(app)) return FloatingBar::None;
+    const ViewOverlayHooks& hooks = app.hooks.overlays;
+    switch (app.active_session().editor_mode) {
         case EditorMode::Assembly:
-            return hooks.quick_mate_offered && hooks.quick_mate_bar && hooks.quick_mate_offered(state.active_session())
+            return hooks.quick_mate_offered && hooks.quick_mate_bar && hooks.quick_mate_offered(app.active_session())
                        ? FloatingBar::QuickMate
                        : FloatingBar::None;
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return FloatingBar::FinishSketch;
         case EditorMode::Part:
-            if (editing_in_context(state.active_session())) return FloatingBar::ExitEditPart;
-            return selection_toolbar_shown(state) ? FloatingBar::SelectionToolbar : FloatingBar::None;
+            if (editing_in_context(app.active_session())) return FloatingBar::ExitEditPart;
+            return selection_toolbar_shown(app) ? FloatingBar::SelectionToolbar : FloatingBar::None;
         case EditorMode::Drawing: return FloatingBar::None;
     }
     return FloatingBar::None;
 }
 
-void finish_sketch(AppState& state) {
-    if (state.hooks.overlays.exit_sketch) {
-        state.hooks.overlays.exit_sketch(state);
+void finish_sketch(AppState& app) {
+    if (app.hooks.overlays.exit_sketch) {
+        app.hooks.overlays.exit_sketch(app);
         return;
     }
-    state.active_session().editor_mode = EditorMode::Part;
-    state.active_session().active_sketch.reset();
+    app.active_session().editor_mode = EditorMode::Part;
+    app.active_session().active_sketch.reset();
 }
 
-bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {
+bool show_floating_bars(UiContext& ctx, AppState& app, const Rect& viewport) {
     Response r;
-    switch (floating_bar_for(state)) {
+    switch (floating_bar_for(app)) {
         case FloatingBar::None:
             // A bar asked for by a click the state no longer allows (a page opened, the sketch
             // entered) is withdrawn; a dialog over the window only hides it.
-            if (!selection_toolbar_allowed(state)) view3d_live_tab(state).selection_toolbar.reset();
+            if (!selection_toolbar_allowed(app)) view3d_live_tab(app).selection_toolbar.reset();
             return false;
-        case FloatingBar::SelectionToolbar: return show_selection_toolbar(ctx, state, viewport);
+        case FloatingBar::SelectionToolbar: return show_selection_toolbar(ctx, app, viewport);
         case FloatingBar::QuickMate:
             r = show_floating_overlay(
                 ctx, {"##quick_mate_bar", quick_mate_bar_anchor(viewport), {0.5f, 0.0f}}, OverlayFrame::Popup,
-                [&](UiContext& c) { state.hooks.overlays.quick_mate_bar(c, AssemblyContext{state}); });
+                [&](UiContext& c) { app.hooks.overlays.quick_mate_bar(c, AssemblyContext{app}); });
             break;
         case FloatingBar::FinishSketch: {
             bool clicked = false;
             r = show_floating_overlay(ctx, {"##finish_sketch_bar", finish_sketch_bar_anchor(viewport), {1.0f, 0.0f}},
                                       OverlayFrame::Popup, [&](UiContext& c) { clicked = finish_sketch_banner(c); });
-            if (clicked) finish_sketch(state);
+            if (clicked) finish_sketch(app);
             break;
         }
         case FloatingBar::ExitEditPart: {
-            const std::optional<InContextPart> edited = in_context_part(state.active_session());
+            const std::optional<InContextPart> edited = in_context_part(app.active_session());
             const std::string part = edited ? edited->component_label : std::string();
             bool clicked = false;
             r = show_floating_overlay(ctx, {"##exit_edit_part_bar", finish_sketch_bar_anchor(viewport), {1.0f, 0.0f}},
                                       OverlayFrame::Popup,
                                       [&](UiContext& c) { clicked = exit_edit_part_banner(c, part); });
-            if (clicked) dispatch_app_command(state, AppCommand(CommandKind::EditPart));
+            if (clicked) dispatch_app_command(app, AppCommand(CommandKind::EditPart));
             break;
         }
     }

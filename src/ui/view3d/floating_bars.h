@@ -19,16 +19,16 @@ enum class FloatingBar : std::uint8_t { None, QuickMate, FinishSketch, ExitEditP
 
 // A dialog holds the window: the close and save prompts, New Document, Combine / Split,
 // Equations, the command palette, Confirm Delete or the bar customiser.
-bool floating_bars_blocked(const DocumentSession& state);
+bool floating_bars_blocked(const DocumentSession& session);
 
 // The bar the state calls for this frame.
-FloatingBar floating_bar_for(const AppState& state);
+FloatingBar floating_bar_for(const AppState& app);
 
 // Leaves sketch mode through the state's hook, or straight back to the part without one.
-void finish_sketch(AppState& state);
+void finish_sketch(AppState& app);
 
 // Shows the bar the state calls for at its place in the view and runs its button; true when the
 // pointer is over it.
-bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport);
+bool show_floating_bars(UiContext& ctx, AppState& app, const Rect& viewport);
 
 }  // namespace cad::ui

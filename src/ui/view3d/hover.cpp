@@ -25,10 +25,10 @@ std::optional<PickHit> face_hit_at(std::span<const SceneInstance> instances, con
                 PickElement::Face);
 }
 
-std::optional<SelectionItem> plane_item_at(ConstViewContext state, Pos2 pointer, Pos2 view_size) {
-    const std::vector<PlaneCandidate> candidates = plane_candidates(state);
+std::optional<SelectionItem> plane_item_at(ConstViewContext context, Pos2 pointer, Pos2 view_size) {
+    const std::vector<PlaneCandidate> candidates = plane_candidates(context);
     if (candidates.empty()) return std::nullopt;
-    const Ray ray = screen_ray(state.session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+    const Ray ray = screen_ray(context.session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
     const std::optional<PlanePick> pick = pick_plane_overlay(candidates, ray);
     if (!pick) return std::nullopt;
     if (pick->candidate.standard) return SelectionItem::reference_plane(*pick->candidate.standard);
@@ -65,37 +65,37 @@ std::optional<SelectionItem> picked_item(const PickTarget& target) {
     return std::nullopt;
 }
 
-PickFilter view_pick_filter(ConstViewContext state) {
-    return viewport_mode(state.session.editor_mode).commanded_pick_filter(state).value_or(state.pick_filter);
+PickFilter view_pick_filter(ConstViewContext context) {
+    return viewport_mode(context.session.editor_mode).commanded_pick_filter(context).value_or(context.pick_filter);
 }
 
-std::optional<SelectionItem> pick_part_item(ConstViewContext state, std::span<const SceneInstance> instances,
+std::optional<SelectionItem> pick_part_item(ConstViewContext context, std::span<const SceneInstance> instances,
                                             Pos2 pointer, Pos2 view_size) {
-    const PickFilter filter = view_pick_filter(state);
+    const PickFilter filter = view_pick_filter(context);
     switch (filter) {
         case PickFilter::Sketch: return std::nullopt;
         case PickFilter::Body: {
-            const PickTarget face = pick_at_cursor(instances, state.session.camera, PickFilter::Faces, pointer.x,
+            const PickTarget face = pick_at_cursor(instances, context.session.camera, PickFilter::Faces, pointer.x,
                                                    pointer.y, view_size.x, view_size.y);
             if (face.kind == PickTargetKind::None) return std::nullopt;
-            return SelectionItem::body(body_of_instance(state.session, face.key));
+            return SelectionItem::body(body_of_instance(context.session, face.key));
         }
         default: {
             std::optional<SelectionItem> item = picked_item(pick_at_cursor(
-                instances, state.session.camera, filter, pointer.x, pointer.y, view_size.x, view_size.y));
-            if (!item && filter == PickFilter::All) item = plane_item_at(state, pointer, view_size);
+                instances, context.session.camera, filter, pointer.x, pointer.y, view_size.x, view_size.y));
+            if (!item && filter == PickFilter::All) item = plane_item_at(context, pointer, view_size);
             return item;
         }
     }
 }
 
-void update_part_hover(ViewContext state, std::span<const SceneInstance> instances, std::optional<Pos2> pointer,
+void update_part_hover(ViewContext context, std::span<const SceneInstance> instances, std::optional<Pos2> pointer,
                        Pos2 view_size, bool pointer_held) {
     if (!pointer || pointer_held) {
-        state.session.hovered.reset();
+        context.session.hovered.reset();
         return;
     }
-    state.session.hovered = pick_part_item(state, instances, *pointer, view_size);
+    context.session.hovered = pick_part_item(context, instances, *pointer, view_size);
 }
 
 }  // namespace cad::ui

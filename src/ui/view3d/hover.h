@@ -41,22 +41,22 @@ std::optional<SelectionItem> picked_item(const PickTarget& target);
 // The filter the view's hover, clicks and window selection use: the one a waiting command or the
 // open page's active box asks for (an Edge Flange waiting for its edge takes edges only), else the
 // user's.
-PickFilter view_pick_filter(ConstViewContext state);
+PickFilter view_pick_filter(ConstViewContext context);
 
 // The pick a click and the hover of a part use under the view's filter: the body filter picks
 // a face and names its body; the sketch filter picks nothing of the model. Under All, where no
 // model element lies under the pointer, the plane drawn there: a standard plane as its
 // ReferencePlane item, a reference-plane feature as its Feature item. A plane never takes the
 // pointer from the model, whose faces it crosses.
-std::optional<SelectionItem> pick_part_item(ConstViewContext state, std::span<const SceneInstance> instances,
+std::optional<SelectionItem> pick_part_item(ConstViewContext context, std::span<const SceneInstance> instances,
                                             Pos2 pointer, Pos2 view_size);
 
 // The standard plane or reference-plane feature drawn under the pointer, nearest first.
-std::optional<SelectionItem> plane_item_at(ConstViewContext state, Pos2 pointer, Pos2 view_size);
+std::optional<SelectionItem> plane_item_at(ConstViewContext context, Pos2 pointer, Pos2 view_size);
 
 // Part mode: the item under the pointer (relative to the view's top-left corner) while the view
 // is hovered and nothing holds the pointer; cleared otherwise.
-void update_part_hover(ViewContext state, std::span<const SceneInstance> instances, std::optional<Pos2> pointer,
+void update_part_hover(ViewContext context, std::span<const SceneInstance> instances, std::optional<Pos2> pointer,
                        Pos2 view_size, bool pointer_held);
 
 }  // namespace cad::ui

@@ -20,11 +20,11 @@ struct DocumentSession;
 // plane of {component} (Exit Edit Part to work on {picked})", {picked} the picked component's
 // instance label ("That component" when it has none), {component} the edited one's; none outside
 // an edit.
-std::optional<std::string> other_component_reference_message(const DocumentSession& state, const ComponentId& picked);
+std::optional<std::string> other_component_reference_message(const DocumentSession& session, const ComponentId& picked);
 
 // A click on the view (relative to its top-left corner) that met nothing of the part: when it
 // lands on another component, the status line says why that cannot be used; true then, and the
 // click is spent.
-bool in_context_component_click(ViewContext state, Pos2 at, Pos2 view_size);
+bool in_context_component_click(ViewContext context, Pos2 at, Pos2 view_size);
 
 }  // namespace cad::ui

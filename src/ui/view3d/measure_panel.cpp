@@ -41,19 +41,19 @@ MeasurePick measure_pick(const SelectionItem& item) {
     return {};
 }
 
-MeasureReport part_report(ConstViewContext state) {
-    const PartRebuildResult& result = state.session.rebuild_result();
+MeasureReport part_report(ConstViewContext context) {
+    const PartRebuildResult& result = context.session.rebuild_result();
     std::vector<MeasurePick> picks;
-    picks.reserve(state.session.selection.size());
-    for (const SelectionItem& item : state.session.selection) picks.push_back(measure_pick(item));
+    picks.reserve(context.session.selection.size());
+    for (const SelectionItem& item : context.session.selection) picks.push_back(measure_pick(item));
     std::vector<std::optional<FeatureId>> owners;
     owners.reserve(result.bodies.size());
     for (const BodyEntry& body : result.bodies) {
         const auto owner = result.body_owners.find(body.key);
         owners.push_back(owner == result.body_owners.end() ? std::nullopt : std::optional(owner->second));
     }
-    return part_measure_report(PartMeasureInputs{state.session.part, result.bodies, result.shapes,
-                                                 result.feature_results, owners, state.services.kernel.get()},
+    return part_measure_report(PartMeasureInputs{context.session.part, result.bodies, result.shapes,
+                                                 result.feature_results, owners, context.services.kernel.get()},
                                picks);
 }
 
@@ -85,19 +85,19 @@ void measure_value_row(const MeasureRow& row, UiContext& ctx) {
 
 // ---- the report and the panel ------------------------------------------------------------------
 
-MeasureReport measure_panel(ConstViewContext state) {
+MeasureReport measure_panel(ConstViewContext context) {
     // A mode that measures its own model reports it (the assembly: its mass properties).
-    if (auto report = viewport_mode(state.session.editor_mode).measure_report(state)) return std::move(*report);
-    return part_report(state);
+    if (auto report = viewport_mode(context.session.editor_mode).measure_report(context)) return std::move(*report);
+    return part_report(context);
 }
 
-std::uint64_t measure_input_hash(ConstViewContext state) {
+std::uint64_t measure_input_hash(ConstViewContext context) {
     InputHash h;
-    h.value(static_cast<std::uint8_t>(state.session.editor_mode));
-    if (state.session.editor_mode == EditorMode::Assembly)
-        h.value(viewport_mode(state.session.editor_mode).measure_input_hash(state.session));
-    h.value(state.session.selection.size());
-    for (const SelectionItem& item : state.session.selection) {
+    h.value(static_cast<std::uint8_t>(context.session.editor_mode));
+    if (context.session.editor_mode == EditorMode::Assembly)
+        h.value(viewport_mode(context.session.editor_mode).measure_input_hash(context.session));
+    h.value(context.session.selection.size());
+    for (const SelectionItem& item : context.session.selection) {
         h.value(static_cast<std::uint8_t>(item.kind));
         h.bytes(item.id.data(), item.id.size());
         h.bytes(item.entity.data(), item.entity.size());
@@ -105,13 +105,13 @@ std::uint64_t measure_input_hash(ConstViewContext state) {
         h.value(item.plane);
         h.separator();
     }
-    h.value(static_cast<std::uint8_t>(state.session.part.units));
-    const PartRebuildResult& result = state.session.rebuild_result();
+    h.value(static_cast<std::uint8_t>(context.session.part.units));
+    const PartRebuildResult& result = context.session.rebuild_result();
     h.value(result.bodies.size());
     for (const BodyEntry& body : result.bodies) {
         h.bytes(body.body.bytes().data(), body.body.bytes().size());
         h.value(body.shape.raw());
-        h.value(body_density_g_cm3(state.session.part, body.body));
+        h.value(body_density_g_cm3(context.session.part, body.body));
     }
     // Every feature result: its shape, and the point or origin a reference feature reports (a
     // reference point can move while every body keeps its shape). The map's order is not stable
@@ -130,11 +130,11 @@ std::uint64_t measure_input_hash(ConstViewContext state) {
     return h.result();
 }
 
-void assembly_measure_panel(UiContext& ctx, ViewContext state) {
-    const std::uint64_t hash = measure_input_hash(state);
-    MeasureCache& cache = view3d_app_state(state).measure;
+void assembly_measure_panel(UiContext& ctx, ViewContext context) {
+    const std::uint64_t hash = measure_input_hash(context);
+    MeasureCache& cache = view3d_app_state(context).measure;
     if (!cache.valid || cache.hash != hash) {
-        cache.report = measure_panel(state);
+        cache.report = measure_panel(context);
         cache.hash = hash;
         cache.valid = true;
     }

@@ -24,15 +24,15 @@ class UiContext;
 void measure_value_copy_row(const MeasureRow& row, UiContext& ctx);
 void measure_value_row(const MeasureRow& row, UiContext& ctx);
 
-MeasureReport measure_panel(ConstViewContext state);
+MeasureReport measure_panel(ConstViewContext context);
 
 // A hash of everything the report reads: the selection, the display unit, the bodies with their
 // shapes and densities, and every feature's result shape and reference point.
-std::uint64_t measure_input_hash(ConstViewContext state);
+std::uint64_t measure_input_hash(ConstViewContext context);
 
 // The panel's body, each frame while the tool is open: the report recomputed when the input hash
 // changed, then the message and the rows, or "Select geometry in the viewport to measure it."
-void assembly_measure_panel(UiContext& ctx, ViewContext state);
+void assembly_measure_panel(UiContext& ctx, ViewContext context);
 
 // The messages of the panel.
 inline constexpr std::string_view kMeasureHint = "Select geometry in the viewport to measure it.";

@@ -49,46 +49,47 @@ NamedView named_view_from_camera(const Camera& camera) {
     return view;
 }
 
-const std::map<std::string, NamedView>& active_named_views(const DocumentSession& state) {
-    return state.editor_mode == EditorMode::Assembly ? state.assembly().named_views : state.part.named_views;
+const std::map<std::string, NamedView>& active_named_views(const DocumentSession& session) {
+    return session.editor_mode == EditorMode::Assembly ? session.assembly().named_views : session.part.named_views;
 }
 
-bool save_named_view(ViewContext state, std::string_view name) {
+bool save_named_view(ViewContext context, std::string_view name) {
     const std::string trimmed(trim_blanks(name));
     if (trimmed.empty()) {
-        state.status_text = "Named view name cannot be empty";
+        context.status_text = "Named view name cannot be empty";
         return false;
     }
-    if (active_named_views(state.session).contains(trimmed)) {
-        state.status_text = fmt::format("Named view '{}' already exists", trimmed);
+    if (active_named_views(context.session).contains(trimmed)) {
+        context.status_text = fmt::format("Named view '{}' already exists", trimmed);
         return false;
     }
-    const NamedView view = named_view_from_camera(state.session.camera);
-    if (state.session.editor_mode == EditorMode::Assembly)
-        undo_save_assembly_named_view(state.session.assembly_history(), state.session.assembly(), trimmed, view);
-    else undo_save_named_view(state.session.part_history(), state.session.part, trimmed, view);
-    state.status_text = fmt::format("Saved named view '{}'", trimmed);
+    const NamedView view = named_view_from_camera(context.session.camera);
+    if (context.session.editor_mode == EditorMode::Assembly)
+        undo_save_assembly_named_view(context.session.assembly_history(), context.session.assembly(), trimmed, view);
+    else undo_save_named_view(context.session.part_history(), context.session.part, trimmed, view);
+    context.status_text = fmt::format("Saved named view '{}'", trimmed);
     return true;
 }
 
-bool rename_named_view(ViewContext state, std::string_view old_name, std::string_view new_name) {
+bool rename_named_view(ViewContext context, std::string_view old_name, std::string_view new_name) {
     const std::string trimmed(trim_blanks(new_name));
     if (trimmed.empty()) {
-        state.status_text = "Named view name cannot be empty";
+        context.status_text = "Named view name cannot be empty";
         return false;
     }
-    const auto& views = active_named_views(state.session);
+    const auto& views = active_named_views(context.session);
     const std::string old_key(old_name);
     if (trimmed == old_name) return views.contains(old_key);
     if (!views.contains(old_key)) return false;
     if (views.contains(trimmed)) {
-        state.status_text = fmt::format("Named view '{}' already exists", trimmed);
+        context.status_text = fmt::format("Named view '{}' already exists", trimmed);
         return false;
     }
-    if (state.session.editor_mode == EditorMode::Assembly)
-        undo_rename_assembly_named_view(state.session.assembly_history(), state.session.assembly(), old_name, trimmed);
-    else undo_rename_named_view(state.session.part_history(), state.session.part, old_name, trimmed);
-    state.status_text = fmt::format("Renamed named view '{}' to '{}'", old_name, trimmed);
+    if (context.session.editor_mode == EditorMode::Assembly)
+        undo_rename_assembly_named_view(context.session.assembly_history(), context.session.assembly(), old_name,
+                                        trimmed);
+    else undo_rename_named_view(context.session.part_history(), context.session.part, old_name, trimmed);
+    context.status_text = fmt::format("Renamed named view '{}' to '{}'", old_name, trimmed);
     return true;
 }
 

@@ -23,14 +23,14 @@ NamedView named_view_from_camera(const Camera& camera);
 
 // The named views of the document the editor mode works on: the assembly's in assembly mode,
 // otherwise the part's.
-const std::map<std::string, NamedView>& active_named_views(const DocumentSession& state);
+const std::map<std::string, NamedView>& active_named_views(const DocumentSession& session);
 
 // Stores the camera under the trimmed name. False, with the reason on the status line, for an
 // empty name or one already used.
-bool save_named_view(ViewContext state, std::string_view name);
+bool save_named_view(ViewContext context, std::string_view name);
 
 // True when the view stored as `old_name` is afterwards under the trimmed new name (also when
 // nothing had to change). An unknown old name fails silently.
-bool rename_named_view(ViewContext state, std::string_view old_name, std::string_view new_name);
+bool rename_named_view(ViewContext context, std::string_view old_name, std::string_view new_name);
 
 }  // namespace cad::ui

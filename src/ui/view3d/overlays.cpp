@@ -90,40 +90,40 @@ ViewToolbar& view_toolbar() {
 
 void install_view_toolbar(ViewToolbar toolbar) { view_toolbar() = toolbar; }
 
-ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
+ViewOverlayState view_overlays_early(AppState& app, const Rect& viewport, std::optional<Pos2> pointer,
                                      bool primary_clicked, bool escape, std::optional<Rect> uncovered) {
     ViewOverlayState s;
     s.cube_area = uncovered.value_or(viewport);
     // An open explorer's panel pushes the cube left, under where the toolbar stands at the top
     // centre of the whole view: then the toolbar keeps to what the panel leaves of the view too.
-    s.toolbar_area = session_services().explorer_open(state) ? s.cube_area : viewport;
+    s.toolbar_area = session_services().explorer_open(app) ? s.cube_area : viewport;
     const ViewToolbar& hooks = view_toolbar();
     if (!hooks.early || !hooks.show) missing_service("the heads-up view toolbar (install_heads_up_toolbar)");
     const HeadsUpEarly toolbar =
-        hooks.early ? hooks.early(state, s.toolbar_area, pointer, primary_clicked, escape) : HeadsUpEarly{};
+        hooks.early ? hooks.early(app, s.toolbar_area, pointer, primary_clicked, escape) : HeadsUpEarly{};
     s.over_heads_up = toolbar.over;
     s.closed_menu = toolbar.consumed_click;
     s.took_click = toolbar.consumed_click || (primary_clicked && toolbar.over);
-    s.cube = view_cube_hit_test(s.cube_area, state.active_session().camera, s.over_heads_up ? std::nullopt : pointer);
+    s.cube = view_cube_hit_test(s.cube_area, app.active_session().camera, s.over_heads_up ? std::nullopt : pointer);
     if (primary_clicked && !s.took_click && s.cube.takes_pointer()) {
-        apply_view_cube_click(state.active_session().camera, s.cube);
+        apply_view_cube_click(app.active_session().camera, s.cube);
         s.took_click = true;
     }
     return s;
 }
 
-void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport,
+void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& app, const Rect& viewport,
                          std::optional<Pos2> pointer, bool primary_clicked, const ViewOverlayState& early) {
-    draw_reference_planes(painter, ConstViewContext{state}, viewport);
-    draw_reference_overlays(painter, state, viewport);
+    draw_reference_planes(painter, ConstViewContext{app}, viewport);
+    draw_reference_overlays(painter, app, viewport);
     // Clear of the explorer, whose rail would cover the cube's right face.
     const Rect cube_area = early.cube_area.width() > 0 ? early.cube_area : viewport;
-    paint_view_cube(painter, cube_area, state.active_session().camera, early.cube, state.theme == ThemeMode::dark);
+    paint_view_cube(painter, cube_area, app.active_session().camera, early.cube, app.theme == ThemeMode::dark);
     // A click that only closed a menu does nothing more.
     const bool toolbar_click = primary_clicked && early.over_heads_up;
     const Rect toolbar_area = early.toolbar_area.width() > 0 ? early.toolbar_area : viewport;
     if (const ViewToolbar& hooks = view_toolbar(); hooks.show)
-        hooks.show(ctx, painter, state, toolbar_area, pointer, toolbar_click);
+        hooks.show(ctx, painter, app, toolbar_area, pointer, toolbar_click);
 }
 
 }  // namespace cad::ui

@@ -69,9 +69,9 @@ struct HeadsUpEarly {
 // after the scene (its paint, tooltips, accessible nodes and clicks). Without one it is a missing
 // service (ui/state/missing_service.h), and where that goes on the view has no toolbar.
 struct ViewToolbar {
-    HeadsUpEarly (*early)(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
+    HeadsUpEarly (*early)(AppState& app, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
                           bool escape) = nullptr;
-    void (*show)(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
+    void (*show)(UiContext& ctx, Painter& painter, AppState& app, const Rect& viewport, std::optional<Pos2> pointer,
                  bool primary_clicked) = nullptr;
 };
 void install_view_toolbar(ViewToolbar toolbar);
@@ -93,10 +93,10 @@ struct ViewOverlayState {
 // `pointer` in screen points; none while the view is not hovered. `uncovered` is the part of the
 // view the explorer leaves (the whole view without one): the cube stands in its top-right corner;
 // while the explorer is open the toolbar stands at its top centre, else at the whole view's.
-ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer,
+ViewOverlayState view_overlays_early(AppState& app, const Rect& viewport, std::optional<Pos2> pointer,
                                      bool primary_clicked, bool escape, std::optional<Rect> uncovered = std::nullopt);
 // After the scene: the planes, the view cube and the toolbar, with their clicks.
-void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& state, const Rect& viewport,
+void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& app, const Rect& viewport,
                          std::optional<Pos2> pointer, bool primary_clicked, const ViewOverlayState& early);
 
 }  // namespace cad::ui

@@ -52,10 +52,10 @@ PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::
 
 // ---- the part scene --------------------------------------------------------------------------
 
-const SectionClipCacheEntry* cached_section_entry(const DocumentSession& state, ShapeHandle shape) {
-    if (!state.section_view_enabled) return nullptr;
-    auto it = state.section_clip_cache().find(section_clip_key(state, shape));
-    return it == state.section_clip_cache().end() ? nullptr : &it->second;
+const SectionClipCacheEntry* cached_section_entry(const DocumentSession& session, ShapeHandle shape) {
+    if (!session.section_view_enabled) return nullptr;
+    auto it = session.section_clip_cache().find(section_clip_key(session, shape));
+    return it == session.section_clip_cache().end() ? nullptr : &it->second;
 }
 
 namespace {

@@ -85,7 +85,7 @@ inline constexpr Vec3f kHoveredBodyColor{1.0f, 0.75f, 0.45f};
 
 // The section view's clip of a body's shape under the current section settings (its mesh and the
 // vertices it keeps); none while the section view is off or the clip has not come.
-const SectionClipCacheEntry* cached_section_entry(const DocumentSession& state, ShapeHandle shape);
+const SectionClipCacheEntry* cached_section_entry(const DocumentSession& session, ShapeHandle shape);
 
 // One body's instance: none when no feature owns it or no mesh is cached for it. The caller
 // keeps only visible bodies and collects the instances in body order. A section view's instance

@@ -44,25 +44,25 @@ std::optional<Plane> face_frame(const FaceInfo& face) {
     return Plane{face.centroid, x, cross(n, x)};
 }
 
-std::optional<Plane> resolve_depth(const DocumentSession& state, const PlaneRef& plane, std::size_t depth) {
+std::optional<Plane> resolve_depth(const DocumentSession& session, const PlaneRef& plane, std::size_t depth) {
     if (depth > kPlaneRefMaxLevel) return std::nullopt;
     const auto& v = plane.as_variant();
     if (const auto* r = std::get_if<plane_ref::Reference>(&v)) return standard_plane_frame(r->value);
     if (const auto* f = std::get_if<plane_ref::Face>(&v)) {
-        const auto found = state.rebuild_result().feature_results.find(f->value.owning_feature);
-        if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return std::nullopt;
+        const auto found = session.rebuild_result().feature_results.find(f->value.owning_feature);
+        if (found == session.rebuild_result().feature_results.end() || !found->second.topology) return std::nullopt;
         const TopologyDescription& topology = *found->second.topology;
         const auto index = resolve_geometry_ref(f->value, topology);
         if (!index || *index >= topology.faces.size()) return std::nullopt;
         return face_frame(topology.faces[*index]);
     }
     if (const auto* o = std::get_if<plane_ref::Offset>(&v)) {
-        auto base = resolve_depth(state, *o->base, depth + 1);
+        auto base = resolve_depth(session, *o->base, depth + 1);
         if (!base || !std::isfinite(o->distance)) return std::nullopt;
         base->origin = base->origin + o->distance * normalized(cross(base->x_axis, base->y_axis));
         return base;
     }
-    auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
+    auto resolved = resolve_plane_ref(rebuild_plane_resolution(session), plane);
     if (!resolved) return std::nullopt;
     return *resolved;
 }
@@ -74,17 +74,17 @@ Plane through_point(Plane plane, const Vec3& point) {
     return plane;
 }
 
-std::optional<PlaneRefPick> face_pick(const DocumentSession& state, const PickHit& hit) {
+std::optional<PlaneRefPick> face_pick(const DocumentSession& session, const PickHit& hit) {
     if (hit.element != PickElement::Face) return std::nullopt;
-    auto ref = selected_face_plane(state, FeatureId(hit.key), hit.index);
+    auto ref = selected_face_plane(session, FeatureId(hit.key), hit.index);
     if (!ref) return std::nullopt;
     PlaneRef plane = plane_ref::Face{std::move(*ref)};
-    auto resolved = resolve_ui_plane_ref(state, plane);
+    auto resolved = resolve_ui_plane_ref(session, plane);
     if (!resolved) return std::nullopt;
     return PlaneRefPick{std::move(plane), through_point(*resolved, hit.point)};
 }
 
-std::optional<PlaneRefPick> overlay_pick(const DocumentSession& state, const PlanePick& pick) {
+std::optional<PlaneRefPick> overlay_pick(const DocumentSession& session, const PlanePick& pick) {
     Plane plane{pick.candidate.overlay.origin, pick.candidate.overlay.u, pick.candidate.overlay.v};
     PlaneRef ref = plane_ref::Reference{};
     if (pick.candidate.standard) {
@@ -94,7 +94,7 @@ std::optional<PlaneRefPick> overlay_pick(const DocumentSession& state, const Pla
     } else {
         return std::nullopt;
     }
-    (void)state;
+    (void)session;
     return PlaneRefPick{std::move(ref), through_point(plane, pick.point)};
 }
 
@@ -104,108 +104,108 @@ SelectionItem candidate_item(const PlaneCandidate& c) {
 
 }  // namespace
 
-std::optional<GeometryRef> selected_face_plane(const DocumentSession& state, const FeatureId& body_key,
+std::optional<GeometryRef> selected_face_plane(const DocumentSession& session, const FeatureId& body_key,
                                                std::uint32_t face) {
-    return planar_face_ref(state.rebuild_result().feature_results, body_key, face);
+    return planar_face_ref(session.rebuild_result().feature_results, body_key, face);
 }
 
-PlaneResolution rebuild_plane_resolution(const DocumentSession& state) {
-    return reference_plane_resolution(state.rebuild_result().feature_results);
+PlaneResolution rebuild_plane_resolution(const DocumentSession& session) {
+    return reference_plane_resolution(session.rebuild_result().feature_results);
 }
 
-std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const PlaneRef& plane) {
-    return resolve_depth(state, plane, 0);
+std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& session, const PlaneRef& plane) {
+    return resolve_depth(session, plane, 0);
 }
 
-std::optional<PlaneRefPick> plane_drag_source(ConstViewContext state, std::span<const SceneInstance> instances,
+std::optional<PlaneRefPick> plane_drag_source(ConstViewContext context, std::span<const SceneInstance> instances,
                                               Pos2 pointer, Pos2 view_size) {
-    const auto hit = face_hit_at(instances, state.session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+    const auto hit = face_hit_at(instances, context.session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
     const bool face_selected =
-        hit && selection_contains(SelectionItem::face(hit->key, hit->index), state.session.selection);
+        hit && selection_contains(SelectionItem::face(hit->key, hit->index), context.session.selection);
     if (face_selected) {
-        if (auto pick = face_pick(state.session, *hit)) return pick;
+        if (auto pick = face_pick(context.session, *hit)) return pick;
     }
-    const Ray ray = screen_ray(state.session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
-    std::vector<PlaneCandidate> planes = plane_candidates(state);
+    const Ray ray = screen_ray(context.session.camera, pointer.x, pointer.y, view_size.x, view_size.y);
+    std::vector<PlaneCandidate> planes = plane_candidates(context);
     std::vector<PlaneCandidate> selected;
     for (const PlaneCandidate& c : planes) {
-        if (selection_contains(candidate_item(c), state.session.selection)) selected.push_back(c);
+        if (selection_contains(candidate_item(c), context.session.selection)) selected.push_back(c);
     }
-    if (auto pick = pick_plane_overlay(selected, ray)) return overlay_pick(state.session, *pick);
+    if (auto pick = pick_plane_overlay(selected, ray)) return overlay_pick(context.session, *pick);
     if (hit) {
         // A face hides the planes behind it; a curved one offers nothing to drag.
-        return face_pick(state.session, *hit);
+        return face_pick(context.session, *hit);
     }
-    if (auto pick = pick_plane_overlay(planes, ray)) return overlay_pick(state.session, *pick);
+    if (auto pick = pick_plane_overlay(planes, ray)) return overlay_pick(context.session, *pick);
     return std::nullopt;
 }
 
-void begin_plane_drag(ViewContext state, PlaneRefPick source) {
-    if (part_questions().open_page(state.session.wings).edited) {
-        state.status_text = "Finish or cancel the feature edit before creating another plane";
+void begin_plane_drag(ViewContext context, PlaneRefPick source) {
+    if (part_questions().open_page(context.session.wings).edited) {
+        context.status_text = "Finish or cancel the feature edit before creating another plane";
         return;
     }
-    view3d_live_tab(state).plane_drag = PlaneDragState{std::move(source.ref), source.plane, 0.0};
-    state.status_text = "Drag to place the new plane \u2014 release to create, Esc to cancel";
+    view3d_live_tab(context).plane_drag = PlaneDragState{std::move(source.ref), source.plane, 0.0};
+    context.status_text = "Drag to place the new plane \u2014 release to create, Esc to cancel";
 }
 
-void new_plane_status(ViewContext state, double offset_mm) {
-    std::optional<PlaneDragState>& drag = view3d_live_tab(state).plane_drag;
+void new_plane_status(ViewContext context, double offset_mm) {
+    std::optional<PlaneDragState>& drag = view3d_live_tab(context).plane_drag;
     if (!drag) return;
     drag->current_offset = offset_mm;
-    state.status_text = fmt::format("New plane at {:+.1f} mm \u2014 release to create", offset_mm);
+    context.status_text = fmt::format("New plane at {:+.1f} mm \u2014 release to create", offset_mm);
 }
 
-void finish_plane_drag(AppState& state) {
-    std::optional<PlaneDragState>& held = view3d_live_tab(state).plane_drag;
+void finish_plane_drag(AppState& app) {
+    std::optional<PlaneDragState>& held = view3d_live_tab(app).plane_drag;
     if (!held) return;
     const PlaneDragState drag = std::move(*held);
     held.reset();
     const double rounded = std::round(drag.current_offset * 100.0) / 100.0;
     if (!(std::abs(rounded) >= 0.5)) {
-        state.status_text = "Plane drag released without an offset \u2014 nothing created";
+        app.status_text = "Plane drag released without an offset \u2014 nothing created";
         return;
     }
-    create_offset_plane(state, drag.base, rounded);
+    create_offset_plane(app, drag.base, rounded);
 }
 
-bool cancel_plane_drag(ViewContext state) {
-    std::optional<PlaneDragState>& drag = view3d_live_tab(state).plane_drag;
+bool cancel_plane_drag(ViewContext context) {
+    std::optional<PlaneDragState>& drag = view3d_live_tab(context).plane_drag;
     if (!drag) return false;
     drag.reset();
-    state.status_text = "Plane drag cancelled";
+    context.status_text = "Plane drag cancelled";
     return true;
 }
 
-FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offset_mm) {
-    const std::string name = next_feature_name(state.active_session().part, "Plane");
+FeatureId create_offset_plane(AppState& app, const PlaneRef& base, double offset_mm) {
+    const std::string name = next_feature_name(app.active_session().part, "Plane");
     ReferencePlane def{plane_ref::Offset{base, offset_mm}};
-    viewport_mode(EditorMode::Part).add_feature(state, FeatureDef{std::move(def)}, name);
+    viewport_mode(EditorMode::Part).add_feature(app, FeatureDef{std::move(def)}, name);
     // The name was made unique above, so it finds the new feature wherever the rollback put it.
-    const auto made = std::ranges::find(state.active_session().part.features, name, &FeatureNode::name);
-    const FeatureId id = made != state.active_session().part.features.end() ? made->id : FeatureId{};
-    state.status_text = name + " created \u2014 New Sketch on it is in its properties panel";
+    const auto made = std::ranges::find(app.active_session().part.features, name, &FeatureNode::name);
+    const FeatureId id = made != app.active_session().part.features.end() ? made->id : FeatureId{};
+    app.status_text = name + " created \u2014 New Sketch on it is in its properties panel";
     return id;
 }
 
-bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, const PlaneDragInput& in) {
-    std::optional<PlaneDragState>& drag = view3d_live_tab(state).plane_drag;
+bool plane_drag_step(AppState& app, std::span<const SceneInstance> instances, const PlaneDragInput& in) {
+    std::optional<PlaneDragState>& drag = view3d_live_tab(app).plane_drag;
     if (!drag) {
         if (!in.drag_started || !in.ctrl || in.blocked || !in.press) return false;
-        auto source = plane_drag_source(ConstViewContext{state}, instances, *in.press, in.view_size);
+        auto source = plane_drag_source(ConstViewContext{app}, instances, *in.press, in.view_size);
         if (!source) return false;
-        begin_plane_drag(ViewContext{state}, std::move(*source));
+        begin_plane_drag(ViewContext{app}, std::move(*source));
         if (!drag) return false;  // refused while a feature is edited
     }
     if (in.pointer) {
         const Ray ray =
-            screen_ray(state.active_session().camera, in.pointer->x, in.pointer->y, in.view_size.x, in.view_size.y);
+            screen_ray(app.active_session().camera, in.pointer->x, in.pointer->y, in.view_size.x, in.view_size.y);
         const Plane& source = drag->source;
         // A ray along the normal leaves the last offset in place.
         if (auto offset = plane_drag_offset(ray, source.x_axis, source.y_axis, source.origin))
-            new_plane_status(ViewContext{state}, *offset);
+            new_plane_status(ViewContext{app}, *offset);
     }
-    if (in.drag_stopped) finish_plane_drag(state);
+    if (in.drag_stopped) finish_plane_drag(app);
     return true;
 }
 

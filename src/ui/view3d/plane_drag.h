@@ -34,35 +34,35 @@ struct PlaneRefPick {
 
 // A reference to a face of the last applied rebuild, with the face's sample point, normal and
 // area as hints; none unless the body has a face table holding that index and the face is planar.
-std::optional<GeometryRef> selected_face_plane(const DocumentSession& state, const FeatureId& body_key,
+std::optional<GeometryRef> selected_face_plane(const DocumentSession& session, const FeatureId& body_key,
                                                std::uint32_t face);
 
 // The last applied rebuild's results as the document's plane resolver asks for them.
-PlaneResolution rebuild_plane_resolution(const DocumentSession& state);
+PlaneResolution rebuild_plane_resolution(const DocumentSession& session);
 
 // The plane of a reference as the view uses it: an origin and an orthonormal frame. A standard
 // plane at the origin; a face in its owning feature's latest topology, which must be planar, at
 // its sample point with the x axis made from world X (world Y when the normal lies within 0.9 of
 // X) and y = normal x x; an offset as its base moved along the normal; anything else as the
 // rebuild resolves it. None when a face does not resolve or is not planar.
-std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const PlaneRef& plane);
+std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& session, const PlaneRef& plane);
 
 // Where a Ctrl-drag pressed at `pointer` starts: the selected plane or planar face under the
 // press first, then any planar face, then any shown plane there.
-std::optional<PlaneRefPick> plane_drag_source(ConstViewContext state, std::span<const SceneInstance> instances,
+std::optional<PlaneRefPick> plane_drag_source(ConstViewContext context, std::span<const SceneInstance> instances,
                                               Pos2 pointer, Pos2 view_size);
 
 // Starts a drag from `source` at offset 0 and says how to use it on the status line.
-void begin_plane_drag(ViewContext state, PlaneRefPick source);
+void begin_plane_drag(ViewContext context, PlaneRefPick source);
 // While a drag runs: stores the offset and shows it ("New plane at +12.5 mm — release to create").
-void new_plane_status(ViewContext state, double offset_mm);
+void new_plane_status(ViewContext context, double offset_mm);
 // Ends the drag: the offset rounded to hundredths of a millimetre makes a plane unless it is
 // below 0.5 mm in magnitude. Nothing without a drag.
-void finish_plane_drag(AppState& state);
+void finish_plane_drag(AppState& app);
 // Drops a running drag with "Plane drag cancelled"; false when none ran.
-bool cancel_plane_drag(ViewContext state);
+bool cancel_plane_drag(ViewContext context);
 // One undo step "add feature": ReferencePlane "PlaneN" offset `offset_mm` from `base`.
-FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offset_mm);
+FeatureId create_offset_plane(AppState& app, const PlaneRef& base, double offset_mm);
 
 // One frame of the view's primary drag as the plane drag sees it; positions relative to the
 // view's top-left corner.
@@ -78,7 +78,7 @@ struct PlaneDragInput {
 // Starts a drag on a Ctrl-drag from a plane or planar face, follows the pointer with the offset
 // and creates the plane when the drag ends. True while the drag holds the pointer this frame,
 // so that no window selection starts and no click is taken.
-bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, const PlaneDragInput& input);
+bool plane_drag_step(AppState& app, std::span<const SceneInstance> instances, const PlaneDragInput& input);
 
 // The drag preview's label: the offset in the display units with one decimal and the suffix.
 std::string plane_drag_label(double offset_mm, UnitSystem units);

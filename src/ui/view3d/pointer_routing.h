@@ -22,7 +22,7 @@ struct AppState;
 // changes nothing. The active selection box of an open feature page takes the picks first (the
 // selection is then left to the box); after the selection, the open page command gets them.
 // Returns true when a box or the page command took the pick.
-bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl);
+bool apply_pm_pick(AppState& app, std::span<const SelectionItem> items, bool shift, bool ctrl);
 
 // Positions relative to the view's top-left corner.
 struct PartPointerInput {
@@ -38,6 +38,6 @@ struct PartPointerInput {
 
 // Hover, click and window selection of one frame, in that order of the frame's work. A window
 // that stops short of 3 points counts as a click where it started.
-void route_part_pointer(AppState& state, std::span<const SceneInstance> instances, const PartPointerInput& input);
+void route_part_pointer(AppState& app, std::span<const SceneInstance> instances, const PartPointerInput& input);
 
 }  // namespace cad::ui

@@ -92,32 +92,32 @@ void paint_coordinate_triad(Painter& painter, const Camera& camera, const Rect& 
     painter.circle_filled(*origin, 2.5f, kTriadOrigin);
 }
 
-void draw_reference_overlays(Painter& painter, const AppState& state, const Rect& viewport) {
-    const bool dark = state.theme == ThemeMode::dark;
-    if (view3d_live_tab(state).plane_drag) {
+void draw_reference_overlays(Painter& painter, const AppState& app, const Rect& viewport) {
+    const bool dark = app.theme == ThemeMode::dark;
+    if (view3d_live_tab(app).plane_drag) {
         draw_reference_plane_overlay(
-            painter, state.active_session().camera, viewport,
-            plane_drag_overlay(*view3d_live_tab(state).plane_drag, state.active_session().part.units), dark);
+            painter, app.active_session().camera, viewport,
+            plane_drag_overlay(*view3d_live_tab(app).plane_drag, app.active_session().part.units), dark);
     }
-    const ViewOverlayHooks& hooks = state.hooks.overlays;
+    const ViewOverlayHooks& hooks = app.hooks.overlays;
     if (hooks.reference_geometry_preview) {
-        if (auto preview = hooks.reference_geometry_preview(ConstPartContext{state}))
-            paint_reference_geometry_preview(painter, state.active_session().camera, viewport, *preview, dark);
+        if (auto preview = hooks.reference_geometry_preview(ConstPartContext{app}))
+            paint_reference_geometry_preview(painter, app.active_session().camera, viewport, *preview, dark);
     }
-    if (state.active_session().editor_mode != EditorMode::Assembly &&
-        state.active_session().editor_mode != EditorMode::Drawing) {
-        for (const FeatureNode& node : state.active_session().part.features) {
+    if (app.active_session().editor_mode != EditorMode::Assembly &&
+        app.active_session().editor_mode != EditorMode::Drawing) {
+        for (const FeatureNode& node : app.active_session().part.features) {
             if (node.suppressed || !std::holds_alternative<CoordinateSystem>(node.def) ||
-                !is_datum_visible(state.active_session().part, node.id))
+                !is_datum_visible(app.active_session().part, node.id))
                 continue;
-            if (auto shown = reference_frame_overlay(node, state.active_session().rebuild_result().feature_results,
-                                                     state.active_session().selection))
-                paint_coordinate_triad(painter, state.active_session().camera, viewport, shown->frame);
+            if (auto shown = reference_frame_overlay(node, app.active_session().rebuild_result().feature_results,
+                                                     app.active_session().selection))
+                paint_coordinate_triad(painter, app.active_session().camera, viewport, shown->frame);
         }
     }
-    viewport_mode(EditorMode::Sketch).paint_overlays(painter, viewport, state);
-    if (state.active_session().editor_mode == EditorMode::Assembly && hooks.move_triad)
-        hooks.move_triad(painter, state.active_session(), viewport);
+    viewport_mode(EditorMode::Sketch).paint_overlays(painter, viewport, app);
+    if (app.active_session().editor_mode == EditorMode::Assembly && hooks.move_triad)
+        hooks.move_triad(painter, app.active_session(), viewport);
 }
 
 }  // namespace cad::ui

@@ -40,6 +40,6 @@ void paint_coordinate_triad(Painter& painter, const Camera& camera, const Rect& 
 
 // The frame's reference overlays of the active document, in order: the plane drag, the page's
 // preview, the coordinate systems shown, the 3D sketch and the move triad.
-void draw_reference_overlays(Painter& painter, const AppState& state, const Rect& viewport);
+void draw_reference_overlays(Painter& painter, const AppState& app, const Rect& viewport);
 
 }  // namespace cad::ui

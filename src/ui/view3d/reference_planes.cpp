@@ -26,8 +26,8 @@ std::uint8_t boosted(std::uint8_t c, float factor) {
     return static_cast<std::uint8_t>(std::clamp(static_cast<float>(c) * factor + 0.5f, 0.0f, 255.0f));
 }
 
-bool standard_selected(const DocumentSession& state, std::uint8_t index) {
-    return std::any_of(state.selection.begin(), state.selection.end(), [&](const SelectionItem& item) {
+bool standard_selected(const DocumentSession& session, std::uint8_t index) {
+    return std::any_of(session.selection.begin(), session.selection.end(), [&](const SelectionItem& item) {
         return item.kind == SelectionKind::ReferencePlane && item.plane == index;
     });
 }
@@ -35,16 +35,16 @@ bool standard_selected(const DocumentSession& state, std::uint8_t index) {
 // A new sketch or profile sketch waiting for its plane offers all three standard planes, hidden
 // or not: otherwise a new part, whose planes start hidden, would have nothing to click. The Hole
 // Wizard waits for a model face and takes no plane.
-bool planes_offered_for_pick(ConstViewContext state) {
-    if (!state.part_mode || state.session.editor_mode != EditorMode::Part) return false;
-    const auto& step = state.part_mode->panel_edit.profile_step;
+bool planes_offered_for_pick(ConstViewContext context) {
+    if (!context.part_mode || context.session.editor_mode != EditorMode::Part) return false;
+    const auto& step = context.part_mode->panel_edit.profile_step;
     return step && step->waiting_for_pick() && step->kind != ProfileCommandKind::HoleWizard;
 }
 
-bool feature_highlighted(const DocumentSession& state, const FeatureId& feature) {
+bool feature_highlighted(const DocumentSession& session, const FeatureId& feature) {
     const SelectionItem item = SelectionItem::feature(feature);
-    if (state.hovered && same_selection_item(*state.hovered, item)) return true;
-    return selection_contains(item, state.selection);
+    if (session.hovered && same_selection_item(*session.hovered, item)) return true;
+    return selection_contains(item, session.selection);
 }
 
 // Seen edge-on the square collapses to a segment: fewer than three distinct points, or no area.
@@ -172,25 +172,25 @@ void draw_reference_plane_overlay(Painter& painter, const Camera& camera, const 
     draw_reference_plane_label(painter, camera, viewport, plane, dark);
 }
 
-std::vector<PlaneCandidate> plane_candidates(ConstViewContext state) {
+std::vector<PlaneCandidate> plane_candidates(ConstViewContext context) {
     std::vector<PlaneCandidate> out;
-    const bool offered = planes_offered_for_pick(state);
+    const bool offered = planes_offered_for_pick(context);
     for (std::uint8_t i = 0; i < 3; ++i) {
-        const bool selected = standard_selected(state.session, i);
-        if (!standard_plane_shown(ConstViewContext{state}, i) && !selected && !offered) continue;
+        const bool selected = standard_selected(context.session, i);
+        if (!standard_plane_shown(ConstViewContext{context}, i) && !selected && !offered) continue;
         PlaneCandidate c;
         c.overlay = standard_plane_overlay(i);
         c.overlay.highlighted =
-            selected ||
-            (state.session.hovered && same_selection_item(*state.session.hovered, SelectionItem::reference_plane(i)));
+            selected || (context.session.hovered &&
+                         same_selection_item(*context.session.hovered, SelectionItem::reference_plane(i)));
         c.standard = i;
         out.push_back(std::move(c));
     }
-    for (const FeatureNode& node : state.session.part.features) {
-        if (!std::holds_alternative<ReferencePlane>(node.def) || !is_datum_visible(state.session.part, node.id))
+    for (const FeatureNode& node : context.session.part.features) {
+        if (!std::holds_alternative<ReferencePlane>(node.def) || !is_datum_visible(context.session.part, node.id))
             continue;
-        const auto result = state.session.rebuild_result().feature_results.find(node.id);
-        if (result == state.session.rebuild_result().feature_results.end() || !result->second.plane) continue;
+        const auto result = context.session.rebuild_result().feature_results.find(node.id);
+        if (result == context.session.rebuild_result().feature_results.end() || !result->second.plane) continue;
         const Plane& plane = *result->second.plane;
         PlaneCandidate c;
         c.overlay.origin = plane.origin;
@@ -198,7 +198,7 @@ std::vector<PlaneCandidate> plane_candidates(ConstViewContext state) {
         c.overlay.v = normalized(plane.y_axis);
         c.overlay.half_size = kFeaturePlaneHalfSize;
         c.overlay.name = node.name;
-        c.overlay.highlighted = feature_highlighted(state.session, node.id);
+        c.overlay.highlighted = feature_highlighted(context.session, node.id);
         c.feature = node.id;
         out.push_back(std::move(c));
     }
@@ -226,16 +226,16 @@ std::optional<PlanePick> pick_plane_overlay(std::span<const PlaneCandidate> cand
     return best;
 }
 
-std::vector<ScenePlane> reference_plane_scene(ConstViewContext state) {
+std::vector<ScenePlane> reference_plane_scene(ConstViewContext context) {
     std::vector<ScenePlane> out;
-    for (const PlaneCandidate& c : plane_candidates(state)) out.push_back(scene_plane(c.overlay));
+    for (const PlaneCandidate& c : plane_candidates(context)) out.push_back(scene_plane(c.overlay));
     return out;
 }
 
-void draw_reference_planes(Painter& painter, ConstViewContext state, const Rect& viewport) {
-    const bool dark = state.theme == ThemeMode::dark;
-    for (const PlaneCandidate& c : plane_candidates(state)) {
-        draw_reference_plane_label(painter, state.session.camera, viewport, c.overlay, dark);
+void draw_reference_planes(Painter& painter, ConstViewContext context, const Rect& viewport) {
+    const bool dark = context.theme == ThemeMode::dark;
+    for (const PlaneCandidate& c : plane_candidates(context)) {
+        draw_reference_plane_label(painter, context.session.camera, viewport, c.overlay, dark);
     }
 }
 

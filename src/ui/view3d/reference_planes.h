@@ -85,13 +85,13 @@ void draw_reference_plane_label(Painter& painter, const Camera& camera, const Re
 
 // The planes a pick may hit, in order: the standard planes shown (or the selected one), then the
 // visible reference-plane features whose rebuilt result holds a plane.
-std::vector<PlaneCandidate> plane_candidates(ConstViewContext state);
+std::vector<PlaneCandidate> plane_candidates(ConstViewContext context);
 // The nearest candidate the ray meets inside its square; the earlier one on equal distance.
 std::optional<PlanePick> pick_plane_overlay(std::span<const PlaneCandidate> candidates, const Ray& ray);
 
 // The squares of the planes shown this frame, in candidate order, for the view's scene.
-std::vector<ScenePlane> reference_plane_scene(ConstViewContext state);
+std::vector<ScenePlane> reference_plane_scene(ConstViewContext context);
 // Their names, painted in candidate order.
-void draw_reference_planes(Painter& painter, ConstViewContext state, const Rect& viewport);
+void draw_reference_planes(Painter& painter, ConstViewContext context, const Rect& viewport);
 
 }  // namespace cad::ui

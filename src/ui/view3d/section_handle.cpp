@@ -45,11 +45,11 @@ std::optional<Pos2> world_to_screen(const Camera& camera, const Rect& view, cons
 
 // ---- the section handle -------------------------------------------------------------------------
 
-std::optional<SectionHandle> section_handle_position(const DocumentSession& state, const Rect& view) {
-    const PlaneFrame plane = standard_plane_at(static_cast<int>(state.section_plane), state.section_offset);
+std::optional<SectionHandle> section_handle_position(const DocumentSession& session, const Rect& view) {
+    const PlaneFrame plane = standard_plane_at(static_cast<int>(session.section_plane), session.section_offset);
     const Vec3 normal = plane.normal();
-    const auto at = world_to_screen(state.camera, view, plane.origin);
-    const auto further = world_to_screen(state.camera, view, plane.origin + normal);
+    const auto at = world_to_screen(session.camera, view, plane.origin);
+    const auto further = world_to_screen(session.camera, view, plane.origin + normal);
     if (!at || !further) return std::nullopt;
     const Pos2 per_mm = *further - *at;
     if (!(length(per_mm) >= 0.001f)) return std::nullopt;
@@ -65,39 +65,39 @@ std::optional<double> section_drag_offset(double start, Pos2 moved, Pos2 per_mm)
     return offset;
 }
 
-bool section_handle_step(DocumentSession& state, const Rect& view, const HandlePointer& input) {
-    if (!state.section_view_enabled) {
-        state.section_drag_active = false;
+bool section_handle_step(DocumentSession& session, const Rect& view, const HandlePointer& input) {
+    if (!session.section_view_enabled) {
+        session.section_drag_active = false;
         return false;
     }
-    const std::optional<SectionHandle> handle = section_handle_position(state, view);
+    const std::optional<SectionHandle> handle = section_handle_position(session, view);
     // The view's one control for the kept side: a double click on the handle flips it.
-    if (!state.section_drag_active && input.double_clicked && handle && input.pointer &&
+    if (!session.section_drag_active && input.double_clicked && handle && input.pointer &&
         length(*input.pointer - handle->at) <= handle_grab_band(input.pixels_per_point)) {
-        toggle_section_option(state);
+        toggle_section_option(session);
         return true;
     }
-    if (!state.section_drag_active) {
+    if (!session.section_drag_active) {
         if (!input.drag_started || !input.press || !handle) return false;
         if (length(*input.press - handle->at) > handle_grab_band(input.pixels_per_point)) return false;
-        state.section_drag_active = true;
-        state.section_drag_start_offset = state.section_offset;
+        session.section_drag_active = true;
+        session.section_drag_start_offset = session.section_offset;
     }
     if (handle && input.pointer && input.press)
         if (auto offset =
-                section_drag_offset(state.section_drag_start_offset, *input.pointer - *input.press, handle->per_mm))
-            set_section_offset(state, *offset);
-    if (input.drag_stopped) state.section_drag_active = false;
+                section_drag_offset(session.section_drag_start_offset, *input.pointer - *input.press, handle->per_mm))
+            set_section_offset(session, *offset);
+    if (input.drag_stopped) session.section_drag_active = false;
     return true;
 }
 
-void paint_section_handle(Painter& painter, const DocumentSession& state, const Rect& view,
+void paint_section_handle(Painter& painter, const DocumentSession& session, const Rect& view,
                           std::optional<Pos2> pointer) {
-    if (!state.section_view_enabled) return;
-    const std::optional<SectionHandle> handle = section_handle_position(state, view);
+    if (!session.section_view_enabled) return;
+    const std::optional<SectionHandle> handle = section_handle_position(session, view);
     if (!handle) return;
     const Pos2 unit = scaled(handle->per_mm, 1.0 / length(handle->per_mm));
-    const bool hot = state.section_drag_active || (pointer && length(*pointer - handle->at) <= 14.0f);
+    const bool hot = session.section_drag_active || (pointer && length(*pointer - handle->at) <= 14.0f);
     const Color32 colour = hot ? kHandleColour : kSectionIdle;
     painter.line(handle->at - scaled(unit, 28.0), handle->at + scaled(unit, 28.0), Stroke{2.0f, colour});
     painter.circle_filled(handle->at, 7.0f, colour);

@@ -30,7 +30,7 @@ struct SectionHandle {
     Pos2 at{};
     Pos2 per_mm{};
 };
-std::optional<SectionHandle> section_handle_position(const DocumentSession& state, const Rect& view);
+std::optional<SectionHandle> section_handle_position(const DocumentSession& session, const Rect& view);
 // The offset a pointer moved by `moved` screen points gives from `start`; none when the
 // direction is degenerate or the result not finite.
 std::optional<double> section_drag_offset(double start, Pos2 moved, Pos2 per_mm);
@@ -48,8 +48,8 @@ struct HandlePointer {
 };
 
 // Starts, follows and ends a section handle drag; true while the drag holds the pointer.
-bool section_handle_step(DocumentSession& state, const Rect& view, const HandlePointer& input);
-void paint_section_handle(Painter& painter, const DocumentSession& state, const Rect& view,
+bool section_handle_step(DocumentSession& session, const Rect& view, const HandlePointer& input);
+void paint_section_handle(Painter& painter, const DocumentSession& session, const Rect& view,
                           std::optional<Pos2> pointer);
 
 }  // namespace cad::ui

@@ -43,12 +43,12 @@ bool separator_before(SelectionToolbarKind kind, std::size_t item) {
 }
 
 // No page, no sketch, no part edited inside an assembly: what the bar's commands start from.
-bool plain_part_mode(const AppState& state) {
-    if (state.active_session().editor_mode != EditorMode::Part) return false;
-    if (editing_in_context(state.active_session())) return false;
-    const std::optional<EditTarget> target = current_edit_target(ConstSketchContext{state});
-    return !target || (target->kind == EditTargetKind::FeatureEdit &&
-                       !edit_target_is_active_edit(ConstPartContext{state}, *target));
+bool plain_part_mode(const AppState& app) {
+    if (app.active_session().editor_mode != EditorMode::Part) return false;
+    if (editing_in_context(app.active_session())) return false;
+    const std::optional<EditTarget> target = current_edit_target(ConstSketchContext{app});
+    return !target ||
+           (target->kind == EditTargetKind::FeatureEdit && !edit_target_is_active_edit(ConstPartContext{app}, *target));
 }
 
 }  // namespace
@@ -77,46 +77,46 @@ Pos2 selection_toolbar_corner(const Rect& view, Pos2 clicked, Pos2 bar_size) {
     return corner;
 }
 
-void request_selection_toolbar(AppState& state, Pos2 at, const std::optional<SelectionItem>& picked, bool from_marker,
+void request_selection_toolbar(AppState& app, Pos2 at, const std::optional<SelectionItem>& picked, bool from_marker,
                                bool modifier) {
-    std::optional<SelectionToolbarRequest>& request = view3d_live_tab(state).selection_toolbar;
+    std::optional<SelectionToolbarRequest>& request = view3d_live_tab(app).selection_toolbar;
     request.reset();
     if (from_marker || modifier || !picked) return;
     if (picked->kind != SelectionKind::Face && picked->kind != SelectionKind::Edge) return;
     // A click a command or a page took (a plane pick, a Jog's side) leaves its page open.
-    if (!plain_part_mode(state)) return;
+    if (!plain_part_mode(app)) return;
     request = SelectionToolbarRequest{
         .at = at,
         .kind = picked->kind == SelectionKind::Face ? SelectionToolbarKind::Face : SelectionToolbarKind::Edge,
         .item = *picked,
-        .camera = state.active_session().camera,
+        .camera = app.active_session().camera,
         .buttons = {}};
 }
 
-std::optional<CommandKind> selection_toolbar_button_at(const AppState& state, Pos2 at) {
-    if (!selection_toolbar_shown(state)) return std::nullopt;
-    for (const SelectionToolbarButton& button : view3d_live_tab(state).selection_toolbar->buttons)
+std::optional<CommandKind> selection_toolbar_button_at(const AppState& app, Pos2 at) {
+    if (!selection_toolbar_shown(app)) return std::nullopt;
+    for (const SelectionToolbarButton& button : view3d_live_tab(app).selection_toolbar->buttons)
         if (button.rect.contains(at)) return button.command;
     return std::nullopt;
 }
 
-bool selection_toolbar_allowed(const AppState& state) { return plain_part_mode(state); }
+bool selection_toolbar_allowed(const AppState& app) { return plain_part_mode(app); }
 
-bool selection_toolbar_shown(const AppState& state) {
-    const std::optional<SelectionToolbarRequest>& request = view3d_live_tab(state).selection_toolbar;
-    if (!request || !plain_part_mode(state)) return false;
-    const DocumentSession& tab = state.active_session();
+bool selection_toolbar_shown(const AppState& app) {
+    const std::optional<SelectionToolbarRequest>& request = view3d_live_tab(app).selection_toolbar;
+    if (!request || !plain_part_mode(app)) return false;
+    const DocumentSession& tab = app.active_session();
     return tab.camera == request->camera && tab.selection.size() == 1 &&
            same_selection_item(tab.selection.front(), request->item);
 }
 
-bool show_selection_toolbar(UiContext& ctx, AppState& state, const Rect& view) {
-    if (!selection_toolbar_shown(state)) {
-        view3d_live_tab(state).selection_toolbar.reset();
+bool show_selection_toolbar(UiContext& ctx, AppState& app, const Rect& view) {
+    if (!selection_toolbar_shown(app)) {
+        view3d_live_tab(app).selection_toolbar.reset();
         return false;
     }
-    SelectionToolbarRequest& request = *view3d_live_tab(state).selection_toolbar;
-    const auto& face = state.hooks.overlays.command_icon_square;
+    SelectionToolbarRequest& request = *view3d_live_tab(app).selection_toolbar;
+    const auto& face = app.hooks.overlays.command_icon_square;
     if (!face) return false;
     const float side = selection_toolbar_button_side(ctx.input().pixels_per_point());
     const float width = selection_toolbar_width(request.kind, side, view.width());
@@ -145,14 +145,14 @@ bool show_selection_toolbar(UiContext& ctx, AppState& state, const Rect& view) {
                 const ImVec2 at = ImGui::GetCursorScreenPos();
                 const Rect rect = Rect::from_min_size({at.x, at.y}, {side, side});
                 const bool hovered = !picking && pointer && rect.contains(*pointer);
-                face(c, state, AppCommand(items[i].command), items[i].label, side, hovered);
+                face(c, app, AppCommand(items[i].command), items[i].label, side, hovered);
                 drawn.push_back({Rect{rect.min - view.min, rect.max - view.min}, items[i].command});
             }
         });
     (void)r;
     request.buttons = std::move(drawn);
     // The pointer over a button belongs to the bar; beside the buttons it is the view's.
-    return pointer && !picking && selection_toolbar_button_at(state, *pointer - view.min).has_value();
+    return pointer && !picking && selection_toolbar_button_at(app, *pointer - view.min).has_value();
 }
 
 }  // namespace cad::ui

@@ -43,23 +43,23 @@ Pos2 selection_toolbar_corner(const Rect& view, Pos2 clicked, Pos2 bar_size);
 // After a click in the part view at `at` (view coordinates) that picked `picked`: a plain click
 // (no Shift or Ctrl) on a face or an edge, not on a feature marker, that leaves no page open asks
 // for the bar there; any other click withdraws it.
-void request_selection_toolbar(AppState& state, Pos2 at, const std::optional<SelectionItem>& picked, bool from_marker,
+void request_selection_toolbar(AppState& app, Pos2 at, const std::optional<SelectionItem>& picked, bool from_marker,
                                bool modifier);
 
 // Whether a bar may show now: plain part mode (no page, no sketch, no part edited in context).
-bool selection_toolbar_allowed(const AppState& state);
+bool selection_toolbar_allowed(const AppState& app);
 // Whether the bar shows: a request whose face or edge is still the whole selection, in the view it
 // was picked in, and the bar allowed.
-bool selection_toolbar_shown(const AppState& state);
+bool selection_toolbar_shown(const AppState& app);
 
 // The command of the bar's button under a point of the view (view coordinates), as the bar was
 // last drawn; none off the buttons or while no bar shows. The view's click routing asks it before
 // picking: a plain click on a button runs its command instead.
-std::optional<CommandKind> selection_toolbar_button_at(const AppState& state, Pos2 at);
+std::optional<CommandKind> selection_toolbar_button_at(const AppState& app, Pos2 at);
 
 // Draws the bar of the request inside `view` (the view passes the pointer through it; its clicks
 // are routed by the view); true when the pointer is over one of its buttons. Withdraws a request
 // the state no longer allows, or one made in another view of the model.
-bool show_selection_toolbar(UiContext& ctx, AppState& state, const Rect& view);
+bool show_selection_toolbar(UiContext& ctx, AppState& app, const Rect& view);
 
 }  // namespace cad::ui

@@ -15,9 +15,9 @@ namespace {
 
 using K = CommandKind;
 
-void show_standard_view(ViewContext state, StandardView view) {
-    state.session.camera.projection = Projection::Orthographic;
-    camera_set_standard_view(state.session.camera, view);
+void show_standard_view(ViewContext context, StandardView view) {
+    context.session.camera.projection = Projection::Orthographic;
+    camera_set_standard_view(context.session.camera, view);
 }
 
 // Front .. Isometric, and Shaded, Shaded with Edges, Wireframe.
@@ -27,10 +27,10 @@ constexpr std::array<CommandIconId, 7> kStandardViewIcon{
 constexpr std::array<CommandIconId, 3> kDisplayModeIcon{command_icon::Shaded, command_icon::ShadedWithEdges,
                                                         command_icon::Wireframe};
 
-bool reference_planes_shown(const AppState& state, const AppCommand&) {
-    return reference_planes_ticked(ConstViewContext{state});
+bool reference_planes_shown(const AppState& app, const AppCommand&) {
+    return reference_planes_ticked(ConstViewContext{app});
 }
-bool measure_on(const AppState& state, const AppCommand&) { return state.measure_tool_active; }
+bool measure_on(const AppState& app, const AppCommand&) { return app.measure_tool_active; }
 
 // The rows by which this wing's commands are offered by name: title, search words, group,
 // command manager tab and, where a menu shows another label, that label.
@@ -58,8 +58,8 @@ void register_view3d_commands(CommandTable& table) {
     table.add({K::StandardView,
                "StandardView",
                {command_icon::Isometric, kStandardViewIcon},
-               [](AppState& state, const AppCommand& command) {
-                   show_standard_view(ViewContext{state}, command.standard_view());
+               [](AppState& app, const AppCommand& command) {
+                   show_standard_view(ViewContext{app}, command.standard_view());
                },
                nullptr,
                offers_of(kView3dOffers, K::StandardView),
@@ -68,8 +68,8 @@ void register_view3d_commands(CommandTable& table) {
     table.add({K::DisplayMode,
                "DisplayMode",
                {command_icon::Wireframe, kDisplayModeIcon},
-               [](AppState& state, const AppCommand& command) {
-                   cmd_set_display_mode(SettingsContext{state}, command.display_mode());
+               [](AppState& app, const AppCommand& command) {
+                   cmd_set_display_mode(SettingsContext{app}, command.display_mode());
                },
                nullptr,
                offers_of(kView3dOffers, K::DisplayMode),
@@ -78,7 +78,7 @@ void register_view3d_commands(CommandTable& table) {
     table.add({K::ToggleReferencePlanes,
                "ToggleReferencePlanes",
                {command_icon::ReferencePlanes},
-               [](AppState& state, const AppCommand&) { cmd_toggle_reference_planes(ViewContext{state}); },
+               [](AppState& app, const AppCommand&) { cmd_toggle_reference_planes(ViewContext{app}); },
                nullptr,
                offers_of(kView3dOffers, K::ToggleReferencePlanes),
                reference_planes_shown,
@@ -86,7 +86,7 @@ void register_view3d_commands(CommandTable& table) {
     table.add({K::ToggleMeasure,
                "ToggleMeasure",
                {command_icon::Measure},
-               [](AppState& state, const AppCommand&) { state.measure_tool_active = !state.measure_tool_active; },
+               [](AppState& app, const AppCommand&) { app.measure_tool_active = !app.measure_tool_active; },
                nullptr,
                offers_of(kView3dOffers, K::ToggleMeasure),
                measure_on,
@@ -95,9 +95,9 @@ void register_view3d_commands(CommandTable& table) {
     table.add({K::ShowMassProperties,
                "ShowMassProperties",
                {command_icon::MassProperties},
-               [](AppState& state, const AppCommand&) {
-                   state.active_session().selection.clear();
-                   state.measure_tool_active = true;
+               [](AppState& app, const AppCommand&) {
+                   app.active_session().selection.clear();
+                   app.measure_tool_active = true;
                },
                nullptr,
                offers_of(kView3dOffers, K::ShowMassProperties)});

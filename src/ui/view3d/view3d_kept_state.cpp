@@ -7,13 +7,11 @@
 namespace cad::ui {
 
 View3dAppState& view3d_app_state(ViewContext view) { return view.app_slot.get<View3dAppState>(); }
-View3dAppState& view3d_app_state(AppState& state) { return state.wings[Wing::View3d].get<View3dAppState>(); }
+View3dAppState& view3d_app_state(AppState& app) { return app.wings[Wing::View3d].get<View3dAppState>(); }
 
 View3dLiveTabState& view3d_live_tab(ViewContext view) { return viewport_windows(view.session).live; }
-View3dLiveTabState& view3d_live_tab(AppState& state) { return viewport_windows(state.active_session()).live; }
-const View3dLiveTabState& view3d_live_tab(const AppState& state) {
-    return viewport_windows(state.active_session()).live;
-}
+View3dLiveTabState& view3d_live_tab(AppState& app) { return viewport_windows(app.active_session()).live; }
+const View3dLiveTabState& view3d_live_tab(const AppState& app) { return viewport_windows(app.active_session()).live; }
 
 void drop_selection_toolbar(WingSlots& tab_wings) {
     tab_wings[Wing::View3d].get<ViewportWindowsState>().live.selection_toolbar.reset();

@@ -31,11 +31,11 @@ struct View3dLiveTabState {
 };
 
 View3dAppState& view3d_app_state(ViewContext view);
-View3dAppState& view3d_app_state(AppState& state);
+View3dAppState& view3d_app_state(AppState& app);
 
 View3dLiveTabState& view3d_live_tab(ViewContext view);
-View3dLiveTabState& view3d_live_tab(AppState& state);
-const View3dLiveTabState& view3d_live_tab(const AppState& state);
+View3dLiveTabState& view3d_live_tab(AppState& app);
+const View3dLiveTabState& view3d_live_tab(const AppState& app);
 
 // Takes down the tab's selection toolbar: the selection it stood for was cleared.
 void drop_selection_toolbar(WingSlots& tab_wings);

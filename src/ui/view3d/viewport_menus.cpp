@@ -37,12 +37,12 @@ ContextMenuEntry menu_entry(std::string label, std::uint8_t action, CommandKind 
     return ContextMenuEntry{std::nullopt, std::nullopt, std::move(label), action, false, icon_of(icon)};
 }
 
-std::optional<std::uint8_t> context_menu_rows(UiContext& ctx, ConstViewContext state,
+std::optional<std::uint8_t> context_menu_rows(UiContext& ctx, ConstViewContext context,
                                               std::span<const ContextMenuEntry> entries) {
     std::optional<std::uint8_t> chosen;
     for (const ContextMenuEntry& e : entries) {
         const bool enabled = !e.disabled_hover.has_value();
-        const bool clicked = menu_row_with_icon(ctx, state.theme == ThemeMode::dark,
+        const bool clicked = menu_row_with_icon(ctx, context.theme == ThemeMode::dark,
                                                 MenuRowLook{e.label, std::nullopt, e.selected, e.icon, enabled});
         if (const std::optional<std::string>& text = enabled ? e.hover : e.disabled_hover) hover_text(ctx, *text);
         if (clicked && !chosen) chosen = e.action;
@@ -75,11 +75,11 @@ std::vector<ContextMenuEntry> face_menu_entries(bool planar, std::optional<std::
     return {sketch, section};
 }
 
-void face_context_actions(UiContext& ctx, ConstViewContext state, bool planar,
+void face_context_actions(UiContext& ctx, ConstViewContext context, bool planar,
                           std::optional<std::uint8_t> plane_direction, PendingCommand& pending,
                           bool& section_requested) {
     const std::vector<ContextMenuEntry> entries = face_menu_entries(planar, plane_direction);
-    const std::optional<std::uint8_t> chosen = context_menu_rows(ctx, state, entries);
+    const std::optional<std::uint8_t> chosen = context_menu_rows(ctx, context, entries);
     if (!chosen) return;
     switch (static_cast<FaceMenuAction>(*chosen)) {
         case FaceMenuAction::SketchOnFace: pending = AppCommand(K::NewSketchOnSelectedFace); return;
@@ -87,10 +87,10 @@ void face_context_actions(UiContext& ctx, ConstViewContext state, bool planar,
     }
 }
 
-std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& state, const SelectionItem& face) {
+std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& session, const SelectionItem& face) {
     if (face.kind != SelectionKind::Face) return std::nullopt;
-    const auto found = state.rebuild_result().feature_results.find(FeatureId(face.id));
-    if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return std::nullopt;
+    const auto found = session.rebuild_result().feature_results.find(FeatureId(face.id));
+    if (found == session.rebuild_result().feature_results.end() || !found->second.topology) return std::nullopt;
     const std::vector<FaceInfo>& faces = found->second.topology->faces;
     if (face.index >= faces.size()) return std::nullopt;
     const FaceInfo& info = faces[face.index];
@@ -104,40 +104,40 @@ std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& state, const
     return facts;
 }
 
-void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<SelectionItem>& open_for) {
+void viewport_face_menu(UiContext& ctx, AppState& app, const std::optional<SelectionItem>& open_for) {
     constexpr const char* kPopup = "##viewport-face-menu";
-    if (open_for && face_menu_facts(state.active_session(), *open_for)) {
-        state.active_session().face_menu_item = *open_for;
+    if (open_for && face_menu_facts(app.active_session(), *open_for)) {
+        app.active_session().face_menu_item = *open_for;
         ImGui::OpenPopup(kPopup);
     }
-    if (!state.active_session().face_menu_item) return;
-    const SelectionItem face = *state.active_session().face_menu_item;
-    const std::optional<FaceMenuFacts> facts = face_menu_facts(state.active_session(), face);
+    if (!app.active_session().face_menu_item) return;
+    const SelectionItem face = *app.active_session().face_menu_item;
+    const std::optional<FaceMenuFacts> facts = face_menu_facts(app.active_session(), face);
     PendingCommand pending;
     bool section = false;
     if (facts && ImGui::BeginPopup(kPopup)) {
-        face_context_actions(ctx, ConstViewContext{state}, facts->planar, facts->plane_direction, pending, section);
+        face_context_actions(ctx, ConstViewContext{app}, facts->planar, facts->plane_direction, pending, section);
         ImGui::EndPopup();
     } else {
         // Closed, or the face went away with a rebuild.
-        state.active_session().face_menu_item.reset();
+        app.active_session().face_menu_item.reset();
         return;
     }
     if (!pending && !section) return;
-    state.active_session().face_menu_item.reset();
+    app.active_session().face_menu_item.reset();
     if (pending) {
-        state.active_session().selection = {face};
-        dispatch_app_command(state, *pending);
+        app.active_session().selection = {face};
+        dispatch_app_command(app, *pending);
     } else {
-        set_section_plane(state.active_session(), static_cast<RefPlane>(*facts->plane_direction), facts->offset);
+        set_section_plane(app.active_session(), static_cast<RefPlane>(*facts->plane_direction), facts->offset);
     }
 }
 
 // ---- the shortcut bar's menu --------------------------------------------------------------------
 
-void customize_menu_entry(UiContext& ctx, ConstViewContext state, bool& customize_requested) {
+void customize_menu_entry(UiContext& ctx, ConstViewContext context, bool& customize_requested) {
     const ContextMenuEntry customize = menu_entry("Customize\u2026", 0, K::Customize);
-    if (context_menu_rows(ctx, state, std::span(&customize, 1))) customize_requested = true;
+    if (context_menu_rows(ctx, context, std::span(&customize, 1))) customize_requested = true;
 }
 
 // ---- the named-view windows' buttons ------------------------------------------------------------

@@ -42,7 +42,7 @@ ContextMenuEntry menu_entry(std::string label, std::uint8_t action, CommandKind 
 
 // Draws the entries as icon rows; the action of the enabled entry clicked (the menu then
 // closes), none otherwise.
-std::optional<std::uint8_t> context_menu_rows(UiContext& ctx, ConstViewContext state,
+std::optional<std::uint8_t> context_menu_rows(UiContext& ctx, ConstViewContext context,
                                               std::span<const ContextMenuEntry> entries);
 
 // ---- the face menu
@@ -59,7 +59,7 @@ std::vector<ContextMenuEntry> face_menu_entries(bool planar, std::optional<std::
 
 // The face menu's body: Sketch on This Face puts NewSketchOnSelectedFace into `pending`,
 // Section on This Face sets `section_requested`.
-void face_context_actions(UiContext& ctx, ConstViewContext state, bool planar,
+void face_context_actions(UiContext& ctx, ConstViewContext context, bool planar,
                           std::optional<std::uint8_t> plane_direction, PendingCommand& pending,
                           bool& section_requested);
 
@@ -71,18 +71,18 @@ struct FaceMenuFacts {
     std::optional<std::uint8_t> plane_direction;
     double offset = 0.0;
 };
-std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& state, const SelectionItem& face);
+std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& session, const SelectionItem& face);
 
 // The viewport's part of the face menu: a right-click on a face (`open_for`) opens it; while
 // it is open its body is drawn; afterwards the chosen entry runs: Sketch on This Face selects
 // the face and dispatches its command, Section on This Face turns the section view on along
 // the face's plane.
-void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<SelectionItem>& open_for);
+void viewport_face_menu(UiContext& ctx, AppState& app, const std::optional<SelectionItem>& open_for);
 
 // ---- the shortcut bar's right-click menu
 
 // "Customize…"; a click sets `customize_requested`.
-void customize_menu_entry(UiContext& ctx, ConstViewContext state, bool& customize_requested);
+void customize_menu_entry(UiContext& ctx, ConstViewContext context, bool& customize_requested);
 
 // ---- the named-view windows' buttons
 

@@ -183,13 +183,13 @@ ViewportAppearance viewport_appearance(bool dark) {
 namespace {
 
 // The palette, a context menu of the view, or a click that only closed a toolbar menu.
-bool viewport_busy(const AppState& state, bool click_closed_menu) {
+bool viewport_busy(const AppState& app, bool click_closed_menu) {
     // Each menu counts in the mode that draws it (and closes it when its pop-up is gone).
-    const EditorMode mode = state.active_session().editor_mode;
-    const bool face_menu = mode == EditorMode::Part && state.active_session().face_menu_item.has_value();
+    const EditorMode mode = app.active_session().editor_mode;
+    const bool face_menu = mode == EditorMode::Part && app.active_session().face_menu_item.has_value();
     const bool component_menu =
-        mode == EditorMode::Assembly && viewport_windows(state.active_session()).component_menu.has_value();
-    return state.command_palette_open || face_menu || component_menu || click_closed_menu;
+        mode == EditorMode::Assembly && viewport_windows(app.active_session()).component_menu.has_value();
+    return app.command_palette_open || face_menu || component_menu || click_closed_menu;
 }
 
 }  // namespace
@@ -198,33 +198,33 @@ bool viewport_busy(const AppState& state, bool click_closed_menu) {
 
 namespace {
 
-void cancel_viewport_drags(AppState& state) {
-    if (state.active_session().section_drag_active) {
-        state.active_session().section_drag_active = false;
-        state.active_session().section_status_text.reset();
-        state.status_text = "Section drag cancelled";
+void cancel_viewport_drags(AppState& app) {
+    if (app.active_session().section_drag_active) {
+        app.active_session().section_drag_active = false;
+        app.active_session().section_status_text.reset();
+        app.status_text = "Section drag cancelled";
     }
-    if (view3d_app_state(state).box_selection.active) {
-        view3d_app_state(state).box_selection.active = false;
-        state.status_text = "Selection cancelled";
+    if (view3d_app_state(app).box_selection.active) {
+        view3d_app_state(app).box_selection.active = false;
+        app.status_text = "Selection cancelled";
     }
-    cancel_plane_drag(ViewContext{state});
+    cancel_plane_drag(ViewContext{app});
     // The modes' drags: a feature handle's, then a sketch drag or selection box (the sketch is
     // put back).
     for (EditorMode mode : {EditorMode::Part, EditorMode::Sketch, EditorMode::Sketch3d, EditorMode::Assembly})
-        viewport_mode(mode).cancel_drags(state);
+        viewport_mode(mode).cancel_drags(app);
 }
 
 }  // namespace
 
-void viewport_drag_end(AppState& state, bool focused, bool escape, bool primary_released, bool middle_released) {
+void viewport_drag_end(AppState& app, bool focused, bool escape, bool primary_released, bool middle_released) {
     if (!focused || escape) {
-        state.middle_drag_latch = MiddleLatch::Unset;
-        cancel_viewport_drags(state);
+        app.middle_drag_latch = MiddleLatch::Unset;
+        cancel_viewport_drags(app);
         return;
     }
-    if (middle_released) state.middle_drag_latch = MiddleLatch::Unset;
-    if (primary_released) cancel_viewport_drags(state);
+    if (middle_released) app.middle_drag_latch = MiddleLatch::Unset;
+    if (primary_released) cancel_viewport_drags(app);
 }
 
 // ---- display meshes ------------------------------------------------------------------------------
@@ -251,23 +251,23 @@ private:
 
 }  // namespace
 
-void complete_display_meshes(ViewContext state) {
-    PartRebuildResult& result = state.session.rebuild_result();
+void complete_display_meshes(ViewContext context) {
+    PartRebuildResult& result = context.session.rebuild_result();
     std::vector<std::pair<BodyEntry, FeatureId>> missing;
     {
         std::optional<BorrowedOutcomes> borrowed;
         for (const BodyEntry& body : result.bodies) {
-            if (state.session.body_mesh_cache().contains(body.key)) continue;
-            std::optional<FeatureId> owner = body_owner(state.session, body);
+            if (context.session.body_mesh_cache().contains(body.key)) continue;
+            std::optional<FeatureId> owner = body_owner(context.session, body);
             if (!owner) {
                 if (!borrowed) borrowed.emplace(result);
-                owner = feature_owning_body(borrowed->state(), state.session.part, body.body);
+                owner = feature_owning_body(borrowed->state(), context.session.part, body.body);
             }
             if (owner) missing.emplace_back(body, *owner);
         }
     }
     for (const auto& [body, owner] : missing) {
-        auto mesh = state.kernel().tessellate(body.shape, 0.1);
+        auto mesh = context.kernel().tessellate(body.shape, 0.1);
         if (!mesh) {
             log_target("ui::viewport_panel")->warn("tessellation unavailable error={}", mesh.error().to_string());
             continue;
@@ -276,8 +276,8 @@ void complete_display_meshes(ViewContext state) {
         result.meshes_by_body.insert_or_assign(body.key, *shared);
         result.meshes_by_feature.insert_or_assign(owner, *shared);
         result.body_owners.insert_or_assign(body.key, owner);
-        state.session.feature_mesh_cache().insert_or_assign(owner, shared);
-        state.session.body_mesh_cache().insert_or_assign(body.key, std::move(shared));
+        context.session.feature_mesh_cache().insert_or_assign(owner, shared);
+        context.session.body_mesh_cache().insert_or_assign(body.key, std::move(shared));
     }
 }
 
@@ -289,11 +289,11 @@ constexpr std::array<float, 4> kPreviewColor{0.894f, 0.910f, 0.925f, 1.0f};
 
 // The flat pattern stands for the whole part; it takes no picks, since its faces name no face
 // of the folded body.
-SceneInstance flat_pattern_instance(const DocumentSession& state) {
+SceneInstance flat_pattern_instance(const DocumentSession& session) {
     SceneInstance flat;
-    flat.mesh = state.flat_pattern.mesh;
+    flat.mesh = session.flat_pattern.mesh;
     flat.vertex_points = std::make_shared<const std::vector<Vec3f>>();
-    flat.key = state.instance_key;
+    flat.key = session.instance_key;
     flat.pickable = 0;
     flat.display_mode = kFrameDisplayMode;
     return flat;
@@ -427,19 +427,19 @@ bool sketch_mode(EditorMode mode) { return mode == EditorMode::Sketch || mode ==
 
 }  // namespace
 
-ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& state) {
-    if (state.active_session().editor_mode == EditorMode::Drawing) return {};
+ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& app) {
+    if (app.active_session().editor_mode == EditorMode::Drawing) return {};
 
     // What the last frame opened (the value box of a feature handle): a box opened by this frame's
     // double click first shows next frame, so that the click stays the view's.
-    viewport_mode(state.active_session().editor_mode).begin_frame(ctx, state);
+    viewport_mode(app.active_session().editor_mode).begin_frame(ctx, app);
 
     // 2. The whole region senses hover, clicks and drags.
     ViewportResponse response = view_interaction(ctx, region);
     const Rect& rect = response.rect;
 
     // 3. Background: the theme's vertical gradient.
-    const bool dark = state.theme == ThemeMode::dark;
+    const bool dark = app.theme == ThemeMode::dark;
     const ViewportTheme theme = viewport_theme(dark);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), true);
@@ -452,19 +452,19 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const InputState& in = ctx.input();
 
     // 5. Camera animation.
-    const bool animating = camera_advance_animation(state.active_session().camera, in.delta_time());
+    const bool animating = camera_advance_animation(app.active_session().camera, in.delta_time());
 
     // 6-8. Hover position, the band the explorer takes and the fit aspect.
     std::optional<Pos2> hover;
     if (response.hovered) {
         if (auto p = in.hover_pos()) hover = *p - rect.min;
     }
-    const bool explorer_open = session_services().explorer_open(state);
+    const bool explorer_open = session_services().explorer_open(app);
     const float explorer_width =
         explorer_panel_rect(rect, explorer_geometry(rect.width(), in.pixels_per_point()), explorer_open).width();
     const bool over_explorer =
         response.hovered && pointer_over_explorer(rect, in.hover_pos(), explorer_open, in.pixels_per_point());
-    state.viewport_aspect = viewport_fit_aspect(rect.width(), rect.height(), explorer_width);
+    app.viewport_aspect = viewport_fit_aspect(rect.width(), rect.height(), explorer_width);
 
     // The heads-up toolbar and the view cube take the pointer and the click before navigation
     // and picking see them; a click they used is no click on the model.
@@ -472,21 +472,21 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const std::optional<Pos2> pointer = response.hovered ? in.hover_pos() : std::nullopt;
     const bool primary_click = response.clicked;
     const Rect uncovered{rect.min, {std::max(rect.min.x, rect.max.x - explorer_width), rect.max.y}};
-    const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape, uncovered);
+    const ViewOverlayState overlays = view_overlays_early(app, rect, pointer, primary_click, escape, uncovered);
     if (overlays.took_click) response.clicked = false;
 
     // 9. Busy: a window or menu standing over the view keeps the pointer from navigating it. The
     // value box of a feature handle does too, but its handle stays live: the box hangs on it and
     // follows the value the handle shows.
-    const bool handles_busy = viewport_busy(state, overlays.closed_menu);
-    const bool busy = handles_busy || viewport_mode(EditorMode::Part).value_box_open(state.active_session());
+    const bool handles_busy = viewport_busy(app, overlays.closed_menu);
+    const bool busy = handles_busy || viewport_mode(EditorMode::Part).value_box_open(app.active_session());
 
     // 10-11. Escape while no text field holds the keyboard, and focus loss, end the drags before
     // navigation.
-    viewport_drag_end(state, input.has_focus, escape, false, false);
-    ViewportMode& mode = viewport_mode(state.active_session().editor_mode);
+    viewport_drag_end(app, input.has_focus, escape, false, false);
+    ViewportMode& mode = viewport_mode(app.active_session().editor_mode);
     ViewportFrame frame{.ctx = ctx,
-                        .state = state,
+                        .state = app,
                         .response = response,
                         .rect = rect,
                         .hover = hover,
@@ -516,51 +516,51 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.busy = busy;
     nav.over_heads_up = overlays.over_heads_up;
     nav.over_explorer = over_explorer;
-    nav.sketch_mode = sketch_mode(state.active_session().editor_mode);
+    nav.sketch_mode = sketch_mode(app.active_session().editor_mode);
     // A component move waiting to become an undo step does not count: a position typed or dragged
     // in the component's properties leaves one pending while its field is held, with the pointer
     // away from the view, and "Selecting" would stand on the status line all that while. The
     // gizmo drag that makes one reports its move when it ends.
-    nav.interaction_holds_pointer = state.active_session().section_drag_active ||
-                                    view3d_app_state(state).box_selection.active ||
-                                    view3d_live_tab(state).plane_drag.has_value() ||
-                                    viewport_mode(EditorMode::Part).drag_under_way(state.active_session());
+    nav.interaction_holds_pointer = app.active_session().section_drag_active ||
+                                    view3d_app_state(app).box_selection.active ||
+                                    view3d_live_tab(app).plane_drag.has_value() ||
+                                    viewport_mode(EditorMode::Part).drag_under_way(app.active_session());
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
     nav.interaction_holds_pointer =
-        nav.interaction_holds_pointer || viewport_mode(EditorMode::Sketch).drag_under_way(state.active_session());
-    nav.sketch_tool_active = viewport_mode(EditorMode::Sketch).tool_holds_primary(state.active_session());
-    const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
-    state.middle_drag_latch = step.latch;
-    apply_navigation(state.active_session().camera, step, rect.size());
+        nav.interaction_holds_pointer || viewport_mode(EditorMode::Sketch).drag_under_way(app.active_session());
+    nav.sketch_tool_active = viewport_mode(EditorMode::Sketch).tool_holds_primary(app.active_session());
+    const NavigationStep step = navigation_step(nav, app.middle_drag_latch);
+    app.middle_drag_latch = step.latch;
+    apply_navigation(app.active_session().camera, step, rect.size());
     // A sketch drag that can move nothing leaves its reason on the status line.
-    const bool held_still = viewport_mode(EditorMode::Sketch).drag_explains_status(state.active_session());
-    if (!held_still) update_activity_status(state.status_text, step.activity);
+    const bool held_still = viewport_mode(EditorMode::Sketch).drag_explains_status(app.active_session());
+    if (!held_still) update_activity_status(app.status_text, step.activity);
     if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls() || over_explorer));
 
     // 13. Escape in part mode empties the selection, unless the feature tree holds the keys or
     // the New Document window is open.
-    if (escape && state.active_session().editor_mode == EditorMode::Part &&
-        !part_questions().tree_has_keyboard(state.active_session().wings) && !state.new_document_open)
-        clear_selection(PartContext{state});
+    if (escape && app.active_session().editor_mode == EditorMode::Part &&
+        !part_questions().tree_has_keyboard(app.active_session().wings) && !app.new_document_open)
+        clear_selection(PartContext{app});
 
     // 15. Display meshes and the section view.
-    if (state.active_session().editor_mode != EditorMode::Assembly) {
-        complete_display_meshes(ViewContext{state});
-        sync_in_context_bodies(state.active_session());
-        request_section_clip(state.active_session());
-        viewport_mode(EditorMode::Part).prepare_display(state);
+    if (app.active_session().editor_mode != EditorMode::Assembly) {
+        complete_display_meshes(ViewContext{app});
+        sync_in_context_bodies(app.active_session());
+        request_section_clip(app.active_session());
+        viewport_mode(EditorMode::Part).prepare_display(app);
     }
 
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
-    ViewportScene scene = state.active_session().editor_mode == EditorMode::Assembly
+    ViewportScene scene = app.active_session().editor_mode == EditorMode::Assembly
                               ? ViewportScene{}
-                              : part_viewport_scene(ConstViewContext{state});
+                              : part_viewport_scene(ConstViewContext{app});
     frame.activity = step.activity;
     // Project Geometry picks the model's edges and faces from inside the sketch.
-    const bool picks_model = state.active_session().editor_mode == EditorMode::Part ||
-                             viewport_mode(state.active_session().editor_mode).picks_part_model(state.active_session());
+    const bool picks_model = app.active_session().editor_mode == EditorMode::Part ||
+                             viewport_mode(app.active_session().editor_mode).picks_part_model(app.active_session());
     if (picks_model) {
         const ButtonFrame& primary = in.button(PointerButton::Primary);
         const Modifiers& keys = in.modifiers();
@@ -599,101 +599,100 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         handle_input.double_clicked = response.hovered && primary.double_clicked;
         handle_input.escape = escape;
         handle_input.pixels_per_point = in.pixels_per_point();
-        const bool part_mode = state.active_session().editor_mode == EditorMode::Part;
-        bool held = part_mode && !busy && section_handle_step(state.active_session(), rect, handle_input);
-        if (!held) held = plane_drag_step(state, scene.instances, plane_input);
+        const bool part_mode = app.active_session().editor_mode == EditorMode::Part;
+        bool held = part_mode && !busy && section_handle_step(app.active_session(), rect, handle_input);
+        if (!held) held = plane_drag_step(app, scene.instances, plane_input);
         // The mode's handles take the pointer next (the part's feature handles).
         if (part_mode) {
             frame.handles = handle_input;
             frame.held = held;
             held = mode.pointer_step(frame, scene);
         } else {
-            viewport_mode(EditorMode::Part).pointer_elsewhere(state.active_session());
+            viewport_mode(EditorMode::Part).pointer_elsewhere(app.active_session());
         }
         if (held) {
             part_pointer.box.drag_started = false;
             part_pointer.click.reset();
             part_pointer.holds_pointer = true;
         }
-        const std::vector<SelectionItem> selection_before = state.active_session().selection;
-        const std::optional<SelectionItem> hovered_before = state.active_session().hovered;
-        const EditorMode mode_before = state.active_session().editor_mode;
-        route_part_pointer(state, scene.instances, part_pointer);
+        const std::vector<SelectionItem> selection_before = app.active_session().selection;
+        const std::optional<SelectionItem> hovered_before = app.active_session().hovered;
+        const EditorMode mode_before = app.active_session().editor_mode;
+        route_part_pointer(app, scene.instances, part_pointer);
         frame.opened_sketch =
-            mode_before != EditorMode::Sketch && state.active_session().editor_mode == EditorMode::Sketch;
+            mode_before != EditorMode::Sketch && app.active_session().editor_mode == EditorMode::Sketch;
         const bool same_hover =
-            hovered_before.has_value() == state.active_session().hovered.has_value() &&
-            (!hovered_before || same_selection_item(*hovered_before, *state.active_session().hovered));
+            hovered_before.has_value() == app.active_session().hovered.has_value() &&
+            (!hovered_before || same_selection_item(*hovered_before, *app.active_session().hovered));
         const bool same_selection =
-            std::equal(selection_before.begin(), selection_before.end(), state.active_session().selection.begin(),
-                       state.active_session().selection.end(), same_selection_item);
-        if (!same_hover || !same_selection) scene = part_viewport_scene(ConstViewContext{state});
+            std::equal(selection_before.begin(), selection_before.end(), app.active_session().selection.begin(),
+                       app.active_session().selection.end(), same_selection_item);
+        if (!same_hover || !same_selection) scene = part_viewport_scene(ConstViewContext{app});
         // A right-click on a face opens its menu; the menu acts after it was drawn.
         std::optional<SelectionItem> menu_face;
         const bool right_click = response.secondary_clicked && !overlays.over_controls() && !over_explorer;
         // The face menu is the part's: in a sketch the right click ends Project Geometry instead.
-        if (right_click && part_mode && state.active_session().hovered &&
-            state.active_session().hovered->kind == SelectionKind::Face) {
-            menu_face = state.active_session().hovered;
+        if (right_click && part_mode && app.active_session().hovered &&
+            app.active_session().hovered->kind == SelectionKind::Face) {
+            menu_face = app.active_session().hovered;
             // The face the menu acts on is the selection from the right click on.
-            state.active_session().selection = {*menu_face};
+            app.active_session().selection = {*menu_face};
         } else if (right_click && part_mode && response.pointer) {
             // Empty space of a part edited in its assembly: the component under the pointer says
             // why it cannot be picked.
-            in_context_component_click(ViewContext{state}, *response.pointer - rect.min, rect.size());
+            in_context_component_click(ViewContext{app}, *response.pointer - rect.min, rect.size());
         }
-        viewport_face_menu(ctx, state, menu_face);
+        viewport_face_menu(ctx, app, menu_face);
     } else {
         // A mode that draws its own model steps the pointer over it (the assembly).
         mode.pointer_step(frame, scene);
         mode.context_menu(frame);
-        state.active_session().hovered.reset();
-        view3d_app_state(state).box_selection.active = false;
+        app.active_session().hovered.reset();
+        view3d_app_state(app).box_selection.active = false;
     }
 
     // 21-22. The scene, handed to the renderer, with the shown planes behind the solids they cross.
-    const std::vector<ScenePlane> planes = reference_plane_scene(ConstViewContext{state});
+    const std::vector<ScenePlane> planes = reference_plane_scene(ConstViewContext{app});
     add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene,
-                          state.active_session().camera, state.active_session().display_mode, viewport_appearance(dark),
+                          app.active_session().camera, app.active_session().display_mode, viewport_appearance(dark),
                           planes);
-    note_model_on_screen(state.active_session(), ctx, scene);
-    if (view3d_app_state(state).box_selection.active) {
+    note_model_on_screen(app.active_session(), ctx, scene);
+    if (view3d_app_state(app).box_selection.active) {
         DrawListPainter painter(ctx, draw);
-        paint_box_selection(painter, rect.min, view3d_app_state(state).box_selection);
+        paint_box_selection(painter, rect.min, view3d_app_state(app).box_selection);
     }
-    if (state.active_session().editor_mode == EditorMode::Part) {
+    if (app.active_session().editor_mode == EditorMode::Part) {
         DrawListPainter painter(ctx, draw);
-        paint_section_handle(painter, state.active_session(), rect, pointer);
+        paint_section_handle(painter, app.active_session(), rect, pointer);
     }
     // The mode's own paint: the part's handles, the assembly's picks, the sketch being edited with
     // its hover, tools and clicks.
     {
         DrawListPainter painter(ctx, draw);
-        viewport_mode(state.active_session().editor_mode).paint(frame, painter);
+        viewport_mode(app.active_session().editor_mode).paint(frame, painter);
     }
     // The finer mesh is asked for by the view's height in physical pixels, as the screen shows it.
-    if (state.active_session().editor_mode != EditorMode::Assembly)
-        request_lod_retessellation(state.active_session(),
+    if (app.active_session().editor_mode != EditorMode::Assembly)
+        request_lod_retessellation(app.active_session(),
                                    static_cast<double>(in.pixels_per_point()) * std::max(rect.height(), 0.0f));
     {
         DrawListPainter painter(ctx, draw);
-        view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);
+        view_overlays_paint(ctx, painter, app, rect, pointer, primary_click, overlays);
     }
     draw->PopClipRect();
     // The bars keep clear of the task pane over the view's right edge, which would cut them.
-    show_floating_bars(ctx, state, uncovered);
-    named_view_window(ctx, ViewContext{state});
+    show_floating_bars(ctx, app, uncovered);
+    named_view_window(ctx, ViewContext{app});
 
     // 27-28. The end of a middle drag frees the latch; drags still open after a release end.
-    if (response.drag_stopped && in.button(PointerButton::Middle).released)
-        state.middle_drag_latch = MiddleLatch::Unset;
-    viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
+    if (response.drag_stopped && in.button(PointerButton::Middle).released) app.middle_drag_latch = MiddleLatch::Unset;
+    viewport_drag_end(app, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
-    if (animating || state.active_session().camera.animation || response.dragged ||
-        view3d_app_state(state).box_selection.active || view3d_live_tab(state).plane_drag ||
-        viewport_mode(EditorMode::Part).drag_under_way(state.active_session()) ||
-        state.active_session().section_drag_active)
+    if (animating || app.active_session().camera.animation || response.dragged ||
+        view3d_app_state(app).box_selection.active || view3d_live_tab(app).plane_drag ||
+        viewport_mode(EditorMode::Part).drag_under_way(app.active_session()) ||
+        app.active_session().section_drag_active)
         ctx.request_repaint();
     return response;
 }

@@ -125,15 +125,15 @@ struct ViewportResponse {
 
 // Ends interactions that lost their owner: focus lost or Escape cancel every viewport drag; a
 // primary release cancels those still open after this frame's handling committed the rest.
-void viewport_drag_end(AppState& state, bool focused, bool escape, bool primary_released, bool middle_released);
+void viewport_drag_end(AppState& app, bool focused, bool escape, bool primary_released, bool middle_released);
 
 // Tessellates on this thread, at 0.1 mm, every rebuilt body whose display mesh the worker did
 // not deliver; a failure is logged and the body stays undrawn until a later frame succeeds.
-void complete_display_meshes(ViewContext state);
+void complete_display_meshes(ViewContext context);
 
 // The frame's scene of the active part: one instance per visible rebuilt body with a mesh, then
 // the feature preview; while Flat Pattern shows a mesh, that mesh alone.
-ViewportScene part_viewport_scene(ConstViewContext state);
+ViewportScene part_viewport_scene(ConstViewContext context);
 
 // What the open sketch's tools see of the view's interaction. A click that picked the plane or
 // face a sketch was then opened on was aimed at the model, before the view turned to the sketch:
@@ -142,6 +142,6 @@ ViewportResponse sketch_input_response(const ViewportResponse& response, bool pi
 
 // Draws the view into `region` (the central panel) and returns its interaction. Does nothing in
 // drawing mode.
-ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& state);
+ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& app);
 
 }  // namespace cad::ui

@@ -31,22 +31,22 @@ struct FitBox {
 };
 
 // The box of what the view shows now, as the fit frames it.
-FitBox visible_model_box(const AppState& state);
+FitBox visible_model_box(const AppState& app);
 // Frames the visible model with the view's aspect ratio; the camera stays when there is nothing.
-void fit_view_to_model(AppState& state);
+void fit_view_to_model(AppState& app);
 
 // Frames one sketch's own geometry with the view's aspect ratio, the camera's direction kept: how
 // a sketch opens, wherever the view was. The camera stays for a sketch without geometry (a new
 // one holds only its origin).
-void fit_view_to_sketch(DocumentSession& state, const SketchId& sketch, double aspect);
+void fit_view_to_sketch(DocumentSession& session, const SketchId& sketch, double aspect);
 // Frames the sketch again when part of it lies outside the view (a dimension grew it past the
 // edge, or moved it off); a sketch in view leaves the camera alone.
-void keep_sketch_in_view(DocumentSession& state, const SketchId& sketch, double aspect);
+void keep_sketch_in_view(DocumentSession& session, const SketchId& sketch, double aspect);
 
 // The level of detail for a view `viewport_height` points high: stores the pixels per unit and
 // both deflections, and asks the worker for a new tessellation of the final body when the mesh
 // shown was made at less than half or at least twice the wanted face deflection, provided no
 // background job of the tab is in flight or pending. True when a request was sent.
-bool request_lod_retessellation(DocumentSession& state, double viewport_height);
+bool request_lod_retessellation(DocumentSession& session, double viewport_height);
 
 }  // namespace cad::ui

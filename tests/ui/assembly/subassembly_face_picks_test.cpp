@@ -229,8 +229,8 @@ protected:
         return {};
     }
 
-    static void look_at(AppState& state, StandardView view, const Vec3& target) {
-        state.active_session().camera = cad::test::orthographic_view(view, target, 100);
+    static void look_at(AppState& app, StandardView view, const Vec3& target) {
+        app.active_session().camera = cad::test::orthographic_view(view, target, 100);
     }
 };
 

@@ -226,9 +226,9 @@ struct AssemblyStep {
 };
 
 // Runs the frames that follow a step: the refresh that reloads what changed, until nothing is left.
-void refresh_frames(AppState& state) {
-    for (int frame = 0; frame < 10 && assembly_tab_state(state.active_session()).assembly_changed; ++frame)
-        refresh_assembly(state);
+void refresh_frames(AppState& app) {
+    for (int frame = 0; frame < 10 && assembly_tab_state(app.active_session()).assembly_changed; ++frame)
+        refresh_assembly(app);
 }
 
 class AssemblyWalk {
@@ -404,12 +404,12 @@ public:
 
 private:
     // The tab shows the assembly as one opened from `file`, with no model kept from before.
-    static void show(AppState& state, AssemblyDoc assembly, const std::filesystem::path& file) {
-        DocumentSession& session = state.active_session();
+    static void show(AppState& app, AssemblyDoc assembly, const std::filesystem::path& file) {
+        DocumentSession& session = app.active_session();
         session.editor_mode = EditorMode::Assembly;
         session.file_path = file;
         reset_assembly_caches(session, std::move(assembly));
-        refresh_frames(state);
+        refresh_frames(app);
     }
 
     template <class Test>

@@ -58,15 +58,15 @@ std::vector<AppCommand> every_command() {
 }
 
 // One line per command: available, or the reason and, where it differs, the hover text.
-void describe_state(std::ostringstream& out, const std::string& name, const AppState& state) {
+void describe_state(std::ostringstream& out, const std::string& name, const AppState& app) {
     for (const AppCommand& c : every_command()) {
         out << name << " | " << command_debug_text(c) << " | ";
-        if (is_command_available(state, c)) {
+        if (is_command_available(app, c)) {
             out << "yes\n";
             continue;
         }
-        const std::string reason(command_unavailable_reason(state, c));
-        const std::string hover = unavailable_hover_text(state, c);
+        const std::string reason(command_unavailable_reason(app, c));
+        const std::string hover = unavailable_hover_text(app, c);
         out << "no | " << reason;
         if (hover != reason) out << " | hover: " << hover;
         out << "\n";

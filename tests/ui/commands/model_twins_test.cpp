@@ -121,16 +121,16 @@ std::string with_deleted_names_gone(const Document& part, std::string text) {
     return text;
 }
 
-PartFigures figures_of(AppState& state) {
+PartFigures figures_of(AppState& app) {
     PartFigures out;
-    const DocumentSession& session = state.active_session();
+    const DocumentSession& session = app.active_session();
     for (const BodyEntry& body : session.rebuild_result().bodies) {
         BodyFigures b{.body = body.body};
-        if (auto mass = state.kernel().mass_properties(body.shape)) {
+        if (auto mass = app.kernel().mass_properties(body.shape)) {
             b.volume = mass->volume;
             b.area = mass->area;
         }
-        if (auto topology = state.kernel().topology(body.shape)) {
+        if (auto topology = app.kernel().topology(body.shape)) {
             b.faces = topology->faces.size();
             b.edges = topology->edges.size();
         }
@@ -141,7 +141,7 @@ PartFigures figures_of(AppState& state) {
         const auto result = session.rebuild_result().feature_results.find(node.id);
         double volume = 0;
         if (result != session.rebuild_result().feature_results.end() && result->second.body)
-            if (auto mass = state.kernel().mass_properties(*result->second.body)) volume = mass->volume;
+            if (auto mass = app.kernel().mass_properties(*result->second.body)) volume = mass->volume;
         out.results.emplace_back(node.name, volume);
     }
     for (const std::string& message : session.rebuild_messages)

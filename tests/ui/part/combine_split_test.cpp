@@ -213,10 +213,10 @@ Document three_blocks() {
     return part;
 }
 
-double total_volume(AppState& state) {
+double total_volume(AppState& app) {
     double total = 0;
-    for (const BodyEntry& body : state.active_session().rebuild_result().bodies)
-        total += state.kernel().mass_properties(body.shape)->volume;
+    for (const BodyEntry& body : app.active_session().rebuild_result().bodies)
+        total += app.kernel().mass_properties(body.shape)->volume;
     return total;
 }
 

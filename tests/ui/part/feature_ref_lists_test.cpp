@@ -30,8 +30,8 @@ namespace {
 using cad::test::TempDir;
 
 // The index of the face of `feature` whose normal is `normal`.
-std::uint32_t face_with_normal(const AppState& state, const FeatureId& feature, Vec3 normal) {
-    const auto& faces = state.active_session().rebuild_result().feature_results.at(feature).topology->faces;
+std::uint32_t face_with_normal(const AppState& app, const FeatureId& feature, Vec3 normal) {
+    const auto& faces = app.active_session().rebuild_result().feature_results.at(feature).topology->faces;
     for (std::uint32_t i = 0; i < faces.size(); ++i) {
         const Vec3& n = faces[i].normal;
         if (std::abs(n[0] - normal[0]) + std::abs(n[1] - normal[1]) + std::abs(n[2] - normal[2]) < 1e-6) return i;

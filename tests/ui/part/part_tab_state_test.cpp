@@ -28,8 +28,8 @@ namespace {
 
 class PartTabStateTest : public cad::test::TempDirTest {};
 
-bool part_window_over_view(const AppState& state) {
-    return viewport_mode(EditorMode::Part).window_over_view(state.active_session());
+bool part_window_over_view(const AppState& app) {
+    return viewport_mode(EditorMode::Part).window_over_view(app.active_session());
 }
 
 TEST_F(PartTabStateTest, KeptStateTravelsWithItsTabAndADocumentTakenInDropsIt) {

@@ -68,9 +68,9 @@ PanelEditState::ProfileStep drawing_step(Kind kind, const SketchId& sketch) {
     return step;
 }
 
-bool selected_only(const AppState& state, const SelectionItem& item) {
-    return state.active_session().selection.size() == 1 &&
-           same_selection_item(state.active_session().selection.front(), item);
+bool selected_only(const AppState& app, const SelectionItem& item) {
+    return app.active_session().selection.size() == 1 &&
+           same_selection_item(app.active_session().selection.front(), item);
 }
 
 FeatureDraft boss_draft() {

@@ -46,11 +46,11 @@ namespace {
 
 using cad::test::PanelFrames;
 
-std::size_t undo_steps(const AppState& state) { return state.active_session().part_history().undo_entries.size(); }
-std::string last_undo_label(const AppState& state) {
-    return state.active_session().part_history().undo_entries.empty()
+std::size_t undo_steps(const AppState& app) { return app.active_session().part_history().undo_entries.size(); }
+std::string last_undo_label(const AppState& app) {
+    return app.active_session().part_history().undo_entries.empty()
                ? std::string()
-               : state.active_session().part_history().undo_entries.back().label;
+               : app.active_session().part_history().undo_entries.back().label;
 }
 
 SketchId add_sketch_of(Document& part, const std::vector<Vec2>& points) {

@@ -25,8 +25,8 @@
 namespace cad::ui {
 namespace {
 
-void make_unsaved(AppState& state) {
-    record_undo_and_apply(state.active_session().part_history(), "add parameter", state.active_session().part,
+void make_unsaved(AppState& app) {
+    record_undo_and_apply(app.active_session().part_history(), "add parameter", app.active_session().part,
                           [](Document& d) { d.globals["w"] = "10"; });
 }
 

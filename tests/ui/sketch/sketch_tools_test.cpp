@@ -17,9 +17,9 @@ namespace {
 using sketch::PointRoleKind;
 using Shapes = std::vector<std::string>;
 
-std::vector<SketchPoint> pending_points(const AppState& state) {
-    const auto& m = sketch_mode(state.active_session());
-    if (sketch_mode(state.active_session()).first_point) return {*sketch_mode(state.active_session()).first_point};
+std::vector<SketchPoint> pending_points(const AppState& app) {
+    const auto& m = sketch_mode(app.active_session());
+    if (sketch_mode(app.active_session()).first_point) return {*sketch_mode(app.active_session()).first_point};
     for (const auto* list : {&m.three_point_rect_points, &m.ellipse_points, &m.conic_points, &m.arc_points,
                              &m.polyline_points, &m.spline_points})
         if (!list->empty()) return *list;

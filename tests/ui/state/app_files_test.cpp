@@ -65,7 +65,7 @@ WorkerServices services() { return test::quiet_worker_services(); }
 using test::ScriptedDialogs;
 
 // Adds a component of that name to the tab's assembly as one undo step (defined below).
-void edit_assembly(AppState& state, const std::string& component);
+void edit_assembly(AppState& app, const std::string& component);
 
 class AppFilesTest : public cad::test::TempDirTest {
 protected:
@@ -553,9 +553,9 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
 // ---- assemblies ------------------------------------------------------------------------------
 
 // One recorded assembly edit, as every assembly command makes it.
-void edit_assembly(AppState& state, const std::string& component) {
+void edit_assembly(AppState& app, const std::string& component) {
     record_undo_and_apply(
-        state.active_session().assembly_history(), "add component", state.active_session().assembly(),
+        app.active_session().assembly_history(), "add component", app.active_session().assembly(),
         [&](AssemblyDoc& a) { new_component_instance(a, component, RelativePath{component + ".cadpart"}); });
 }
 

@@ -397,7 +397,7 @@ AppState state_with_tabs(AppState state, int n) {
     return state;
 }
 
-std::string live_name(const AppState& state) { return state.active_session().part.meta.name; }
+std::string live_name(const AppState& app) { return app.active_session().part.meta.name; }
 
 // A switch changes which session is live; none moves, so a session found before still is that tab's.
 TEST_F(AppStateTest, SwitchingMakesAnotherSessionLiveInPlaceAndRetargetsTheRepaint) {
@@ -438,21 +438,21 @@ TEST_F(AppStateTest, SwitchingMakesAnotherSessionLiveInPlaceAndRetargetsTheRepai
 // pick filter its command set, over the one the user chose meanwhile), a summary of the parked tabs leaves them where
 // they are, and a closed tab takes them along.
 TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
-    const auto open_over_live_tab = [](AppState& state) {
-        state.active_session().part_mode->panel_edit.profile_step =
+    const auto open_over_live_tab = [](AppState& app) {
+        app.active_session().part_mode->panel_edit.profile_step =
             PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch, .saved_pick_filter = PickFilter::Edges};
-        state.pick_filter = PickFilter::Faces;  // the command's own
-        state.active_session().equations_dialog_open = true;
-        state.active_session().whats_wrong_open = true;
-        state.active_session().pending_delete() = PendingDelete{};
-        sketch_live_tab(state).offset_plane_window_open = true;
-        state.active_session().rebuild_keeps_status = true;  // the sentence of the edit whose rebuild runs
+        app.pick_filter = PickFilter::Faces;  // the command's own
+        app.active_session().equations_dialog_open = true;
+        app.active_session().whats_wrong_open = true;
+        app.active_session().pending_delete() = PendingDelete{};
+        sketch_live_tab(app).offset_plane_window_open = true;
+        app.active_session().rebuild_keeps_status = true;  // the sentence of the edit whose rebuild runs
     };
-    const auto nothing_open = [](const AppState& state) {
-        return !state.active_session().part_mode->panel_edit.profile_step &&
-               !state.active_session().equations_dialog_open && !state.active_session().whats_wrong_open &&
-               !state.active_session().pending_delete() && !sketch_live_tab(state).offset_plane_window_open &&
-               !state.active_session().rebuild_keeps_status;
+    const auto nothing_open = [](const AppState& app) {
+        return !app.active_session().part_mode->panel_edit.profile_step &&
+               !app.active_session().equations_dialog_open && !app.active_session().whats_wrong_open &&
+               !app.active_session().pending_delete() && !sketch_live_tab(app).offset_plane_window_open &&
+               !app.active_session().rebuild_keeps_status;
     };
 
     AppState state = make_state();

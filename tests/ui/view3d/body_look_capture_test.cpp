@@ -82,13 +82,13 @@ Blocks three_blocks() {
 }
 
 // Frames of the background work until the tab's rebuild has been applied.
-bool settle(AppState& state) {
+bool settle(AppState& app) {
     for (int i = 0; i < 20000; ++i) {
-        request_background_rebuild(state);
-        apply_worker_results(state);
-        if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding() &&
-            !state.active_session().lod_generations.outstanding() &&
-            !state.active_session().preview_generations.outstanding()) {
+        request_background_rebuild(app);
+        apply_worker_results(app);
+        if (!app.active_session().rebuild_pending && !app.active_session().rebuild_generations.outstanding() &&
+            !app.active_session().lod_generations.outstanding() &&
+            !app.active_session().preview_generations.outstanding()) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -70,36 +70,36 @@ std::vector<sketch::EntityGeo> rectangle(Vec2 a, Vec2 b) {
             sketch::Line{{b[0], b[1]}, {a[0], b[1]}}, sketch::Line{{a[0], b[1]}, {a[0], a[1]}}};
 }
 
-const TopologyDescription& topology_of(const AppState& state, const FeatureId& feature) {
-    return *state.active_session().rebuild_result().feature_results.at(feature).topology;
+const TopologyDescription& topology_of(const AppState& app, const FeatureId& feature) {
+    return *app.active_session().rebuild_result().feature_results.at(feature).topology;
 }
 
-std::uint32_t face_with_normal(const AppState& state, const FeatureId& feature, Vec3 normal) {
-    const auto& faces = topology_of(state, feature).faces;
+std::uint32_t face_with_normal(const AppState& app, const FeatureId& feature, Vec3 normal) {
+    const auto& faces = topology_of(app, feature).faces;
     for (std::uint32_t i = 0; i < faces.size(); ++i)
         if (faces[i].surface == SurfaceKind::Plane && norm(faces[i].normal - normal) < 1e-9) return i;
     ADD_FAILURE() << "no face with that normal";
     return 0;
 }
 
-std::uint32_t face_of_kind(const AppState& state, const FeatureId& feature, SurfaceKind kind) {
-    const auto& faces = topology_of(state, feature).faces;
+std::uint32_t face_of_kind(const AppState& app, const FeatureId& feature, SurfaceKind kind) {
+    const auto& faces = topology_of(app, feature).faces;
     for (std::uint32_t i = 0; i < faces.size(); ++i)
         if (faces[i].surface == kind) return i;
     ADD_FAILURE() << "no face of that kind";
     return 0;
 }
 
-std::uint32_t vertex_at(const AppState& state, const FeatureId& feature, Vec3 at) {
-    const auto& vertices = topology_of(state, feature).vertices;
+std::uint32_t vertex_at(const AppState& app, const FeatureId& feature, Vec3 at) {
+    const auto& vertices = topology_of(app, feature).vertices;
     for (std::uint32_t i = 0; i < vertices.size(); ++i)
         if (norm(vertices[i] - at) < 1e-9) return i;
     ADD_FAILURE() << "no vertex there";
     return 0;
 }
 
-std::uint32_t circle_edge(const AppState& state, const FeatureId& feature) {
-    const auto& edges = topology_of(state, feature).edges;
+std::uint32_t circle_edge(const AppState& app, const FeatureId& feature) {
+    const auto& edges = topology_of(app, feature).edges;
     for (std::uint32_t i = 0; i < edges.size(); ++i)
         if (edges[i].curve == CurveKind::Circle) return i;
     ADD_FAILURE() << "no circular edge";

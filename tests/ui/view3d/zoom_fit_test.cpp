@@ -176,7 +176,7 @@ TEST(ZoomToFit, CountsTheEditedSketchAndThePreview) {
 }
 
 // A part whose final body shows a mesh of the given deflection, `across` mm across.
-void show_body(AppState& state, double deflection, float across = 150) {
+void show_body(AppState& app, double deflection, float across = 150) {
     auto mesh = std::make_shared<BodyMesh>();
     mesh->positions = {{0, 0, 0}, {across, 0, 0}};
     mesh->deflection = deflection;
@@ -184,10 +184,10 @@ void show_body(AppState& state, double deflection, float across = 150) {
     BodyEntry body;
     body.key = UuidBytes{1};
     body.body = BodyId(owner.bytes());
-    state.active_session().rebuild_result().bodies = {body};
-    state.active_session().rebuild_result().body_owners[body.key] = owner;
-    state.active_session().body_mesh_cache()[body.key] = mesh;
-    state.active_session().feature_mesh_cache()[owner] = mesh;
+    app.active_session().rebuild_result().bodies = {body};
+    app.active_session().rebuild_result().body_owners[body.key] = owner;
+    app.active_session().body_mesh_cache()[body.key] = mesh;
+    app.active_session().feature_mesh_cache()[owner] = mesh;
 }
 
 TEST(LevelOfDetail, ResubmitsOnlyOutsideTheFactorOfTwo) {

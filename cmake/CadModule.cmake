@@ -1,12 +1,12 @@
 # cad_module(<target> [DIR <src dir>] [DEPS <targets>...])
-# One static library from the .cpp files of src/<dir> (not its sub-folders). A module without
-# sources yet is an INTERFACE target so that the layering already holds.
+# One static library from the .cpp files of src/<dir> and of its core/ folder (no other sub-folder).
+# A module without sources yet is an INTERFACE target so that the layering already holds.
 function(cad_module target)
   cmake_parse_arguments(M "" "DIR" "DEPS" ${ARGN})
   if(NOT M_DIR)
     set(M_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${M_DIR}/*.cpp ${M_DIR}/core/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -28,9 +28,9 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
 

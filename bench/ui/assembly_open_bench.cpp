@@ -29,9 +29,9 @@
 #include "../scratch_folder.h"
 #include "bench_block_stack.h"
 #include "file_io/assembly_file.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 
 namespace cad::ui {
 namespace {

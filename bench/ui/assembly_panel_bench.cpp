@@ -12,7 +12,7 @@
 #include "bench_page_frame.h"
 #include "document/assembly_doc.h"
 #include "geometry/null_kernel.h"
-#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

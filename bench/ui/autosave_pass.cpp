@@ -14,7 +14,7 @@
 #include "document/undo.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
-#include "ui/shell/autosave.h"
+#include "ui/shell/core/autosave.h"
 
 namespace cad::ui {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench_app_state.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_tree.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 namespace cad::ui {
 namespace {

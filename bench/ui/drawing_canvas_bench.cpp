@@ -14,9 +14,9 @@
 #include <imgui.h>
 
 #include "drawing/drawing_sheets.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_sheet_canvas.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"

@@ -12,10 +12,10 @@
 
 #include "bench_app_state.h"
 #include "drawing/drawing_sheets.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_properties_panel.h"
-#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tree.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/status_bar.h"

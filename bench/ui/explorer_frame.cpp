@@ -9,8 +9,8 @@
 #include "document/undo.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/shell/core/shell_app_state.h"
 #include "ui/shell/explorer_panel.h"
-#include "ui/shell/shell_app_state.h"
 #include "ui/state/recent_files.h"
 
 namespace cad::ui {

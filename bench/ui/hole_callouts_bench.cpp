@@ -9,9 +9,9 @@
 
 #include "support/holed_plate.h"
 #include "support/rebuilt_block.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/state/app_state.h"
 

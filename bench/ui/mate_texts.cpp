@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench_app_state.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_texts.h"
 
 namespace cad::ui {

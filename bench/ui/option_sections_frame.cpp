@@ -13,8 +13,8 @@
 #include "sketch/builders.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/create_page.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
 
 namespace {

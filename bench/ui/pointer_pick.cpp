@@ -12,11 +12,11 @@
 #include "bench_app_state.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/state/session_results.h"
 #include "ui/state/tab_in_context.h"
+#include "ui/view3d/core/pick_candidates.h"
 #include "ui/view3d/hover.h"
-#include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/pick_index.h"
 

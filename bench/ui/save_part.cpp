@@ -18,7 +18,7 @@
 #include "document/history.h"
 #include "file_io/part_file.h"
 #include "geometry/null_kernel.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/file_on_disk.h"
 

@@ -7,7 +7,7 @@
 // its own label, or the text of a node that labels it.
 // Before the window fixture, whose X11 headers define None.
 #include "support/sheet_part.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
 // clang-format off
 #include "main_window_fixture.h"

@@ -16,7 +16,7 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/part_file.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/kit/accessibility.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"

@@ -8,7 +8,7 @@
 // - the mates list's line naming the mates it skipped, and the clearance hint, beside the scroll bar
 //   of a panel taller than the window.
 // Before the window fixture, whose X11 headers define None.
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include "main_window_fixture.h"
 

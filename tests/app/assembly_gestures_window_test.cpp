@@ -7,7 +7,7 @@
 // - the Min and Max fields of a Distance mate's limits are named by their boxes and shown whole
 //   in the panel, beside the boxes or below them.
 // Before the window fixture, whose X11 headers define None.
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include "main_window_fixture.h"
 

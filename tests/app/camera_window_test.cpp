@@ -16,7 +16,7 @@
 // The X11 headers come last: they define macros such as None.
 #include "document/undo.h"
 #include "main_window_fixture.h"
-#include "ui/shell/shell_app_state.h"
+#include "ui/shell/core/shell_app_state.h"
 #include "ui/state/session_results.h"
 
 #include <X11/keysym.h>

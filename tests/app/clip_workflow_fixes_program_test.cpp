@@ -24,10 +24,10 @@
 
 #include <fmt/format.h>
 
-#include "drawing/drawing_tools.h"
 #include "sketch/sketch.h"
 #include "ui/commands/cancel_command.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/pm_reference.h"
 #include "ui/state/app_command_dispatch.h"
@@ -35,10 +35,10 @@
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "document/undo.h"
-#include "drawing/drawing_symbol_edit.h"
 #include "main_window_fixture.h"
 #include "support/annotated_drawing.h"
 #include "support/drawing_tool_names.h"
+#include "ui/drawing/core/drawing_symbol_edit.h"
 
 namespace cad {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "ui/kit/accessibility.h"
-#include "ui/shell/autosave.h"
+#include "ui/shell/core/autosave.h"
 #include "ui/state/app_state.h"
 
 // The X11 headers come last: they define macros such as None.

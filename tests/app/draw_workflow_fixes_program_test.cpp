@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "block_drawing.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/app_state.h"
 
 // The X11 headers come last: they define macros such as None.

@@ -19,7 +19,7 @@
 #include "file_io/drawing_file.h"
 #include "program_test.h"
 #include "support/temp_dir.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "x11_client.h"
 
 namespace cad {

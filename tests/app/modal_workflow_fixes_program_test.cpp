@@ -29,7 +29,7 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "support/temp_dir.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/app_state.h"

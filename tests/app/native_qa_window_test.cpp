@@ -20,7 +20,7 @@
 #include "support/process.h"
 #include "support/regex_match.h"
 #include "support/temp_dir.h"
-#include "ui/qa/native_qa_json.h"
+#include "ui/qa/core/native_qa_json.h"
 #include "ui/qa/native_qa_request.h"
 #include "x11_client.h"
 

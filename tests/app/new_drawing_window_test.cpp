@@ -8,8 +8,8 @@
 
 #include "support/holed_plate.h"
 #include "ui/commands/command_executor.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/model_drawing_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/model_drawing_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/document_tabs.h"
 

@@ -10,7 +10,7 @@
 #include "support/holed_plate.h"
 #include "support/rebuilt_block.h"
 #include "ui/commands/command_executor.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/app_state.h"
 
 namespace cad::test {

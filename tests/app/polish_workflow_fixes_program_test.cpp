@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/part/feature_page_state.h"
+#include "ui/part/core/feature_page_state.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
 

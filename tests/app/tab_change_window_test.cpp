@@ -8,12 +8,12 @@
 // - Edit Part and Exit Edit Part of an assembly's component (the second by a click on the tree's
 //   own button), opening a component's part and returning to the assembly do the same.
 // Before the window fixture, whose X11 headers define None.
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/document_tabs.h"

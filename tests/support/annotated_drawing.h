@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "drawing/drawing_sheets.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::test {
 

@@ -1,7 +1,7 @@
 #include "support/assembly_on_disk.h"
 
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <cmath>
 #include <utility>

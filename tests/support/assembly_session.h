@@ -18,7 +18,7 @@
 #include "support/block_feature.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::test {

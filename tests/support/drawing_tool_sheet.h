@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 
 namespace cad::test {
 

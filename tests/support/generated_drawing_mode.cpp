@@ -5,8 +5,8 @@
 
 #include "cad_core/fatal.h"
 #include "drawing/dimension_text.h"
-#include "drawing/drawing_tools.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tools.h"
 
 namespace cad::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A drawing mode state made from generated sheet layers, views and standard-view set.
 
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/drawing/drawing_view_commands.h"
-#include "ui/drawing/drawing_view_edits.h"
+#include "ui/drawing/core/drawing_view_commands.h"
+#include "ui/drawing/core/drawing_view_edits.h"
 
 namespace cad::test {
 

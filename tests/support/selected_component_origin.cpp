@@ -1,7 +1,7 @@
 #include "support/selected_component_origin.h"
 
 #include "document/assembly_doc.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 namespace cad::test {
 

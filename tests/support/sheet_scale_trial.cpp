@@ -7,8 +7,8 @@
 #include "drawing/dimension_text.h"
 #include "drawing/engineering_page.h"
 #include "drawing/sheet_composer.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -2,7 +2,7 @@
 // The trial of a sheet scale that keeps it only when the active sheet, automatically dimensioned,
 // still fits its engineering page.
 
-#include "ui/drawing/drawing_active_sheet.h"
+#include "ui/drawing/core/drawing_active_sheet.h"
 
 namespace cad::ui {
 

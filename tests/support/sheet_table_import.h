@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/part/sheet_metal_tables_state.h"
+#include "ui/part/core/sheet_metal_tables_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/state/part_context.h"
 

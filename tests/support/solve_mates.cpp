@@ -3,7 +3,7 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/document_session.h"
 

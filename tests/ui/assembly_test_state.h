@@ -10,7 +10,7 @@
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui::test {

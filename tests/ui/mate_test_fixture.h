@@ -17,7 +17,7 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
 

@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "assembly/assembly_edits.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_patterns_cmds.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/assembly/mate_commands.h"

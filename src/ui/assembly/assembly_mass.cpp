@@ -1,6 +1,6 @@
 #include "ui/assembly/assembly_mass.h"
 
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/kit/input_hash.h"
 
 #include <utility>

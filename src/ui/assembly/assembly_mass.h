@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "ui/state/assembly_context.h"
-#include "ui/view3d/measure_state.h"
+#include "ui/view3d/core/measure_state.h"
 
 namespace cad::ui {
 

@@ -1,6 +1,6 @@
 #include "ui/assembly/assembly_mate_candidates.h"
 
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 
 #include <fmt/format.h>

@@ -6,10 +6,10 @@
 
 #include "assembly/placement.h"
 #include "cad_core/mat4.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/state/app_state.h"
+#include "ui/view3d/core/pick_candidates.h"
 #include "ui/view3d/hover.h"
-#include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {

@@ -15,11 +15,11 @@
 #include "assembly/mate_entities.h"
 #include "cad_core/units.h"
 #include "document/assembly_doc.h"
-#include "ui/assembly/mate_editor_state.h"
+#include "ui/assembly/core/mate_editor_state.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/state/view_context.h"
-#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/core/pick_candidates.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
 

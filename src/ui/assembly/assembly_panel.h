@@ -16,7 +16,7 @@
 
 #include "assembly/step_pattern_rows.h"
 #include "cad_core/ids.h"
-#include "ui/view3d/measure_state.h"
+#include "ui/view3d/core/measure_state.h"
 
 namespace cad::ui {
 

@@ -4,9 +4,9 @@
 
 #include "document/assembly_doc.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/quick_mate_popup.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"

@@ -1,7 +1,7 @@
 #include "ui/assembly/assembly_stl_export.h"
 
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

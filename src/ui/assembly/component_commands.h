@@ -15,7 +15,7 @@
 
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 

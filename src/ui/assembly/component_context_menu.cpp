@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_appearance_editor.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/menu_items.h"

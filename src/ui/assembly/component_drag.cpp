@@ -2,7 +2,7 @@
 // component_drag.h. The drags with mates and onto a face are in component_drag_mates.cpp.
 #include "ui/assembly/component_drag.h"
 #include "assembly/component_drag_geometry.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <fmt/format.h>
 #include <cmath>

@@ -19,7 +19,7 @@
 
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
-#include "ui/assembly/component_drag_state.h"
+#include "ui/assembly/core/component_drag_state.h"
 #include "ui/state/assembly_context.h"
 
 namespace cad::ui {

@@ -10,7 +10,7 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "viewport/camera.h"

@@ -1,6 +1,6 @@
 // The component property overrides of the Properties panel (component_overrides.h).
 #include "ui/assembly/component_overrides.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/kit/property_row_fields.h"
 
 #include <imgui.h>

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cad_core/ids.h"
-#include "ui/assembly/assembly_panel_sections.h"
-#include "ui/assembly/assembly_windows_state.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_windows_state.h"
 #include "ui/state/assembly_context.h"
 
 namespace cad::ui {

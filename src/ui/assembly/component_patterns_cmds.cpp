@@ -12,9 +12,9 @@
 #include "cad_core/vec_checks.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/state/assembly_context.h"
 
 namespace cad::ui {

@@ -15,8 +15,8 @@
 #include "assembly/mate_entities.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
-#include "ui/assembly/assembly_windows_state.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_windows_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 

@@ -3,9 +3,9 @@
 #include <imgui.h>
 
 #include "assembly/assembly_edits.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_context_menu.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_command_dispatch.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/assembly/assembly_panel_sections.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_display_pane.h"
 #include "ui/assembly/component_look.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/kit/access_writers.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"

@@ -1,7 +1,7 @@
 #include "ui/assembly/edit_in_context.h"
 
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <fmt/format.h>
 
@@ -22,8 +22,8 @@
 #include "document/undo.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
-#include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/core/assembly_models.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"

@@ -5,7 +5,7 @@
 // display, lists, reorders and deletes the steps and builds new steps from a form; each document
 // change is one undo step. UI thread.
 
-#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
 #include "ui/state/assembly_context.h"
 
 namespace cad::ui {

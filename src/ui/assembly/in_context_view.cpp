@@ -10,7 +10,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "document/bodies.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/hover.h"

@@ -1,10 +1,10 @@
 #include "ui/assembly/interference_commands.h"
 
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_patterns_cmds.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/state/assembly_context.h"
 
 #include <fmt/format.h>

@@ -9,10 +9,10 @@
 
 #include "cad_core/format.h"
 #include "document/undo.h"
-#include "ui/assembly/assembly_panel_sections.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"

@@ -4,10 +4,10 @@
 // placements are in mate_solve_adapter.cpp. UI thread.
 #include "ui/assembly/mate_commands.h"
 
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/state/assembly_context.h"
 
 #include <fmt/format.h>

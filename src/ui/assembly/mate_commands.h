@@ -23,7 +23,7 @@
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
-#include "ui/assembly/mate_editor_state.h"
+#include "ui/assembly/core/mate_editor_state.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/state/assembly_context.h"
 

@@ -10,8 +10,8 @@
 
 #include "assembly/mate_rules.h"
 #include "ui/assembly/assembly_fields.h"
-#include "ui/assembly/assembly_panel_sections.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"

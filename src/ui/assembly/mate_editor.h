@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/assembly_doc.h"
-#include "ui/assembly/mate_editor_state.h"
+#include "ui/assembly/core/mate_editor_state.h"
 #include "ui/assembly/mate_pickers.h"
 
 namespace cad::ui {

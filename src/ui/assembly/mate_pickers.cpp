@@ -9,7 +9,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/mate_refind.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/assembly/subassembly_face_picks.h"

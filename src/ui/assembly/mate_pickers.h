@@ -18,7 +18,7 @@
 #include "assembly/mate_texts.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
-#include "ui/assembly/mate_editor_state.h"
+#include "ui/assembly/core/mate_editor_state.h"
 
 namespace cad::ui {
 

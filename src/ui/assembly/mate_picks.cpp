@@ -13,14 +13,14 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/state/app_state.h"
+#include "ui/view3d/core/pick_candidates.h"
 #include "ui/view3d/hover.h"
-#include "ui/view3d/pick_candidates.h"
 
 namespace cad::ui {
 

@@ -17,9 +17,9 @@
 #include "assembly/mate_pick_rules.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
-#include "ui/assembly/mate_editor_state.h"
+#include "ui/assembly/core/mate_editor_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/core/pick_candidates.h"
 #include "viewport/scene.h"
 
 namespace cad::ui {

@@ -11,7 +11,7 @@
 #include "assembly/mate_entities.h"
 #include "assembly/mate_rules.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/subassembly_face_picks.h"

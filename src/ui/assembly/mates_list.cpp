@@ -9,9 +9,9 @@
 #include <string>
 
 #include "document/undo.h"
-#include "ui/assembly/assembly_panel_sections.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/kit/dialog_rows.h"

@@ -17,7 +17,7 @@
 
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
-#include "ui/assembly/mates_index.h"
+#include "ui/assembly/core/mates_index.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/assembly_context.h"
 

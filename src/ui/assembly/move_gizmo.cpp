@@ -1,6 +1,6 @@
 // Hit testing and painting of the component move gizmo; see move_gizmo.h.
 #include "ui/assembly/move_gizmo.h"
-#include "ui/assembly/component_drag_state.h"
+#include "ui/assembly/core/component_drag_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cad_core/vec.h"
-#include "ui/assembly/component_drag_state.h"
+#include "ui/assembly/core/component_drag_state.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "viewport/camera.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/kit/widgets.h"

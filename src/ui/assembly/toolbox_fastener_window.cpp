@@ -9,8 +9,8 @@
 
 #include "cad_core/units.h"
 #include "ui/assembly/assembly_fields.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_rows.h"

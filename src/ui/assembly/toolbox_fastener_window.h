@@ -3,7 +3,7 @@
 // command that opens the window. The window chooses a bolt, nut or washer; insert_toolbox_fastener
 // writes the part file and inserts it. UI thread.
 
-#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
 
 namespace cad::ui {
 

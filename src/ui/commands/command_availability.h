@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/commands/app_command_availability.h"
 #include "ui/commands/command_registry.h"
-#include "ui/commands/palette_entry.h"
+#include "ui/commands/core/app_command_availability.h"
+#include "ui/commands/core/palette_entry.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 

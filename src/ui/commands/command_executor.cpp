@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/drawing_tools.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/commands/app_command_availability.h"
 #include "ui/commands/command_palette_state.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/commands/core/app_command_availability.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/command_table.h"

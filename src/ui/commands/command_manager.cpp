@@ -5,18 +5,18 @@
 #include <array>
 #include <cmath>
 
-#include "drawing/drawing_tools.h"
-#include "ui/assembly/assembly_tab_state.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/commands/command_availability.h"
-#include "ui/commands/command_tabs.h"
+#include "ui/commands/core/command_tabs.h"
 #include "ui/commands/shortcut_bars.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_tools.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/view3d/plane_visibility.h"
+#include "ui/view3d/core/plane_visibility.h"
 
 namespace cad::ui {
 

@@ -9,7 +9,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_manager.h"
 #include "ui/commands/command_manager_buttons.h"
-#include "ui/commands/command_tabs.h"
+#include "ui/commands/core/command_tabs.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/draw_list_painter.h"

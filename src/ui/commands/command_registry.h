@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/commands/command_order.h"
+#include "ui/commands/core/command_order.h"
 #include "ui/state/app_command.h"
 #include "ui/state/command_table.h"
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "ui/commands/app_command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/commands/core/app_command_availability.h"
 #include "ui/commands/delete_routing.h"
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/state/command_services.h"

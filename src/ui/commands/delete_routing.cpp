@@ -1,6 +1,6 @@
 #include "ui/commands/delete_routing.h"
 #include "document/deletion_plan.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/delete_targets.h"
 
@@ -18,9 +18,9 @@
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/commands/delete_tree_items.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_input_steps.h"

@@ -13,9 +13,9 @@
 #include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_command_dispatch.h"
+#include "ui/view3d/core/plane_visibility.h"
 #include "ui/view3d/named_view_window.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/view3d/plane_visibility.h"
 
 namespace cad::ui {
 

@@ -23,7 +23,7 @@
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/view_context.h"
-#include "ui/view3d/plane_visibility.h"
+#include "ui/view3d/core/plane_visibility.h"
 
 namespace cad::ui {
 

@@ -9,11 +9,11 @@
 
 #include <fmt/format.h>
 
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_palette.h"
 #include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_registry.h"
-#include "ui/commands/command_tabs.h"
+#include "ui/commands/core/command_tabs.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
 #include "ui/part/part_live_tab_state.h"

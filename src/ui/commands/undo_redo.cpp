@@ -12,7 +12,7 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/drawing/drawing_commands.h"
-#include "ui/part/feature_kind_look.h"
+#include "ui/part/core/feature_kind_look.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch3d_placement.h"
 #include "ui/sketch/sketch_fix_delete.h"

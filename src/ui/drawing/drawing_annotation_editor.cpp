@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "drawing/drawing_symbol_edit.h"
+#include "ui/drawing/core/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_annotation_edits.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/kit/style.h"

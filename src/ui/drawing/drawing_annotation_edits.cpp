@@ -1,7 +1,7 @@
 // Centre annotation and note edits on the working copy.
 
 #include "ui/drawing/drawing_annotation_edits.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include <variant>
 
 #include "cad_core/unicode.h"
-#include "drawing/drawing_tools.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/length_entry.h"
 
 namespace cad::ui {

@@ -1,7 +1,7 @@
 // Auto Dimension and Hole Callouts on the active sheet.
 
 #include "ui/drawing/drawing_auto_dimension.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <optional>
 #include <utility>
@@ -10,10 +10,10 @@
 
 #include "document/rebuild_texts.h"
 #include "drawing/dimension_auto.h"
+#include "ui/drawing/core/drawing_selection_rows.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_selection_rows.h"
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -16,7 +16,7 @@
 #include "drawing/drawing_ir.h"
 #include "drawing/drawing_layout_steps.h"
 #include "drawing/hole_callout_layout.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -1,5 +1,5 @@
 #include "ui/drawing/drawing_bom_panels.h"
-#include "ui/drawing/drawing_projection_job.h"
+#include "ui/drawing/core/drawing_projection_job.h"
 
 #include <imgui.h>
 
@@ -9,11 +9,11 @@
 #include <variant>
 
 #include "document/undo.h"
-#include "drawing/drawing_tools.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_rows.h"

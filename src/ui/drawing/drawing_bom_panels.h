@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/painter.h"
 

@@ -1,7 +1,7 @@
 #include "ui/drawing/drawing_canvas_frame.h"
 
+#include "ui/drawing/core/drawing_tab_files.h"
 #include "ui/drawing/drawing_properties_panel.h"
-#include "ui/drawing/drawing_tab_files.h"
 
 #include <imgui.h>
 
@@ -9,22 +9,22 @@
 #include <cmath>
 #include <limits>
 
-#include "drawing/drawing_tools.h"
 #include "drawing/section_cut_text.h"
 #include "drawing/view_components.h"
+#include "ui/drawing/core/drawing_projection_job.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_working_copy.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
 #include "ui/drawing/drawing_annotation_editor.h"
 #include "ui/drawing/drawing_bom_panels.h"
 #include "ui/drawing/drawing_canvas_pointer.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_placement_panels.h"
-#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_revision_table.h"
 #include "ui/drawing/drawing_sheet_canvas.h"
-#include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_sheet_view.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/modal_prompt.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/context.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_context.h"

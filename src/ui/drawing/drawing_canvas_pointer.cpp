@@ -13,7 +13,6 @@
 
 #include "cad_core/unicode.h"
 #include "drawing/drawing_dimension_picks.h"
-#include "drawing/drawing_dimension_tool.h"
 #include "drawing/drawing_edge_geometry.h"
 #include "drawing/drawing_edge_picks.h"
 #include "drawing/drawing_layout.h"
@@ -22,12 +21,13 @@
 #include "drawing/view_edit.h"
 #include "drawing/view_placement.h"
 #include "drawing/view_section.h"
-#include "ui/drawing/drawing_section_line.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tool_click.h"
-#include "ui/drawing/drawing_view_commands.h"
-#include "ui/drawing/drawing_view_edits.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_dimension_tool.h"
+#include "ui/drawing/core/drawing_section_line.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tool_click.h"
+#include "ui/drawing/core/drawing_view_commands.h"
+#include "ui/drawing/core/drawing_view_edits.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

@@ -17,7 +17,7 @@
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/view_cutting_line.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/state/drawing_context.h"

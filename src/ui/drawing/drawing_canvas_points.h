@@ -8,7 +8,7 @@
 #include <expected>
 #include <string>
 
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/geometry.h"
 
 namespace cad::ui {

@@ -4,13 +4,13 @@
 #include <expected>
 #include <string>
 
-#include "ui/drawing/drawing_bom_balloons.h"
+#include "ui/drawing/core/drawing_bom_balloons.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tool_kind.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_exports.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_source_checks.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tool_kind.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/state/command_poll.h"
 

@@ -2,17 +2,17 @@
 
 #include <utility>
 
-#include "drawing/drawing_tools.h"
+#include "ui/drawing/core/drawing_bom_balloons.h"
+#include "ui/drawing/core/drawing_projection_job.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_undo.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_auto_dimension.h"
-#include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_readiness.h"
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_undo.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/file_services.h"
 #include "ui/state/mode_facts.h"
 

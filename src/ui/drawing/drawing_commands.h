@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "ui/drawing/drawing_tool_kind.h"
+#include "ui/drawing/core/drawing_tool_kind.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_context.h"
 

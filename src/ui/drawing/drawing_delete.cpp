@@ -1,7 +1,7 @@
 // Deleting the drawing selection and the single deletions it is made of.
 
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -10,11 +10,11 @@
 
 #include "cad_core/unicode.h"
 #include "drawing/drawing_layout.h"
-#include "drawing/drawing_symbol_edit.h"
-#include "drawing/drawing_tools.h"
 #include "drawing/view_edit.h"
+#include "ui/drawing/core/drawing_symbol_edit.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_annotation_edits.h"
-#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 

@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "drawing/drawing_layout.h"
-#include "drawing/drawing_tools.h"
+#include "ui/drawing/core/drawing_placement_choices.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_view_commands.h"
 #include "ui/drawing/drawing_canvas_frame.h"
-#include "ui/drawing/drawing_placement_choices.h"
 #include "ui/drawing/drawing_sheet_properties.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/widgets.h"

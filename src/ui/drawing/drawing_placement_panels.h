@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/context.h"
 #include "ui/state/drawing_context.h"
 

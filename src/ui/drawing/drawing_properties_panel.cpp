@@ -1,15 +1,15 @@
 #include "ui/drawing/drawing_properties_panel.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <utility>
 
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_dimension_properties.h"
 #include "ui/drawing/drawing_overall_dimensions.h"
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_sheet_properties.h"
-#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

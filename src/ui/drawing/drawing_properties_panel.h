@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
 #include "ui/state/drawing_context.h"
 
 namespace cad::ui {

@@ -7,10 +7,10 @@
 #include <variant>
 
 #include "file_io/file_kind.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_projection_job.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_view_commands.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_projection_job.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_view_commands.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"

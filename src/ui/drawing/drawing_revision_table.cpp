@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/context.h"
 
 namespace cad::ui {

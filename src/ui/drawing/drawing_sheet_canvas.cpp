@@ -1,11 +1,11 @@
 #include "ui/drawing/drawing_sheet_canvas.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <algorithm>
 
 #include "drawing/engineering_page.h"
-#include "ui/drawing/drawing_active_sheet.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_active_sheet.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::ui {
 

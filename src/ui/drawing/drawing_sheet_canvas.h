@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/drawing/drawing_sheet_paint.h"
 #include "ui/drawing/drawing_sheet_view.h"
 #include "ui/kit/painter.h"

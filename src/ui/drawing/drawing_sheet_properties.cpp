@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "drawing/drawing_layout.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/drawing_title_block_editor.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"

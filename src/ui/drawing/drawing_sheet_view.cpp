@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "drawing/drawing_edge_geometry.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/frame_input.h"
 
 namespace cad::ui {

@@ -15,8 +15,8 @@
 #include <unordered_set>
 
 #include "json/value.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_view_commands.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_view_commands.h"
 #include "ui/state/drawing_context.h"
 
 namespace cad::ui {

@@ -11,8 +11,8 @@
 
 #include "document/properties.h"
 #include "drawing/drawing_sheets.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/kit/multiline_text_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"

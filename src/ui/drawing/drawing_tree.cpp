@@ -1,7 +1,7 @@
 // The drawing tree of the left panel in drawing mode.
 
 #include "ui/drawing/drawing_tree.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -12,12 +12,12 @@
 #include <utility>
 #include <variant>
 
-#include "drawing/drawing_dimension_tool.h"
 #include "drawing/drawing_sheets.h"
+#include "ui/drawing/core/drawing_dimension_tool.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/tree_menus.h"

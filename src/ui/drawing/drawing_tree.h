@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/painter.h"
 
 namespace cad::ui {

@@ -1,5 +1,5 @@
 #include "ui/drawing/drawing_view_creation.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <cmath>
 #include <optional>
@@ -10,20 +10,20 @@
 
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
-#include "drawing/drawing_tools.h"
 #include "drawing/new_view_placement.h"
 #include "drawing/page_view_projection.h"
 #include "drawing/view_labels.h"
 #include "drawing/view_projected.h"
-#include "ui/drawing/drawing_placement_choices.h"
-#include "ui/drawing/drawing_projection_job.h"
-#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_placement_choices.h"
+#include "ui/drawing/core/drawing_projection_job.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_working_copy.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
-#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_projection.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/state/app_state.h"
 #include "viewport/camera.h"
 

@@ -16,7 +16,7 @@
 
 #include "drawing/drawing_ir.h"
 #include "drawing/view_section.h"
-#include "ui/drawing/drawing_view_edits.h"
+#include "ui/drawing/core/drawing_view_edits.h"
 #include "ui/state/drawing_context.h"
 
 namespace cad::ui {

@@ -1,15 +1,15 @@
 #include "ui/drawing/flat_pattern_drawing.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <cmath>
 #include <utility>
 
 #include "drawing/page_view_projection.h"
-#include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_working_copy.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/state/app_state.h"
 

@@ -2,9 +2,9 @@
 // drawing in another tab, or the model's standard drawing made afresh.
 
 #include "ui/drawing/model_drawing.h"
-#include "ui/assembly/assembly_tab_state.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 #include <fmt/format.h>
 
@@ -34,15 +34,15 @@
 #include "file_io/pdf_export.h"
 #include "geometry/owned_shape.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_working_copy.h"
+#include "ui/drawing/core/model_drawing_state.h"
+#include "ui/drawing/core/standard_drawing_views.h"
 #include "ui/drawing/drawing_readiness.h"
-#include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_view_projection.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/model_drawing_state.h"
 #include "ui/drawing/model_drawing_tabs.h"
-#include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_results.h"

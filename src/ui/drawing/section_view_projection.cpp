@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

@@ -10,10 +10,10 @@
 #include "document/sketch_facts.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/core/feature_kind_page.h"
+#include "ui/part/core/feature_page_state.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
-#include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_page_state.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
 

@@ -15,7 +15,7 @@
 #include "document/feature_body.h"
 #include "document/feature_refs.h"
 #include "features/combine_split_choices.h"
-#include "ui/part/combine_split_state.h"
+#include "ui/part/core/combine_split_state.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {

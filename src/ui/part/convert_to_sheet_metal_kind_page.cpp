@@ -8,9 +8,9 @@
 
 #include "document/feature_def.h"
 #include "sheet_metal/flange_value_checks.h"
+#include "ui/part/core/feature_kind_page.h"
+#include "ui/part/core/feature_page_state.h"
 #include "ui/part/feature_checks.h"
-#include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_page_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"

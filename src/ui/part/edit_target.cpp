@@ -1,4 +1,4 @@
-#include "ui/part/edit_target_actions.h"
+#include "ui/part/core/edit_target_actions.h"
 
 #include <array>
 

@@ -9,9 +9,9 @@
 
 #include "document/feature_def.h"
 #include "document/feature_value_checks.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/part/pm_boxes.h"
 
 namespace cad::ui {

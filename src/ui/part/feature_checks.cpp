@@ -20,7 +20,7 @@
 #include "features/evaluator.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
-#include "ui/part/feature_kind_page.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"

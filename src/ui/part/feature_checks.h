@@ -34,9 +34,9 @@
 #include "document/rebuild_planes.h"
 #include "document/sketch_checks.h"
 #include "sheet_metal/flange_value_checks.h"
-#include "ui/part/edit_target_actions.h"
-#include "ui/part/feature_check_services.h"
-#include "ui/part/feature_page_state.h"
+#include "ui/part/core/edit_target_actions.h"
+#include "ui/part/core/feature_check_services.h"
+#include "ui/part/core/feature_page_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/part_context.h"
 

@@ -14,8 +14,8 @@
 #include "document/sheet_params.h"
 #include "sheet_metal/flange_value_checks.h"
 #include "ui/kit/page_text.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/feature_checks.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
 #include "ui/state/app_state.h"
 

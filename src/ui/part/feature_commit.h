@@ -16,8 +16,8 @@
 
 #include "document/configurations.h"
 #include "document/feature_def.h"
-#include "ui/part/edit_target_actions.h"
-#include "ui/part/feature_page_state.h"
+#include "ui/part/core/edit_target_actions.h"
+#include "ui/part/core/feature_page_state.h"
 #include "ui/state/part_context.h"
 
 namespace cad {

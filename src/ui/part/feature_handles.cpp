@@ -9,7 +9,7 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "ui/kit/page_text.h"
-#include "ui/part/feature_kind_look.h"
+#include "ui/part/core/feature_kind_look.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"

@@ -21,7 +21,7 @@
 #include "document/rebuild_outcome.h"
 #include "features/feature_handles.h"
 #include "ui/kit/geometry.h"
-#include "ui/part/feature_handles_state.h"
+#include "ui/part/core/feature_handles_state.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {

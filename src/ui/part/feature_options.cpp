@@ -12,7 +12,7 @@
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/feature_kind_page.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"

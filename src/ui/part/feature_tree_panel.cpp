@@ -22,7 +22,7 @@
 #include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/configuration_dropdown.h"
-#include "ui/part/edit_target_actions.h"
+#include "ui/part/core/edit_target_actions.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_view.h"
 #include "ui/part/part_commands.h"

@@ -11,8 +11,8 @@
 #include "document/feature_value_checks.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/create_page.h"
-#include "ui/part/feature_kind_page.h"
 
 namespace cad::ui {
 

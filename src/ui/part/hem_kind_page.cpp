@@ -9,7 +9,7 @@
 #include "sheet_metal/hem_jog_rules.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/feature_kind_page.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/state/app_state.h"
 

@@ -14,8 +14,8 @@
 #include "features/evaluator.h"
 #include "features/hole_sizes.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/create_page.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/state/app_state.h"
 

@@ -8,9 +8,9 @@
 #include "document/feature_def.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_commit.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/state/app_state.h"
 

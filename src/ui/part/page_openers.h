@@ -36,9 +36,9 @@
 #include "cad_core/ids.h"
 #include "cad_core/variant.h"
 #include "document/feature_def.h"
-#include "ui/part/feature_kind_look.h"
-#include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_page_state.h"
+#include "ui/part/core/feature_kind_look.h"
+#include "ui/part/core/feature_kind_page.h"
+#include "ui/part/core/feature_page_state.h"
 #include "ui/part/page_command.h"
 #include "ui/state/pm_box_ids.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <variant>
 
-#include "ui/part/feature_page_state.h"
+#include "ui/part/core/feature_page_state.h"
 #include "ui/part/feature_tree_state.h"
 #include "ui/part/page_command.h"
 #include "ui/state/wing_slot.h"

@@ -12,15 +12,15 @@
 
 #include "cad_core/ids.h"
 #include "features/hole_wizard_state.h"
-#include "ui/part/combine_split_state.h"
-#include "ui/part/create_feature_pane_state.h"
-#include "ui/part/feature_handles_state.h"
-#include "ui/part/feature_page_state.h"
-#include "ui/part/part_command_state.h"
+#include "ui/part/core/combine_split_state.h"
+#include "ui/part/core/create_feature_pane_state.h"
+#include "ui/part/core/feature_handles_state.h"
+#include "ui/part/core/feature_page_state.h"
+#include "ui/part/core/part_command_state.h"
+#include "ui/part/core/sheet_metal_panes_state.h"
+#include "ui/part/core/sheet_metal_tables_state.h"
+#include "ui/part/core/table_edit_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/part/sheet_metal_panes_state.h"
-#include "ui/part/sheet_metal_tables_state.h"
-#include "ui/part/table_edit_state.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad::ui {

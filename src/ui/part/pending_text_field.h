@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ui/kit/context.h"
-#include "ui/part/table_edit_state.h"
+#include "ui/part/core/table_edit_state.h"
 
 namespace cad::ui {
 

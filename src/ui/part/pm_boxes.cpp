@@ -15,7 +15,7 @@
 #include "document/topology_labels.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_text.h"
-#include "ui/part/feature_kind_page.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"

@@ -25,7 +25,7 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
-#include "features/box_entries.h"
+#include "ui/part/core/box_entries.h"
 #include "ui/state/pm_box_ids.h"
 #include "ui/state/selection_item.h"
 

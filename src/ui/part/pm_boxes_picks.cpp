@@ -7,7 +7,7 @@
 
 #include "document/history.h"
 #include "document/sketch_projection.h"
-#include "ui/part/feature_kind_page.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "document/history.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/part/page_command.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"

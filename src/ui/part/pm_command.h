@@ -17,7 +17,7 @@
 
 #include "cad_core/units.h"
 #include "document/feature_def.h"
-#include "ui/part/feature_page_state.h"
+#include "ui/part/core/feature_page_state.h"
 #include "ui/part/page_command.h"
 #include "ui/state/selection_item.h"
 

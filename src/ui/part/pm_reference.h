@@ -22,8 +22,8 @@
 #include "document/feature_refs.h"
 #include "document/history.h"
 #include "features/axis_picks.h"
-#include "features/plane_picks.h"
 #include "geometry/profile.h"
+#include "ui/part/core/plane_picks.h"
 #include "ui/part/page_command.h"
 #include "ui/state/overlay_hooks.h"
 

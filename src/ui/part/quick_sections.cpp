@@ -17,7 +17,7 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/draft_planes.h"
+#include "ui/part/core/draft_planes.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_openers.h"
 #include "ui/part/feature_options.h"

@@ -5,8 +5,8 @@
 
 #include "document/feature_def.h"
 #include "sheet_metal/flange_value_checks.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/feature_checks.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/part/sheet_metal_sections.h"
 
 namespace cad::ui {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "document/members.h"
-#include "ui/part/sheet_metal_tables_state.h"
+#include "ui/part/core/sheet_metal_tables_state.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {

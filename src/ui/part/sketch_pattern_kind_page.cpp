@@ -10,9 +10,9 @@
 #include "document/history.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_edit_panes.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

@@ -10,7 +10,7 @@
 #include "sheet_metal/sketched_bend_checks.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/feature_kind_page.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
 

@@ -14,8 +14,8 @@
 #include "sheet_metal/hem_jog_rules.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/feature_checks.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
 

@@ -18,8 +18,8 @@
 
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/core/tree_icons.h"
 #include "ui/part/feature_tree_state.h"
-#include "ui/part/tree_icons.h"
 
 namespace cad::ui {
 

@@ -15,7 +15,7 @@
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
 #include "ui/kit/geometry.h"
-#include "ui/part/feature_handles_state.h"
+#include "ui/part/core/feature_handles_state.h"
 #include "ui/state/part_context.h"
 #include "ui/view3d/section_handle.h"
 #include "viewport/camera.h"

@@ -1,7 +1,7 @@
 #include "ui/qa/native_qa.h"
 
+#include "ui/qa/core/native_qa_paths.h"
 #include "ui/qa/native_qa_mode.h"
-#include "ui/qa/native_qa_paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,8 +23,8 @@
 #include "ui/shell/window_title.h"
 #include "ui/state/app_command.h"
 #include "ui/state/recent_files.h"
+#include "ui/view3d/core/named_views.h"
 #include "ui/view3d/named_view_window.h"
-#include "ui/view3d/named_views.h"
 
 namespace cad::ui {
 

@@ -6,7 +6,7 @@
 
 #include "cad_core/unicode.h"
 #include "json/text.h"
-#include "ui/qa/native_qa_paths.h"
+#include "ui/qa/core/native_qa_paths.h"
 
 namespace cad::ui {
 

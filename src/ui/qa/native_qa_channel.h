@@ -26,10 +26,10 @@
 
 #include "json/value.h"
 #include "ui/kit/frame_input.h"
+#include "ui/qa/core/native_qa_folder.h"
+#include "ui/qa/core/native_qa_json.h"
 #include "ui/qa/native_qa_access.h"
-#include "ui/qa/native_qa_folder.h"
 #include "ui/qa/native_qa_input.h"
-#include "ui/qa/native_qa_json.h"
 #include "ui/qa/native_qa_request.h"
 
 namespace cad::ui {

@@ -12,7 +12,7 @@
 #include "platform/user_files.h"
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_channel.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"

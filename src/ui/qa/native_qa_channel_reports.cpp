@@ -11,7 +11,7 @@
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_channel.h"
 #include "ui/qa/native_qa_report.h"
-#include "ui/shell/shell_app_state.h"
+#include "ui/shell/core/shell_app_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"

@@ -8,14 +8,14 @@
 
 #include <fmt/format.h>
 
-#include "ui/commands/conversion_job.h"
-#include "ui/drawing/model_drawing_state.h"
+#include "ui/commands/core/conversion_job.h"
+#include "ui/drawing/core/model_drawing_state.h"
 #include "ui/kit/context.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_channel.h"
 #include "ui/qa/native_qa_screenshots.h"
 #include "ui/qa/native_qa_verbs.h"
-#include "ui/shell/shell_tab_state.h"
+#include "ui/shell/core/shell_tab_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"

@@ -17,7 +17,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
-#include "ui/view3d/circle_projection.h"
+#include "ui/view3d/core/circle_projection.h"
 
 namespace cad::ui {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "ui/kit/frame_input.h"
-#include "ui/qa/native_qa_folder.h"
+#include "ui/qa/core/native_qa_folder.h"
 
 namespace cad::ui {
 

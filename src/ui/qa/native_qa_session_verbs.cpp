@@ -7,8 +7,8 @@
 
 #include "ui/qa/native_qa_access.h"
 #include "ui/qa/native_qa_verb_families.h"
-#include "ui/shell/autosave.h"
 #include "ui/shell/close_prompts.h"
+#include "ui/shell/core/autosave.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/open_prompt.h"
 #include "ui/state/session_summaries.h"

@@ -22,7 +22,7 @@
 #include <set>
 #include <thread>
 
-#include "ui/qa/native_qa_folder.h"
+#include "ui/qa/core/native_qa_folder.h"
 #include "ui/worker/worker_mailbox.h"
 
 namespace cad::ui {

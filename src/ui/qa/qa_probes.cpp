@@ -11,7 +11,7 @@
 #include "ui/kit/access_descriptions.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_summaries.h"
-#include "ui/view3d/circle_projection.h"
+#include "ui/view3d/core/circle_projection.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/view_cube.h"
 

@@ -1,5 +1,5 @@
 #include "ui/shell/close_prompts.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/state/document_session.h"
 
 #include <imgui.h>
@@ -10,15 +10,15 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_executor.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/modal_prompt.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
-#include "ui/shell/app_files.h"
-#include "ui/shell/autosave_bookkeeping.h"
+#include "ui/shell/core/app_files.h"
+#include "ui/shell/core/autosave_bookkeeping.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

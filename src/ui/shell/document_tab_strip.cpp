@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "cad_core/bounded_read.h"
-#include "ui/assembly/assembly_tab_state.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "ui/assembly/component_insert.h"
-#include "ui/commands/app_command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/commands/core/app_command_availability.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/part/profile_commands.h"

@@ -17,7 +17,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/history_change.h"
 #include "ui/commands/recent_menu.h"
-#include "ui/shell/shell_app_state.h"
+#include "ui/shell/core/shell_app_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/shell/core/shell_app_state.h"
 #include "ui/shell/home_page.h"
-#include "ui/shell/shell_app_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 

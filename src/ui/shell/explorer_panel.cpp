@@ -8,7 +8,7 @@
 
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
-#include "ui/commands/app_command_availability.h"
+#include "ui/commands/core/app_command_availability.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
@@ -16,8 +16,8 @@
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
+#include "ui/shell/core/shell_app_state.h"
 #include "ui/shell/explorer_actions.h"
-#include "ui/shell/shell_app_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/recent_files.h"
 

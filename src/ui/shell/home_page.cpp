@@ -16,7 +16,7 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widget_records.h"
-#include "ui/shell/shell_app_state.h"
+#include "ui/shell/core/shell_app_state.h"
 #include "ui/state/document_session.h"
 
 namespace cad::ui {

@@ -19,7 +19,7 @@
 #include "ui/kit/context.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
-#include "ui/shell/shell_app_state.h"
+#include "ui/shell/core/shell_app_state.h"
 
 namespace cad::ui {
 

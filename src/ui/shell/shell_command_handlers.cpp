@@ -1,8 +1,8 @@
 #include "ui/shell/shell_command_handlers.h"
 
-#include "ui/assembly/assembly_tab_state.h"
-#include "ui/shell/app_files.h"
-#include "ui/shell/templates.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/shell/core/app_files.h"
+#include "ui/shell/core/templates.h"
 #include "ui/state/command_poll.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/new_document_choice.h"

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "document/model_status.h"
 #include "ui/kit/context.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/panels.h"
+#include "ui/shell/core/model_status.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

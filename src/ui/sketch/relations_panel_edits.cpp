@@ -16,7 +16,7 @@
 #include "sketch/motion.h"
 #include "sketch/reselect.h"
 #include "sketch/solve_entry.h"
-#include "ui/sketch/relations_panel_rows.h"
+#include "ui/sketch/core/relations_panel_rows.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"

@@ -4,9 +4,9 @@
 #include <array>
 #include <variant>
 
+#include "ui/sketch/core/sketch_dxf_export.h"
 #include "ui/sketch/dxf_import_command.h"
 #include "ui/sketch/sketch_commands.h"
-#include "ui/sketch/sketch_dxf_export.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tool_switch.h"

@@ -16,7 +16,7 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
-#include "ui/sketch/sketch_pointer_services.h"
+#include "ui/sketch/core/sketch_pointer_services.h"
 #include "ui/state/sketch_context.h"
 
 namespace cad::ui {

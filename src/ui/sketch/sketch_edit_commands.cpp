@@ -15,7 +15,7 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
-#include "ui/view3d/plane_visibility.h"
+#include "ui/view3d/core/plane_visibility.h"
 #include "ui/view3d/zoom_fit.h"
 
 namespace cad::ui {

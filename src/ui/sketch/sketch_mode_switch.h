@@ -12,7 +12,7 @@
 #include "cad_core/ids.h"
 #include "document/document.h"
 #include "sketch/sketch.h"
-#include "ui/sketch/sketch_entry_session.h"
+#include "ui/sketch/core/sketch_entry_session.h"
 #include "ui/state/profile_command_kind.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/sketch_context.h"

@@ -5,9 +5,9 @@
 #include "sketch/extend.h"
 #include "sketch/fillet_chamfer.h"
 #include "sketch/trim.h"
+#include "ui/sketch/core/sketch_pointer_services.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
-#include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 

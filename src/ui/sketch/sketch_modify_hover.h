@@ -12,7 +12,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "sketch/sketch.h"
-#include "ui/sketch/sketch_modify_state.h"
+#include "ui/sketch/core/sketch_modify_state.h"
 #include "ui/state/sketch_context.h"
 
 namespace cad::ui {

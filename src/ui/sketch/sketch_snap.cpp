@@ -10,7 +10,7 @@
 #include "sketch/arc_points.h"
 #include "sketch/intersect.h"
 #include "sketch/model_snap_index.h"
-#include "ui/sketch/sketch_pointer_services.h"
+#include "ui/sketch/core/sketch_pointer_services.h"
 #include "ui/sketch/sketch_tool_input.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"

@@ -5,15 +5,15 @@
 #include <memory>
 #include <optional>
 
-#include "ui/sketch/dxf_import_state.h"
+#include "ui/sketch/core/dxf_import_state.h"
+#include "ui/sketch/core/sketch_entry_session.h"
+#include "ui/sketch/core/sketch_modify_state.h"
+#include "ui/sketch/core/sketch_relations_panel_state.h"
 #include "ui/sketch/sketch3d_state.h"
 #include "ui/sketch/sketch_context_toolbar_state.h"
 #include "ui/sketch/sketch_dimension_state.h"
-#include "ui/sketch/sketch_entry_session.h"
 #include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/sketch/sketch_mode_state.h"
-#include "ui/sketch/sketch_modify_state.h"
-#include "ui/sketch/sketch_relations_panel_state.h"
 
 namespace cad::ui {
 

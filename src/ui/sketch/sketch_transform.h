@@ -13,7 +13,7 @@
 #include "cad_core/vec.h"
 #include "sketch/transform.h"
 #include "ui/kit/geometry.h"
-#include "ui/sketch/sketch_modify_state.h"
+#include "ui/sketch/core/sketch_modify_state.h"
 #include "ui/state/sketch_context.h"
 
 namespace cad::ui {

@@ -4,8 +4,8 @@
 
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"
+#include "ui/view3d/core/view_drag_state.h"
 #include "ui/view3d/hover.h"
-#include "ui/view3d/view_drag_state.h"
 #include "viewport/box_select.h"
 
 namespace cad::ui {

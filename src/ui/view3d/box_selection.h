@@ -17,7 +17,7 @@
 #include "ui/kit/painter.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/view_context.h"
-#include "ui/view3d/view_drag_state.h"
+#include "ui/view3d/core/view_drag_state.h"
 #include "viewport/scene.h"
 
 namespace cad::ui {

@@ -2,7 +2,7 @@
 
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"
-#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/core/pick_candidates.h"
 #include "ui/view3d/reference_planes.h"
 #include "ui/view3d/viewport_mode.h"
 #include "viewport/pick.h"

@@ -13,7 +13,7 @@
 #include "ui/kit/geometry.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/view_context.h"
-#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/core/pick_candidates.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
 

@@ -16,7 +16,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/measure_state.h"
+#include "ui/view3d/core/measure_state.h"
 #include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_mode.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ui/state/view_context.h"
-#include "ui/view3d/measure_state.h"
+#include "ui/view3d/core/measure_state.h"
 
 namespace cad::ui {
 

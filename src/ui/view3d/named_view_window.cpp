@@ -13,7 +13,7 @@
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/view3d/named_views.h"
+#include "ui/view3d/core/named_views.h"
 #include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {

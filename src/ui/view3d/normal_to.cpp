@@ -10,7 +10,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/named_views.h"
+#include "ui/view3d/core/named_views.h"
 #include "ui/view3d/plane_drag.h"
 #include "viewport/view_math.h"
 

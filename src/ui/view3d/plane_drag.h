@@ -17,7 +17,7 @@
 #include "geometry/profile.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/view_context.h"
-#include "ui/view3d/view_drag_state.h"
+#include "ui/view3d/core/view_drag_state.h"
 #include "viewport/camera.h"
 #include "viewport/scene.h"
 

@@ -7,7 +7,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/plane_visibility.h"
+#include "ui/view3d/core/plane_visibility.h"
 #include "viewport/scene_plane.h"
 #include "viewport/view_math.h"
 

@@ -5,8 +5,8 @@
 #include "ui/state/app_state.h"
 #include "ui/state/command_table.h"
 #include "ui/state/view_context.h"
+#include "ui/view3d/core/plane_visibility.h"
 #include "ui/view3d/normal_to.h"
-#include "ui/view3d/plane_visibility.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include "ui/view3d/measure_state.h"
+#include "ui/view3d/core/measure_state.h"
+#include "ui/view3d/core/view_drag_state.h"
 #include "ui/view3d/selection_toolbar_state.h"
-#include "ui/view3d/view_drag_state.h"
 
 namespace cad::ui {
 

@@ -25,7 +25,7 @@
 #include "ui/kit/painter.h"
 #include "ui/state/document_session.h"
 #include "ui/state/selection_item.h"
-#include "ui/view3d/measure_state.h"
+#include "ui/view3d/core/measure_state.h"
 #include "ui/view3d/section_handle.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/pick.h"

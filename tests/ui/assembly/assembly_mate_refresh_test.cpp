@@ -16,7 +16,7 @@
 // - a click on a component's face offers that face's plane, provided the component's candidates
 //   hold it; a face index past the end and an unknown pick id offer nothing.
 #include "ui/assembly/assembly_mate_candidates.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 
 #include <gtest/gtest.h>

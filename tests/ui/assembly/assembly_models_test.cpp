@@ -31,9 +31,9 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_models.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 

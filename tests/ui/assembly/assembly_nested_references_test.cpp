@@ -5,7 +5,7 @@
 // mate of the top assembly onto such a face is solved like any other.
 #include "assembly/component_models.h"
 #include "assembly/model_references.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 // - the vertex under the pointer while the editor picks: its world point from the drawn instance
 //   (its listed vertex points, else its mesh positions, placed), a light dot in a ring.
 #include "ui/assembly/assembly_overlays.h"
-#include "ui/assembly/assembly_tab_state.h"
-#include "ui/view3d/pick_candidates.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/view3d/core/pick_candidates.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // the pattern dialog's commit button, one Measure row with its Copy button, and the
 // small shared texts of the palette and of a component's mate rows.
 #include "ui/assembly/assembly_panel.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_pattern_dialog.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -14,9 +14,9 @@
 #include <functional>
 
 #include "support/assembly_session.h"
-#include "ui/assembly/assembly_panel_sections.h"
-#include "ui/assembly/assembly_panel_texts.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_panel_texts.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/text_lines.h"

@@ -14,9 +14,9 @@
 #include "support/counting_kernel.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_stl_export.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/drawing/drawing_readiness.h"
 

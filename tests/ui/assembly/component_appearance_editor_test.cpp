@@ -17,8 +17,8 @@
 #include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_appearance_editor.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

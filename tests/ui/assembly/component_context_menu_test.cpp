@@ -13,9 +13,9 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "support/assembly_session.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_context_menu.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {

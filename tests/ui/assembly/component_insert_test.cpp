@@ -22,11 +22,11 @@
 #include "file_io/assembly_file.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_executor.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

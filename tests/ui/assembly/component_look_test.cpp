@@ -18,9 +18,9 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "support/assembly_session.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 namespace cad::ui {
 namespace {

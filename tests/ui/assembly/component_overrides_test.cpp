@@ -9,8 +9,8 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "support/assembly_session.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_overrides.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -16,9 +16,9 @@
 #include "support/assembly_session.h"
 #include "support/pattern_instances.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_executor.h"
 
 namespace cad::ui {

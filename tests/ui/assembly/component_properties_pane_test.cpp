@@ -3,7 +3,7 @@
 // values move the component at once and make one "move component" step, while values already
 // where the component is make none. Rotations read back from the quaternion.
 #include "ui/assembly/component_properties_pane.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 

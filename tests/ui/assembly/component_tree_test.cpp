@@ -12,9 +12,9 @@
 
 #include "assembly/assembly_edits.h"
 #include "support/assembly_session.h"
-#include "ui/assembly/assembly_panel_sections.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_tree.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/kit/test_context.h"
 
 namespace cad::ui {

@@ -7,7 +7,7 @@
 // - the configuration drop-down switches, "New configuration" trims the typed name or names the
 //   next free one, and the field is emptied; the New Configuration command empties it as well.
 #include "ui/assembly/display_states_section.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 
 #include "document/undo.h"
 #include "support/assembly_session.h"
-#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_command_dispatch.h"

@@ -19,8 +19,8 @@
 #include "document/undo.h"
 #include "support/assembly_on_disk.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/commands/command_executor.h"
 

@@ -12,7 +12,7 @@
 
 #include "support/assembly_on_disk.h"
 #include "ui/assembly/assembly_mass.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {

@@ -9,7 +9,7 @@
 //   the assembly changed after the check;
 // - a click on a row selects its components and drops the old clearance.
 #include "ui/assembly/interference_section.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "assembly/assembly_patterns.h"
 #include "document/undo.h"
 #include "support/assembly_on_disk.h"
-#include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"

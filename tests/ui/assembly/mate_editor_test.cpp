@@ -11,8 +11,8 @@
 
 #include "assembly/assembly_edits.h"
 #include "mate_test_fixture.h"
-#include "ui/assembly/assembly_panel_sections.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_editor.h"
 #include "ui/assembly/mate_pickers.h"

@@ -8,10 +8,10 @@
 #include "mate_test_fixture.h"
 #include "support/top_view_camera.h"
 #include "ui/assembly/assembly_scene.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/mate_picks.h"
-#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/core/pick_candidates.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -7,7 +7,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "mate_test_fixture.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/mate_texts.h"
 
 namespace cad::ui {

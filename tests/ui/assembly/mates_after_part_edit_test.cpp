@@ -23,11 +23,11 @@
 #include "support/mated_bracket.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 
 namespace cad::ui {
 namespace {

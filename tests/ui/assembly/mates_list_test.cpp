@@ -4,7 +4,7 @@
 // confirmation, the sides moving into the row's body when the panel is narrow). Text layout at
 // a width and the buttons' measured width use the real font.
 #include "ui/assembly/mates_list.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -13,8 +13,8 @@
 
 #include "document/undo.h"
 #include "mate_test_fixture.h"
-#include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/core/assembly_panel_sections.h"
 #include "ui/commands/delete_routing.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"

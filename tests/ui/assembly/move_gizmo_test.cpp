@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "support/top_view_camera.h"
-#include "ui/assembly/component_drag_state.h"
+#include "ui/assembly/core/component_drag_state.h"
 #include "ui/assembly/move_gizmo.h"
 #include "ui/kit/painter.h"
 

@@ -5,8 +5,8 @@
 #include "ui/assembly/subassembly_face_picks.h"
 #include "support/top_view_camera.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
-#include "ui/view3d/pick_candidates.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/view3d/core/pick_candidates.h"
 
 #include <gtest/gtest.h>
 

@@ -15,14 +15,14 @@
 #include "app_fixture.h"
 #include "document/undo.h"
 #include "support/temp_dir.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/named_views.h"
+#include "ui/view3d/core/named_views.h"
 
 namespace cad::ui {
 namespace {

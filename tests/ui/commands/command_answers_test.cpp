@@ -18,7 +18,7 @@
 #include "support/fixtures.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/command_icon_ids.h"

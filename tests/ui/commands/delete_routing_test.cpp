@@ -5,7 +5,7 @@
 // deleting at once with confirmation off, the refusal of the sketch being edited, the undo labels,
 // and the window's texts as the options change.
 #include "ui/commands/delete_routing.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
-#include "ui/drawing/drawing_files.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/part/feature_edit.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/session_results.h"

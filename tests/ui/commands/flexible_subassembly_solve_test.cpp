@@ -18,10 +18,10 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_stl_export.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/assembly/component_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/assembly/core/component_state.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/commands/undo_redo.h"
 

@@ -7,7 +7,7 @@
 // mode has no history yet, and an assembly step has the mates checked again; the refusal texts
 // while a command waits for input; an open Project Geometry session is ended and nothing else.
 #include "ui/commands/undo_redo.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 

@@ -19,23 +19,23 @@
 #include <string>
 #include <variant>
 
-#include "drawing/drawing_tools.h"
 #include "drawing/view_bounds.h"
 #include "support/bracket_part.h"
 #include "support/rebuilt_block.h"
 #include "support/recording_view_commands.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
-#include "ui/drawing/drawing_active_sheet.h"
+#include "ui/drawing/core/drawing_active_sheet.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_placement_choices.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
 #include "ui/drawing/drawing_canvas_pointer.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_placement_choices.h"
 #include "ui/drawing/drawing_section_commands.h"
 #include "ui/drawing/drawing_sheet_view.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/kit/painter.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

@@ -13,9 +13,9 @@
 #include "drawing/engineering_page.h"
 #include "support/box_view.h"
 #include "support/sheet_scale_trial.h"
-#include "ui/drawing/drawing_active_sheet.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_active_sheet.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "drawing/drawing_symbol_edit.h"
-#include "drawing/drawing_tools.h"
 #include "support/annotated_drawing.h"
 #include "support/drawing_tool_names.h"
+#include "ui/drawing/core/drawing_symbol_edit.h"
+#include "ui/drawing/core/drawing_tools.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 

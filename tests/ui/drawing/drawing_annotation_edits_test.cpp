@@ -14,8 +14,8 @@
 #include <string>
 
 #include "support/annotated_drawing.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -17,8 +17,8 @@
 #include "drawing/drawing_sheets.h"
 #include "support/box_view.h"
 #include "support/fixed_ids.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_auto_dimension.h"
-#include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

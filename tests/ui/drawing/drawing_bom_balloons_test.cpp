@@ -17,12 +17,12 @@
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
-#include "drawing/drawing_tools.h"
 #include "drawing/sheet_composer.h"
 #include "support/box_view.h"
 #include "support/fixed_ids.h"
-#include "ui/drawing/drawing_bom_balloons.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_bom_balloons.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -22,8 +22,8 @@
 
 #include "support/annotated_drawing.h"
 #include "support/recording_view_commands.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_view_commands.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_view_commands.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
 

@@ -21,19 +21,19 @@
 #include <limits>
 
 #include "drawing/drawing_sheets.h"
-#include "drawing/drawing_tools.h"
 #include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/generated_drawing_mode.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "ui/drawing/core/drawing_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_commands.h"
-#include "ui/drawing/drawing_files.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

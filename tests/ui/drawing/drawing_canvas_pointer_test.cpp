@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "support/recording_view_commands.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
 #include "ui/drawing/drawing_sheet_view.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

@@ -10,20 +10,20 @@
 //   item the user chose;
 // - each Delete is one undo step, and a refusal changes nothing.
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "drawing/drawing_symbol_edit.h"
 #include "support/annotated_drawing.h"
 #include "support/box_view.h"
 #include "support/view_selection.h"
 #include "ui/commands/confirm_delete.h"
+#include "ui/drawing/core/drawing_symbol_edit.h"
+#include "ui/drawing/core/drawing_undo.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_annotation_edits.h"
-#include "ui/drawing/drawing_undo.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {

@@ -11,11 +11,11 @@
 #include <string>
 #include <variant>
 
-#include "drawing/drawing_tools.h"
 #include "drawing/view_labels.h"
 #include "support/box_view.h"
 #include "support/special_values.h"
-#include "ui/drawing/drawing_detail_break_tools.h"
+#include "ui/drawing/core/drawing_detail_break_tools.h"
+#include "ui/drawing/core/drawing_tools.h"
 
 namespace cad::ui {
 namespace {

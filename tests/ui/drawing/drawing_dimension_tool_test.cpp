@@ -4,12 +4,12 @@
 // values); the dimension and annotation hit tests with equally near candidates settled by list
 // order; and the start of a reattach with its prompts.
 
-#include "drawing/drawing_dimension_tool.h"
+#include "ui/drawing/core/drawing_dimension_tool.h"
 #include "support/view_edges.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 
 #include <cmath>
 #include <numbers>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "drawing/dimension_render.h"
-#include "drawing/drawing_tools.h"
+#include "ui/drawing/core/drawing_tools.h"
 
 namespace cad::ui {
 namespace {

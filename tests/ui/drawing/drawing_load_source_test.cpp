@@ -24,10 +24,10 @@
 #include "support/drawing_save.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/drawing_source_checks.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/shell/app_files.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 

@@ -7,9 +7,9 @@
 
 #include "drawing/drawing_sheets.h"
 #include "ui/commands/confirm_delete.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_dimension_properties.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {

@@ -6,7 +6,7 @@
 // - Place to right: the projected view asked for at its place point, the enlarged detail as the
 //   tool's third click right of the composed content, the section right of it; a failed
 //   composition reports and places nothing.
-#include "ui/drawing/drawing_placement_choices.h"
+#include "ui/drawing/core/drawing_placement_choices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "document/assembly_doc.h"
-#include "drawing/drawing_tools.h"
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
 #include "support/special_values.h"
-#include "ui/drawing/drawing_detail_break_tools.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_detail_break_tools.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

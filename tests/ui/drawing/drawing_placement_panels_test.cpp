@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "drawing/drawing_tools.h"
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
-#include "ui/drawing/drawing_detail_break_tools.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_detail_break_tools.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tools.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
 

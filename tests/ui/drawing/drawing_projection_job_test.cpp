@@ -13,21 +13,21 @@
 //   word their outcome through the caller's scope and land as they did at once;
 // - the frame's step that puts a projection on the sheet makes no kernel call: the body
 //   cylinders of the annotations are read with the projection.
-#include "ui/drawing/drawing_projection_job.h"
+#include "ui/drawing/core/drawing_projection_job.h"
 #include "document/undo.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/commands/cancel_command.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_undo.h"
+#include "ui/drawing/core/drawing_view_edits.h"
+#include "ui/drawing/core/model_drawing_state.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_section_commands.h"
-#include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_refresh.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
-#include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/drawing/model_drawing_state.h"
 #include "worker_test_support.h"
 
 namespace cad::ui {

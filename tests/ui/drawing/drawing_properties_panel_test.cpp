@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "drawing/drawing_layout.h"
-#include "drawing/drawing_panel_texts.h"
 #include "support/annotated_drawing.h"
+#include "ui/drawing/core/drawing_panel_texts.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/drawing_dimension_properties.h"
 #include "ui/drawing/drawing_sheet_properties.h"
-#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
 

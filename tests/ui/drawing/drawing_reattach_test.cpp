@@ -6,8 +6,8 @@
 // reattached, picks in two views, failed measurements and a vanished target are refused after
 // the last pick and empty the picks so the user starts again.
 
-#include "ui/drawing/drawing_reattach.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_reattach.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "support/drawing_tool_sheet.h"
-#include "ui/drawing/drawing_tool_click.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_tool_click.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_view_commands.h"
 #include "ui/drawing/drawing_properties_panel.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
 

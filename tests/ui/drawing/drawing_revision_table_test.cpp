@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/annotated_drawing.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"

@@ -15,7 +15,7 @@
 //   component's part, and accepted when that Sweep is suppressed, rolled back or not drawn.
 
 #include "ui/drawing/drawing_section_commands.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,10 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_insert.h"
-#include "ui/assembly/component_state.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/assembly/core/component_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_view_edits.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
-#include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/section_view_projection.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"

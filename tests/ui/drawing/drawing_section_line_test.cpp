@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "ui/drawing/drawing_section_line.h"
+#include "ui/drawing/core/drawing_section_line.h"
 
 namespace cad::ui {
 namespace {

@@ -4,7 +4,7 @@
 // - the hover line names the hovered item and is absent while nothing is hovered;
 // - an identifier tail splits only after exactly eight hexadecimal digits and a ")";
 // - counted nouns, the two sheet fonts, and a working view's name in capitals.
-#include "ui/drawing/drawing_selection_rows.h"
+#include "ui/drawing/core/drawing_selection_rows.h"
 
 #include <gtest/gtest.h>
 

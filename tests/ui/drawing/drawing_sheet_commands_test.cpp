@@ -17,9 +17,9 @@
 
 #include "drawing/drawing_sheets.h"
 #include "support/box_view.h"
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "support/legacy_sheet_view.h"
 #include "support/special_values.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/drawing/drawing_sheet_view.h"
 
 namespace cad::ui {

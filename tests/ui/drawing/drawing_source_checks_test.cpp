@@ -10,8 +10,8 @@
 //   part file's extension in any case);
 // - a configuration switch under a drawing with views makes its sheet a stale snapshot.
 #include "ui/drawing/drawing_source_checks.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/component_look.h"
-#include "ui/commands/app_command_availability.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/commands/core/app_command_availability.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/part/part_commands.h"
 #include "ui/state/app_state.h"

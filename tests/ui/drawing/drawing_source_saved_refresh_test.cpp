@@ -10,8 +10,8 @@
 
 #include "document/undo.h"
 #include "drawing_source_refresh_fixture.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 namespace cad::ui {
 namespace {

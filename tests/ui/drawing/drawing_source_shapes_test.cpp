@@ -10,7 +10,7 @@
 //   leave the view as it was, and every copy goes back to the kernel on every path;
 // - which matrices are rigid.
 #include "ui/drawing/drawing_source_shapes.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@
 #include "support/counting_kernel.h"
 #include "support/rigid_transform.h"
 #include "ui/assembly/assembly_scene.h"
-#include "ui/assembly/component_state.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/assembly/core/component_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 namespace cad::ui {
 namespace {

@@ -8,11 +8,11 @@
 //   finish becomes Basic and a weld a fillet weld; absent optional values stay absent;
 // - typed fields that do not read refuse the apply with the parser's text and change nothing;
 // - a centre annotation loads its size and flag; any other kind leaves no centre target.
-#include "drawing/drawing_symbol_edit.h"
+#include "ui/drawing/core/drawing_symbol_edit.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 
 #include <cmath>
 #include <string>

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "drawing/drawing_sheets.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/drawing_sheet_properties.h"
-#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_title_block_editor.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"

@@ -8,7 +8,7 @@
 // edit a symbol within 4 mm, otherwise anchor on the nearest visible edge and then place, with
 // the refusals of their typed fields keeping the anchor.
 
-#include "ui/drawing/drawing_tool_click.h"
+#include "ui/drawing/core/drawing_tool_click.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@
 #include <variant>
 
 #include "drawing/dimension_render.h"
-#include "drawing/drawing_tools.h"
 #include "support/drawing_tool_names.h"
 #include "support/drawing_tool_sheet.h"
 #include "support/special_values.h"
+#include "ui/drawing/core/drawing_tools.h"
 
 namespace cad::ui {
 namespace {

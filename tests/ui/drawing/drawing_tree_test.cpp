@@ -11,8 +11,8 @@
 //   replaces the name's controls, OK commits, the pending bar's
 //   Cancel ends the reattach, a repair row deletes its dimension.
 #include "ui/drawing/drawing_tree.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "drawing/drawing_dimension_tool.h"
 #include "drawing/drawing_sheets.h"
 #include "support/temp_dir.h"
 #include "ui/commands/delete_routing.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_dimension_tool.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"

@@ -9,8 +9,8 @@
 //   shape copied for the projection given back (counting kernel) and the sheets unchanged.
 
 #include "ui/drawing/drawing_view_creation.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +30,12 @@
 #include "support/rebuilt_block.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
-#include "ui/drawing/drawing_projection_job.h"
+#include "ui/drawing/core/drawing_projection_job.h"
+#include "ui/drawing/core/drawing_working_copy.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
+#include "ui/drawing/core/model_drawing_state.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_view_projection.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/live_drawing_view_commands.h"
-#include "ui/drawing/model_drawing_state.h"
 #include "ui/state/session_results.h"
 #include "viewport/camera.h"
 #include "worker_test_support.h"

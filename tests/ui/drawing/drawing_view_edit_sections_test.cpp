@@ -10,7 +10,7 @@
 //   a sheet without section views, the section edit going to the view commands, the projected
 //   move end to end with its one undo step.
 #include "ui/drawing/drawing_view_edit_sections.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "drawing/drawing_tools.h"
 #include "drawing/view_edit.h"
 #include "drawing/view_labels.h"
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
-#include "ui/drawing/drawing_detail_break_tools.h"
+#include "ui/drawing/core/drawing_detail_break_tools.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_view_commands.h"
 #include "ui/drawing/drawing_properties_panel.h"
-#include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
 

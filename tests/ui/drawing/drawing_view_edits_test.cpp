@@ -11,14 +11,14 @@
 #include <expected>
 #include <string>
 
-#include "drawing/drawing_tools.h"
 #include "drawing/view_edit.h"
 #include "drawing/view_labels.h"
 #include "support/box_view.h"
-#include "ui/drawing/drawing_detail_break_tools.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_view_edits.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_detail_break_tools.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tools.h"
+#include "ui/drawing/core/drawing_view_edits.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

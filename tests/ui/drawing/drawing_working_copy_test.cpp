@@ -19,8 +19,8 @@
 #include "document/undo.h"
 #include "drawing/drawing_sheets.h"
 #include "support/generated_drawing_mode.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 
 namespace cad::ui {
 namespace {

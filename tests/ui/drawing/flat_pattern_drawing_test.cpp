@@ -20,13 +20,13 @@
 #include "support/sheet_part.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
-#include "ui/commands/app_command_availability.h"
+#include "ui/commands/core/app_command_availability.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_working_copy.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/flat_pattern_drawing.h"
-#include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/part/flat_pattern_display.h"
 
 namespace cad::ui {

@@ -8,7 +8,7 @@
 //   made before it given back too;
 // - with a window to wake, New Drawing makes the assembly's drawing off the frame, installs it in a
 //   later frame, and drops it when the assembly was edited meanwhile.
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/model_drawing.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@
 #include "document/undo.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/model_drawing_state.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_working_copy.h"
+#include "ui/drawing/core/model_drawing_state.h"
 #include "ui/worker_test_support.h"
 
 namespace cad::ui {

@@ -23,8 +23,8 @@
 // - the standard projections of the part's bodies, or of nothing, and the standard sheet at 1:1
 //   that keeps its isometric view.
 #include "ui/drawing/model_drawing.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +51,11 @@
 #include "support/temp_dir.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/core/drawing_sheet_commands.h"
+#include "ui/drawing/core/drawing_working_copy.h"
+#include "ui/drawing/core/model_drawing_state.h"
+#include "ui/drawing/core/standard_drawing_views.h"
 #include "ui/drawing/drawing_commands.h"
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/model_drawing_state.h"
-#include "ui/drawing/standard_drawing_views.h"
 #include "ui/shell/status_bar.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_results.h"

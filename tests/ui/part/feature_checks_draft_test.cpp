@@ -19,8 +19,8 @@
 #include "document/edge_refs.h"
 #include "support/sheet_conversion_checks.h"
 #include "support/special_values.h"
+#include "ui/part/core/feature_kind_page.h"
 #include "ui/part/feature_checks.h"
-#include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
 
 namespace cad::ui {

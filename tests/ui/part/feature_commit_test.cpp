@@ -21,7 +21,7 @@
 #include "support/scripted_pm_command.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
-#include "ui/part/edit_target_actions.h"
+#include "ui/part/core/edit_target_actions.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/page_command.h"
 #include "ui/part/page_openers.h"

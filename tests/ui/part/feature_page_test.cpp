@@ -27,7 +27,7 @@
 #include "support/rebuilt_block.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/edit_target_actions.h"
+#include "ui/part/core/edit_target_actions.h"
 #include "ui/part/feature_page.h"
 #include "ui/part/feature_page_hooks.h"
 #include "ui/part/feature_ref_lists.h"

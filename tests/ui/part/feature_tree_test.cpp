@@ -19,7 +19,7 @@
 #include "document/undo.h"
 #include "sketch/builders.h"
 #include "ui/commands/command_executor.h"
-#include "ui/part/edit_target_actions.h"
+#include "ui/part/core/edit_target_actions.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_model.h"
 #include "ui/part/part_live_tab_state.h"

@@ -17,7 +17,7 @@
 #include "support/sheet_part.h"
 #include "support/sheet_table_import.h"
 #include "support/temp_dir.h"
-#include "ui/commands/app_command_availability.h"
+#include "ui/commands/core/app_command_availability.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/mode_facts.h"

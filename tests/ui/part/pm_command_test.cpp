@@ -3,7 +3,7 @@
 // last message wins, an empty list still syncs, no command), the pick filter precedence, and
 // what stands in the way of OK. Decisions only: the kernel without geometry.
 #include "ui/part/pm_command.h"
-#include "ui/part/edit_target_actions.h"
+#include "ui/part/core/edit_target_actions.h"
 #include "ui/part/page_command.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/part_mode_state.h"

@@ -22,10 +22,10 @@
 #include "support/drawing_save.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/live_drawing_view_commands.h"
-#include "ui/qa/native_qa_drawing_report.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_working_copy.h"
+#include "ui/drawing/core/live_drawing_view_commands.h"
+#include "ui/qa/core/native_qa_drawing_report.h"
 #include "ui/qa/native_qa_report.h"
 
 namespace cad::ui {

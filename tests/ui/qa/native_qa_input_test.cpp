@@ -5,7 +5,7 @@
 // - the click tracking over real toolkit frames: a click on a real button, a press on nothing;
 // - the click report's JSON, the log line on ending, and the click check's texts.
 #include "ui/qa/native_qa_input.h"
-#include "ui/qa/native_qa_folder.h"
+#include "ui/qa/core/native_qa_folder.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "json/reader.h"
-#include "ui/qa/native_qa_json.h"
+#include "ui/qa/core/native_qa_json.h"
 
 namespace cad::ui {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
-#include "ui/qa/native_qa_paths.h"
+#include "ui/qa/core/native_qa_paths.h"
 
 namespace cad::ui {
 namespace {

@@ -14,10 +14,10 @@
 #include "support/fixed_ids.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_palette_state.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_report.h"
 namespace cad::ui {

@@ -2,7 +2,7 @@
 // the temporary folder: switching (already active, out of range, by path), closing (held by unsaved changes,
 // discarded, the only clean tab, a prompt already open), autosave_now, quit in its three
 // outcomes, and the order of open_prompt_title.
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/qa/native_qa_verbs.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,11 @@
 
 #include "platform/atomic_file.h"
 #include "qa_verbs_fixture.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/test_context.h"
-#include "ui/shell/app_files.h"
 #include "ui/shell/close_prompts.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/open_prompt.h"
 #include "ui/state/session_summaries.h"

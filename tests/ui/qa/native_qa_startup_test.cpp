@@ -4,8 +4,8 @@
 // on only for "1"; the per-user folders a run keeps inside its directory; and the fixture,
 // recovery, parked-command, dialog and legacy-rename steps run on a real application state.
 
+#include "ui/qa/core/native_qa_paths.h"
 #include "ui/qa/native_qa.h"
-#include "ui/qa/native_qa_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/recent_files.h"
-#include "ui/view3d/named_views.h"
+#include "ui/view3d/core/named_views.h"
 #include "ui/view3d/viewport_windows_state.h"
 
 namespace cad::ui {

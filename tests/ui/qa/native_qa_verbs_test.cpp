@@ -27,8 +27,8 @@
 #include "qa_verbs_fixture.h"
 #include "ui/kit/context.h"
 #include "ui/kit/test_context.h"
-#include "ui/shell/app_files.h"
 #include "ui/shell/close_prompts.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_summaries.h"
 

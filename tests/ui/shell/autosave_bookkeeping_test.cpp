@@ -13,7 +13,7 @@
 #include "platform/user_files.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "ui/shell/autosave_bookkeeping.h"
+#include "ui/shell/core/autosave_bookkeeping.h"
 
 namespace cad::ui {
 namespace {

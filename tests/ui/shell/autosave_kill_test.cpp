@@ -29,7 +29,7 @@
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "platform/user_files.h"
-#include "ui/shell/autosave.h"
+#include "ui/shell/core/autosave.h"
 #include "ui/shell/crash_recovery.h"
 #include "ui/state/document_tabs.h"
 

@@ -17,8 +17,8 @@
 #include "app_fixture.h"
 #include "file_io/part_file.h"
 #include "support/unsaved_backups.h"
-#include "ui/shell/autosave.h"
-#include "ui/shell/autosave_bookkeeping.h"
+#include "ui/shell/core/autosave.h"
+#include "ui/shell/core/autosave_bookkeeping.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/kit/test_context.h"
-#include "ui/shell/autosave.h"
 #include "ui/shell/close_prompts.h"
+#include "ui/shell/core/autosave.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

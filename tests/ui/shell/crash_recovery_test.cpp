@@ -20,10 +20,10 @@
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 #include "support/assembly_on_disk.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/kit/test_context.h"
-#include "ui/shell/autosave.h"
+#include "ui/shell/core/autosave.h"
 #include "ui/shell/crash_recovery.h"
 #include "ui/state/document_tabs.h"
 

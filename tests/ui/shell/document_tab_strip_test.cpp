@@ -6,15 +6,15 @@
 //   a tab switches to it, closing a tab with no changes removes it and the strip with it, and
 //   closing one with unsaved changes raises the prompt and keeps the tab.
 #include "ui/shell/document_tab_strip.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_executor.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/document_session.h"
 #include "ui/state/document_tabs.h"

@@ -14,7 +14,7 @@
 #include "document/undo.h"
 #include "sketch/edit.h"
 #include "ui/commands/command_palette_state.h"
-#include "ui/commands/command_tabs.h"
+#include "ui/commands/core/command_tabs.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/part_live_tab_state.h"

@@ -19,7 +19,7 @@
 #include "geometry/vertex_ref.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
-#include "ui/commands/app_command_availability.h"
+#include "ui/commands/core/app_command_availability.h"
 #include "ui/commands/delete_routing.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/sketch/sketch_input_steps.h"

@@ -1,5 +1,5 @@
 // The sketch context toolbar's labels, by their fixed codes.
-#include "ui/sketch/sketch_pointer_services.h"
+#include "ui/sketch/core/sketch_pointer_services.h"
 
 #include <gtest/gtest.h>
 

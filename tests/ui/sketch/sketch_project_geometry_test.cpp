@@ -29,7 +29,7 @@
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/edit_target_actions.h"
+#include "ui/part/core/edit_target_actions.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"

@@ -14,9 +14,9 @@
 //   follows it, Open reads one into an assembly tab, the close prompt saves it; an assembly
 //   opened after its part changed solves its mates on the part as it is now;
 // - session summaries and prepared answers; the palette's recent-file entries.
-#include "ui/shell/app_files.h"
-#include "ui/assembly/assembly_tab_state.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/shell/core/app_files.h"
+#include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +40,13 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
-#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/part/part_tab_state.h"
-#include "ui/shell/autosave_jobs.h"
 #include "ui/shell/close_prompts.h"
-#include "ui/shell/shell_app_state.h"
-#include "ui/shell/shell_tab_state.h"
-#include "ui/shell/templates.h"
+#include "ui/shell/core/autosave_jobs.h"
+#include "ui/shell/core/shell_app_state.h"
+#include "ui/shell/core/shell_tab_state.h"
+#include "ui/shell/core/templates.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"

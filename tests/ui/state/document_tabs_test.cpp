@@ -1,7 +1,7 @@
 // The application state, its document sessions and the tab list, headless: real workers on a
 // real kernel, real settings files in a temporary folder, no window.
 #include "ui/state/document_tabs.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@
 #include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_palette_state.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/shell/shell_app_state.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/shell/core/shell_app_state.h"
 #include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"

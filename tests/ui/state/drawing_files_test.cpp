@@ -11,8 +11,8 @@
 // - the drawing commands: tools need a sheet with views (Model View does not, and says what to
 //   do), Undo and Redo step the sheet history with their texts and stay silent without one,
 //   Return to Model asks first for a drawing that has a file.
-#include "ui/drawing/drawing_files.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_files.h"
+#include "ui/drawing/core/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,12 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/core/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_undo.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/drawing/drawing_commands.h"
-#include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_undo.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/shell/app_files.h"
-#include "ui/shell/autosave.h"
+#include "ui/shell/core/app_files.h"
+#include "ui/shell/core/autosave.h"
 #include "ui/shell/crash_recovery.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/app_state.h"

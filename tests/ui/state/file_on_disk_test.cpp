@@ -15,8 +15,8 @@
 //   that file was moved away, and a file another tab of this program wrote is not blamed on
 //   another program.
 #include "ui/state/file_on_disk.h"
-#include "ui/drawing/drawing_tab_files.h"
-#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/core/drawing_tab_files.h"
+#include "ui/drawing/core/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,11 @@
 #include "support/stacked_planes.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
-#include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_undo.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/shell/app_files.h"
+#include "ui/drawing/core/drawing_mode_state.h"
+#include "ui/drawing/core/drawing_undo.h"
+#include "ui/drawing/core/drawing_working_copy.h"
 #include "ui/shell/close_prompts.h"
+#include "ui/shell/core/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 

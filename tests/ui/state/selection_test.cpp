@@ -14,7 +14,7 @@
 //   the mesh of the rebuild before.
 #include "ui/state/selection.h"
 #include "ui/view3d/box_selection.h"
-#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/core/pick_candidates.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "support/ring_measure.h"
 #include "support/special_values.h"
-#include "ui/view3d/circle_projection.h"
+#include "ui/view3d/core/circle_projection.h"
 
 namespace cad::ui {
 namespace {

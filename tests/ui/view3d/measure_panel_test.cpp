@@ -38,8 +38,8 @@
 #include "ui/shell/frame_update.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
+#include "ui/view3d/core/measure_state.h"
 #include "ui/view3d/measure_panel.h"
-#include "ui/view3d/measure_state.h"
 #include "ui/view3d/view3d_kept_state.h"
 
 namespace cad::ui {

@@ -19,7 +19,7 @@
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
-#include "ui/view3d/named_views.h"
+#include "ui/view3d/core/named_views.h"
 #include "ui/view3d/normal_to.h"
 
 namespace cad::ui {

@@ -1,4 +1,4 @@
-#include "ui/view3d/pick_candidates.h"
+#include "ui/view3d/core/pick_candidates.h"
 #include "ui/state/selection_item.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 // - frame by frame over a block rebuilt by the real kernel: a Ctrl-drag up from the top face
 //   makes "Plane1" 40 mm + the dragged offset up, a drag without Ctrl makes nothing.
 #include "ui/view3d/plane_drag.h"
-#include "ui/view3d/view_drag_state.h"
+#include "ui/view3d/core/view_drag_state.h"
 
 #include <gtest/gtest.h>
 

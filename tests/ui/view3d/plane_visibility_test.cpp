@@ -3,7 +3,7 @@
 //   names what changed (one plane by its name), and the View menu's tick follows;
 // - a selected plane that is hidden leaves the selection, other items keep their order;
 // - in assembly mode the assembly's own flags change, the part and its history stay untouched.
-#include "ui/view3d/plane_visibility.h"
+#include "ui/view3d/core/plane_visibility.h"
 
 #include <gtest/gtest.h>
 

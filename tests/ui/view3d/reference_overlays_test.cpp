@@ -24,18 +24,18 @@
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
-#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/commands/command_palette_state.h"
 #include "ui/commands/heads_up_toolbar.h"
-#include "ui/shell/shell_app_state.h"
+#include "ui/shell/core/shell_app_state.h"
 #include "ui/sketch/sketch_overlays.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/part_context.h"
 #include "ui/state/session_results.h"
+#include "ui/view3d/core/view_drag_state.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/overlays.h"
 #include "ui/view3d/view3d_kept_state.h"
-#include "ui/view3d/view_drag_state.h"
 
 namespace cad::ui {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/part/feature_page_state.h"
+#include "ui/part/core/feature_page_state.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/selection_item.h"

@@ -15,10 +15,10 @@
 #include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "support/assembly_session.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_view_menu.h"
+#include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/kit/test_context.h"
 #include "ui/view3d/viewport_menus.h"
 

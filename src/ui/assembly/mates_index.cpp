@@ -1,9 +1,0 @@
-#include "ui/assembly/mates_index.h"
-
-namespace cad::ui {
-
-std::shared_ptr<const std::vector<MateRowText>> no_mate_rows() {
-    return std::make_shared<const std::vector<MateRowText>>();
-}
-
-}  // namespace cad::ui

@@ -52,7 +52,7 @@ void BM_create_feature_pane_frame(benchmark::State& state) {
     frame();
     const std::size_t features = app.active_session().part.features.size();
     for (auto _ : state) frame();
-    if (app.active_session().part.features.size() != features || part_live_tab(app.live_tab_wings).draft())
+    if (app.active_session().part.features.size() != features || part_live_tab(app.active_session().wings).draft())
         state.SkipWithError("a frame without input acted");
 }
 BENCHMARK(BM_create_feature_pane_frame)->ArgName("sketches")->Arg(100)->Unit(benchmark::kMillisecond);

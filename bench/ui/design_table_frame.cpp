@@ -12,8 +12,8 @@
 #include "document/configurations.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/design_table_window.h"
+#include "ui/part/part_tab_state.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ using bench::ms_since;
 // The hole's page opened with a new diameter and its preview waited for; false when it failed.
 bool preview_hole(AppState& app, const FeatureId& hole, double diameter) {
     if (!edit_feature_from_tree(PartContext{app}, hole)) return false;
-    FeatureEdit& edit = *part_live_tab(app.live_tab_wings).open_edit();
+    FeatureEdit& edit = *part_live_tab(app.active_session().wings).open_edit();
     std::get<hole_kind::Through>(std::get<Hole>(edit.definition).kind).diameter = diameter;
     preview_feature_edit(PartContext{app}, hole, edit.definition);
     return cad::test::settle(app) && app.active_session().preview_display() &&
@@ -93,7 +93,7 @@ void BM_edit_accept(benchmark::State& bench_state) {
             bench_state.SkipWithError("no second preview");
             return;
         }
-        part_live_tab(state.live_tab_wings).open_edit()->name = "Hole" + std::to_string(round);
+        part_live_tab(state.active_session().wings).open_edit()->name = "Hole" + std::to_string(round);
         start = Clock::now();
         if (!commit_feature_edit(PartContext{state}, plate.hole) || !cad::test::settle(state)) {
             bench_state.SkipWithError("the renamed edit was not accepted");

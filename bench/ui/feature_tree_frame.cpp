@@ -31,7 +31,7 @@ AppState tree_part() {
             ExtrudeBoss boss;
             boss.sketch = sketches[static_cast<std::size_t>(i / 5)];
             id = insert_feature_node(state.active_session().part, "Boss-Extrude" + std::to_string(i + 1), boss);
-            if (i % 10 == 0) part_live_tab(state.live_tab_wings).tree.expanded_features.insert(id);
+            if (i % 10 == 0) part_live_tab(state.active_session().wings).tree.expanded_features.insert(id);
         } else {
             id = insert_feature_node(state.active_session().part, "Fillet" + std::to_string(i + 1), Fillet{});
         }

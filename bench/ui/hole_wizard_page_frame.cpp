@@ -12,8 +12,8 @@
 #include "sketch/edit.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/hole_wizard.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace {
@@ -31,7 +31,7 @@ void BM_hole_wizard_page_frame(benchmark::State& state) {
                                    SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     part_tab_state(app.active_session()).hole_wizard.hole_type = 2;
     part_tab_state(app.active_session()).hole_wizard.depth = 8;
-    app.part_mode->hole_positions_step = false;
+    app.active_session().part_mode->hole_positions_step = false;
     TestUi ui(false);
     install_fonts(ui.ctx());
     const HoleWizardState before = part_tab_state(app.active_session()).hole_wizard;

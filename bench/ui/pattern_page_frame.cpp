@@ -41,7 +41,7 @@ void BM_pattern_page_frame(benchmark::State& bench) {
         state.active_session().rebuild_result().feature_results[a].axis = ReferenceAxisValue{{0, 0, 0}, {1, 0, 0}};
     state.active_session().selection = {SelectionItem::feature(extrudes[0]), SelectionItem::feature(extrudes[1])};
     begin_linear_pattern(PartContext{state});
-    LinearPatternPm* page = open_linear_pattern_state(part_live_tab(state.live_tab_wings));
+    LinearPatternPm* page = open_linear_pattern_state(part_live_tab(state.active_session().wings));
     page->direction_1 = PatternDirectionRef{.kind = PatternDirectionRef::Kind::AxisFeature, .feature = axes[0]};
     page->direction_2_enabled = true;
     page->direction_2 = PatternDirectionRef{.kind = PatternDirectionRef::Kind::StandardPlane, .plane = RefPlane::XZ};

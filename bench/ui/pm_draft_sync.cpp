@@ -45,7 +45,7 @@ void BM_pm_draft_sync(benchmark::State& bench) {
     for (auto _ : bench) {
         sync_pm_draft(PartContext{state});
         sync_pm_draft(PartContext{state});
-        benchmark::DoNotOptimize(part_live_tab(state.live_tab_wings).draft());
+        benchmark::DoNotOptimize(part_live_tab(state.active_session().wings).draft());
     }
 }
 BENCHMARK(BM_pm_draft_sync)->Name("BM_pm_draft_sync/features:200");

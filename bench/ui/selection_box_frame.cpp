@@ -37,9 +37,9 @@ AppState fillet_page(int entries) {
     FeatureOutcome& outcome = state.active_session().rebuild_result().feature_results[block];
     outcome.topology = std::move(topology);
     outcome.body_id = BodyId(block.bytes());
-    part_live_tab(state.live_tab_wings).set_draft();
-    part_live_tab(state.live_tab_wings).draft()->name = "Fillet1";
-    part_live_tab(state.live_tab_wings).draft()->definition = fillet;
+    part_live_tab(state.active_session().wings).set_draft();
+    part_live_tab(state.active_session().wings).draft()->name = "Fillet1";
+    part_live_tab(state.active_session().wings).draft()->definition = fillet;
     return state;
 }
 
@@ -53,7 +53,8 @@ void BM_selection_box_frame(benchmark::State& bench) {
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
         const BoxTarget target = *selection_box_target(PartContext{state});
         selection_box_section(ctx, PartContext{state}, target, SelectionBox::ItemsToFillet);
-        benchmark::DoNotOptimize(active_box_pick_filter(state.active_session(), part_live_tab(state.live_tab_wings)));
+        benchmark::DoNotOptimize(
+            active_box_pick_filter(state.active_session(), part_live_tab(state.active_session().wings)));
         ImGui::End();
     };
     ui.frame(body);

@@ -25,7 +25,7 @@
 #include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_palette_state.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 
@@ -117,18 +117,18 @@ TEST_F(AccessNames, APartItsTreeAndProperties) {
     add_block_and_rebuild();
     expect_named("a part");
 
-    part_live_tab(state().live_tab_wings).tree.tab = 1;
-    part_live_tab(state().live_tab_wings).tree.new_configuration_open = true;
+    part_live_tab(state().active_session().wings).tree.tab = 1;
+    part_live_tab(state().active_session().wings).tree.new_configuration_open = true;
     expect_named("the Configurations tab with its new-configuration row");
-    part_live_tab(state().live_tab_wings).tree.new_configuration_open = false;
+    part_live_tab(state().active_session().wings).tree.new_configuration_open = false;
     ASSERT_TRUE(new_configuration(state().active_session().part, "Long"));
-    part_live_tab(state().live_tab_wings).tree.configuration_rename = "Long";
+    part_live_tab(state().active_session().wings).tree.configuration_rename = "Long";
     expect_named("a configuration being renamed");
-    part_live_tab(state().live_tab_wings).tree.configuration_rename.reset();
-    part_live_tab(state().live_tab_wings).tree.tab = 0;
-    part_live_tab(state().live_tab_wings).tree.filter_shown = true;
+    part_live_tab(state().active_session().wings).tree.configuration_rename.reset();
+    part_live_tab(state().active_session().wings).tree.tab = 0;
+    part_live_tab(state().active_session().wings).tree.filter_shown = true;
     expect_named("the tree filter");
-    part_live_tab(state().live_tab_wings).tree.filter_shown = false;
+    part_live_tab(state().active_session().wings).tree.filter_shown = false;
 
     // The Properties panel on each kind of selection.
     const FeatureId body = state().active_session().part.features.back().id;
@@ -146,9 +146,9 @@ TEST_F(AccessNames, APartItsTreeAndProperties) {
 TEST_F(AccessNames, APartsWindows) {
     add_block_and_rebuild();
     state().active_session().part.globals["Width"] = "120";
-    state().equations_dialog_open = true;
+    state().active_session().equations_dialog_open = true;
     expect_named("the Equations window");
-    state().equations_dialog_open = false;
+    state().active_session().equations_dialog_open = false;
     part_tab_state(state().active_session()).design_table.open = true;
     expect_named("the Design Table window");
     part_tab_state(state().active_session()).design_table.open = false;

@@ -42,7 +42,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
 
     x.tap(*found, XK_Delete);
     frames(3);
-    ASSERT_TRUE(state.pending_delete()) << "Delete asks first";
+    ASSERT_TRUE(state.active_session().pending_delete()) << "Delete asks first";
     std::vector<std::string> buttons;
     bool heading = false;
     for (const ui::AccessNode& n : shell->ui().access().nodes()) {
@@ -59,7 +59,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
 
     x.tap(*found, XK_Return);
     frames(3);
-    EXPECT_FALSE(state.pending_delete());
+    EXPECT_FALSE(state.active_session().pending_delete());
     EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1"}));
     ASSERT_FALSE(state.active_session().part_history().undo_entries.empty());
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "delete feature");

@@ -55,7 +55,7 @@ TEST_F(BlockTreeWindow, TreeRowClickRenameAndArrows) {
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
     x.tap(*w, XK_F2);
     frames(3);
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).tree.rename_slot(ui::RenameKind::Feature).id)
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).tree.rename_slot(ui::RenameKind::Feature).id)
         << "F2 opens the rename field";
     x.tap_with_ctrl(*w, XK_a);
     frames(2);
@@ -65,7 +65,7 @@ TEST_F(BlockTreeWindow, TreeRowClickRenameAndArrows) {
     }
     x.tap(*w, XK_Return);
     frames(4);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.rename_slot(ui::RenameKind::Feature).id);
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).tree.rename_slot(ui::RenameKind::Feature).id);
     EXPECT_EQ(find_feature(state.active_session().part, feature)->name, "base");
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "rename feature");
@@ -116,7 +116,7 @@ TEST_F(BlockTreeWindow, TreeFilterBarHidesRowsAndEscapeClearsThenCloses) {
     ASSERT_TRUE(x);
     const auto w = block_ready_for_keys(x);
     ASSERT_TRUE(w);
-    ui::FeatureTreeState& tree = part_live_tab(app->state.live_tab_wings).tree;
+    ui::FeatureTreeState& tree = part_live_tab(app->state.active_session().wings).tree;
     const auto with_role = [&](ui::AccessRole role, std::string_view label) -> const ui::AccessNode* {
         for (const ui::AccessNode& n : shell->ui().access().nodes())
             if (n.role == role && n.label == label) return &n;

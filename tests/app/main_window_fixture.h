@@ -26,7 +26,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
 #include "ui/state/requests.h"

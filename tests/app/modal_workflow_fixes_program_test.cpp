@@ -203,12 +203,12 @@ TEST_F(ModalWorkflowFixesProgram, ClosingCrashRecoverySkipsTheBackupAndKeepsItsF
 TEST_F(MainWindow, EscapeCancelsAHemWaitingForItsEdge) {
     ui::AppState& state = app->state;
     OPEN_WINDOW_FOR_KEYS(x, found);
-    state.part_mode->panel_edit.pending_sheet_metal = ui::SheetMetalPickKind::Hem;
+    state.active_session().part_mode->panel_edit.pending_sheet_metal = ui::SheetMetalPickKind::Hem;
     frames(3);
     x.tap(*found, XK_Escape);
     frames(3);
     EXPECT_EQ(state.status_text, "Hem cancelled");
-    EXPECT_FALSE(state.part_mode->panel_edit.pending_sheet_metal);
+    EXPECT_FALSE(state.active_session().part_mode->panel_edit.pending_sheet_metal);
 }
 
 // Escape closes the assembly's mate editor, as its Cancel button does.
@@ -251,7 +251,7 @@ TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
 
         x.tap(*found, XK_Delete);
         frames(3);
-        EXPECT_FALSE(state.pending_delete()) << "Delete does not reach the selection under the prompt";
+        EXPECT_FALSE(state.active_session().pending_delete()) << "Delete does not reach the selection under the prompt";
         x.tap_with_ctrl(*found, XK_z);
         frames(3);
         EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "Ctrl+Z does not undo under the prompt";

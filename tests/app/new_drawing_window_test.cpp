@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/holed_plate.h"
+#include "ui/commands/command_executor.h"
 #include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/core/model_drawing_state.h"
 #include "ui/state/app_command_dispatch.h"
@@ -50,6 +51,7 @@ TEST_F(NewDrawingWindow, TheSheetComesInALaterFrameWithItsViewsAndCallouts) {
     open_plate();
     ui::AppState& state = app->state;
     ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
+    ui::run_tab_commands(state);  // where the frame ends
     EXPECT_EQ(state.status_text, "Making the standard drawing");
     EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Part)
         << "the part stays shown while the views are made";
@@ -78,6 +80,7 @@ TEST_F(NewDrawingWindow, ClosingTheTabOrTheWindowWhileTheDrawingIsMadeTakesItAlo
     ui::AppState& state = app->state;
     const std::uint64_t plate = state.active_session().id;
     ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
+    ui::run_tab_commands(state);  // where the frame ends
     ASSERT_NE(ui::pending_model_drawing(plate), nullptr);
     // The only tab: closed, it is replaced by a new part, which never shows the plate's drawing.
     ui::close_active_session(state);
@@ -90,6 +93,7 @@ TEST_F(NewDrawingWindow, ClosingTheTabOrTheWindowWhileTheDrawingIsMadeTakesItAlo
     // And the window closed with a drawing on its way (the fixture drops the application).
     open_plate();
     ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
+    ui::run_tab_commands(state);  // where the frame ends
     EXPECT_NE(ui::pending_model_drawing(state.active_session().id), nullptr);
 }
 

@@ -66,7 +66,7 @@ TEST_F(AccessibleMainWindow, TabWalksAFeaturePagesFields) {
     }
     x.tap(*found, XK_Return);
     frames(4);
-    const auto* edit = ui::part_live_tab(state.live_tab_wings).open_edit();
+    const auto* edit = ui::part_live_tab(state.active_session().wings).open_edit();
     ASSERT_TRUE(edit);
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(edit->definition).distance, 25.0);
 }

@@ -51,7 +51,8 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
         state.active_session().selection = {ui::SelectionItem::feature(block)};
         ui::dispatch_app_command(state, command);
         settle();
-        ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft() || part_live_tab(state.live_tab_wings).command())
+        ASSERT_TRUE(part_live_tab(state.active_session().wings).draft() ||
+                    part_live_tab(state.active_session().wings).command())
             << page << " did not open: " << state.status_text;
         for (const std::string& cut : cuts()) ADD_FAILURE() << page << ": " << cut;
         ui::cancel_active_command(state);

@@ -93,7 +93,7 @@ TEST_F(PolishWindow, TheMoveCopyBodyPageNamesItsFieldsAfterTheirHeadings) {
     ui::request_rebuild(state.active_session());
     frames(5);
     // The page applies an edit of this kind at once and closes: it is opened for the frame read.
-    part_live_tab(state.live_tab_wings)
+    part_live_tab(state.active_session().wings)
         .set_record_edit(ui::FeatureEdit{.feature = moved, .name = "Body-Move/Copy1", .definition = move});
     frames(1);
     // Lengths and the axis's raw components are typed fields (the components dragged as well).

@@ -22,7 +22,7 @@
 
 #include "document/undo.h"
 #include "ui/commands/cancel_command.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
@@ -81,7 +81,7 @@ TEST_F(SheetWorkflowFixes, TheJogPageShowsEveryLabelWhole) {
     app->state.active_session().selection = {ui::SelectionItem::sketch(line)};
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginJog);
     frames(4);
-    ASSERT_TRUE(part_live_tab(app->state.live_tab_wings).draft()) << app->state.status_text;
+    ASSERT_TRUE(part_live_tab(app->state.active_session().wings).draft()) << app->state.status_text;
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Dimension position"));
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Position"));
     ui::cancel_active_command(app->state);

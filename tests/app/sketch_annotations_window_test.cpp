@@ -161,7 +161,7 @@ TEST_F(SketchAnnotationsWindow, ARightClickEndsProjectGeometry) {
     frames(3);
     EXPECT_FALSE(sketch_mode(state.active_session()).project_geometry);
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
-    EXPECT_FALSE(state.face_menu_item) << "no face menu opened in the sketch";
+    EXPECT_FALSE(state.active_session().face_menu_item) << "no face menu opened in the sketch";
 }
 
 }  // namespace

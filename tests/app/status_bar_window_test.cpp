@@ -103,7 +103,7 @@ TEST_F(StatusBarWindow, AClickOnTheErrorCountOpensWhatsWrong) {
     x.button(*w, cx, cy, Button1, false, Button1Mask);
     frames(3);
 
-    EXPECT_TRUE(state.whats_wrong_open);
+    EXPECT_TRUE(state.active_session().whats_wrong_open);
     const ui::AccessNode* title = node("Boss-Extrude2");
     ASSERT_NE(title, nullptr) << "the window lists the failing feature";
     EXPECT_NE(node("Close"), nullptr);
@@ -123,7 +123,7 @@ TEST_F(StatusBarWindow, AClickOnTheErrorCountOpensWhatsWrong) {
     const FeatureId failing = state.active_session().rebuild_errors.front().feature;
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_TRUE(ui::same_selection_item(state.active_session().selection.front(), ui::SelectionItem::feature(failing)));
-    const ui::FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    const ui::FeatureTreeState& tree = part_live_tab(state.active_session().wings).tree;
     EXPECT_EQ(tree.current_key, ui::TreeKey::feature(failing));
     EXPECT_FALSE(tree.scroll_to_key) << "the tree drew the row and used the request";
     EXPECT_FALSE(tree.focus_key);

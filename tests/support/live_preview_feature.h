@@ -14,7 +14,7 @@ namespace cad::test {
 // The edited feature when a feature edit is open and the preview's target is an edit of that
 // same feature; none otherwise.
 inline std::optional<FeatureId> live_preview_feature(ui::ConstPartContext context) {
-    const ui::FeatureEdit* open = part_live_tab(context.live_tab_wings).open_edit();
+    const ui::FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
     if (!open || !context.session.preview_source) return std::nullopt;
     const ui::PreviewTarget& target = context.session.preview_source->target;
     if (!target.existing || target.feature != open->feature) return std::nullopt;

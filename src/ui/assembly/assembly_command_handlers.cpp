@@ -195,13 +195,15 @@ void register_assembly_commands(CommandTable& table) {
                nullptr,
                {},
                nullptr,
-               {.exempt_from_availability = true}});
+               {.changes_tab = true, .exempt_from_availability = true}});
     table.add({K::ReturnToAssembly,
                "ReturnToAssembly",
                {command_icon::Assembly},
                [](AppState& app, const AppCommand&) { cmd_return_to_assembly(app); },
                poll_from<not_opened_from_an_assembly>,
-               offers_of(kAssemblyOffers, K::ReturnToAssembly)});
+               offers_of(kAssemblyOffers, K::ReturnToAssembly),
+               nullptr,
+               {.changes_tab = true}});
 
     // ---- mates
     table.add({K::BeginMate,
@@ -247,7 +249,8 @@ void register_assembly_commands(CommandTable& table) {
                [](AppState& app, const AppCommand&) { cmd_edit_part_in_context(app); },
                poll_from<edit_part_unavailable>,
                offers_of(kAssemblyOffers, K::EditPart),
-               editing_in_context_now});
+               editing_in_context_now,
+               {.changes_tab = true}});
 }
 
 }  // namespace cad::ui

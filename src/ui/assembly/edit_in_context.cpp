@@ -25,8 +25,8 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/core/assembly_models.h"
 #include "ui/assembly/interference_commands.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -234,7 +234,7 @@ void request_exit_edit_part(AppState& app) {
         if (app.active_session().editor_mode != EditorMode::Part) return;
     }
     std::optional<std::string> busy;
-    if (const ActivePmCommand* open = part_live_tab(app.live_tab_wings).new_command()) {
+    if (const ActivePmCommand* open = part_live_tab(app.active_session().wings).new_command()) {
         busy = command_of_feature_name(open->feature_name);
     } else {
         // A profile command, a feature's creation or edit, or a sheet-metal command waiting for
@@ -293,7 +293,7 @@ void finish_edit_part_in_context(AppState& app) {
     file_services().discard_autosave_backup(app.active_session(), {DocumentKind::Part});
 
     cancel_feature_preview(app.active_session());
-    part_live_tab(app.live_tab_wings).close_page();
+    part_live_tab(app.active_session().wings).close_page();
     reset_section_clip_cache(app.active_session());
     app.active_session().rebuild_generations.give_up();
     app.active_session().lod_generations.give_up();

@@ -34,9 +34,10 @@ void cancel_active_command(AppState& app) {
         app.active_session().preview_source ? std::optional(app.active_session().preview_source->key) : std::nullopt;
     // With no page open, Escape stops the standard drawing on its way (New Drawing), else a
     // rebuild that runs.
-    const bool page_open = part_live_tab(app.live_tab_wings).command() ||
-                           part_live_tab(app.live_tab_wings).record_edit() ||
-                           part_live_tab(app.live_tab_wings).draft() || app.part_mode->panel_edit.profile_step;
+    const bool page_open = part_live_tab(app.active_session().wings).command() ||
+                           part_live_tab(app.active_session().wings).record_edit() ||
+                           part_live_tab(app.active_session().wings).draft() ||
+                           app.active_session().part_mode->panel_edit.profile_step;
     // A sheet-metal command waiting for its edge is cancelled as its panel's Cancel would, so the
     // next edge pick does not start it.
     if (!page_open) {
@@ -53,19 +54,19 @@ void cancel_active_command(AppState& app) {
         }
     }
     if (!page_open && (drop_model_drawing(DrawingContext{app}) || stop_running_rebuild(app))) return;
-    if (part_live_tab(app.live_tab_wings).new_command()) {
+    if (part_live_tab(app.active_session().wings).new_command()) {
         cancel_property_manager(PartContext{app});
-    } else if (const FeatureEdit* open = part_live_tab(app.live_tab_wings).open_edit()) {
+    } else if (const FeatureEdit* open = part_live_tab(app.active_session().wings).open_edit()) {
         cancel_feature_edit(PartContext{app}, open->feature);
-    } else if (part_live_tab(app.live_tab_wings).draft()) {
+    } else if (part_live_tab(app.active_session().wings).draft()) {
         close_property_manager(PartContext{app});
-    } else if (app.part_mode->panel_edit.profile_step) {
+    } else if (app.active_session().part_mode->panel_edit.profile_step) {
         cancel_profile_feature(app);
         return;
     }
     // With nothing else open, Escape closes the feature command.
     close_feature_command(PartContext{app});
-    if (key) app.last_closed_command_key = std::move(key);
+    if (key) app.active_session().last_closed_command_key = std::move(key);
 }
 
 }  // namespace cad::ui

@@ -1,8 +1,10 @@
 #include "ui/commands/command_executor.h"
 
 #include <utility>
+#include <vector>
 
 #include "ui/assembly/component_drag.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/core/app_command_availability.h"
 #include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/core/drawing_tools.h"
@@ -23,8 +25,18 @@ using K = CommandKind;
 
 // Each record says what the executor does around its command (CommandFlags).
 bool exempt_from_availability(const AppCommand& c) { return command_flags(c.kind).exempt_from_availability; }
-bool replaces_document(const AppCommand& c) { return command_flags(c.kind).replaces_document; }
+bool changes_tab(const AppCommand& c) { return command_flags(c.kind).changes_tab; }
+bool asks_to_save_first(const AppCommand& c) { return command_flags(c.kind).asks_to_save_first; }
 bool leaves_sketch_pick(const AppCommand& c) { return command_flags(c.kind).leaves_sketch_pick; }
+
+// Parks a command that would replace a document with unsaved changes behind the prompt, else runs it.
+void run_or_park(AppState& app, const AppCommand& command) {
+    if (asks_to_save_first(command) && active_document_is_dirty(app.active_session())) {
+        app.parked_command = command;
+        return;
+    }
+    execute_app_command(app, command);
+}
 
 }  // namespace
 
@@ -42,23 +54,38 @@ void dispatch_to_executor(AppState& app, const AppCommand& command) {
     }
     if (app.active_session().editor_mode == EditorMode::Assembly) commit_pending_component_move(AssemblyContext{app});
     if (!exempt_from_availability(command) && !is_command_available(app, command)) {
-        if (part_live_tab(app.live_tab_wings).open_page &&
+        if (part_live_tab(app.active_session().wings).open_page &&
             (command.kind == CommandKind::NewDrawing || command.kind == CommandKind::OpenDrawingSheet))
             app.status_text = "Finish or cancel the active feature before switching to Drawing";
         return;
     }
-    if (replaces_document(command) && active_document_is_dirty(app.active_session())) {
-        app.parked_command = command;
+    // A panel that issues a command may hold the live tab's state for the rest of its frame: a
+    // command that changes the tab waits until every panel is drawn.
+    if (changes_tab(command)) {
+        queued_tab_commands(app).push_back(command);
         return;
     }
-    execute_app_command(app, command);
+    run_or_park(app, command);
+}
+
+void run_tab_commands(AppState& app) {
+    // A queued command may issue another (a new part component opens its part): it runs after
+    // the ones before it, in this same call.
+    std::vector<AppCommand>& queue = queued_tab_commands(app);
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        // A prompt an earlier one opened takes the input: what was asked with it is dropped.
+        if (open_prompt_title(app)) break;
+        const AppCommand command = queue[next];
+        run_or_park(app, command);
+    }
+    queue.clear();
 }
 
 void install_command_dispatch() { install_app_command_dispatch(dispatch_to_executor); }
 
 void execute_app_command(AppState& app, const AppCommand& command) {
     if (!exempt_from_availability(command) && !is_command_available(app, command)) return;
-    if (!leaves_sketch_pick(command) && is_sketch_plane_pick(app.part_mode->panel_edit))
+    if (!leaves_sketch_pick(command) && is_sketch_plane_pick(app.active_session().part_mode->panel_edit))
         end_profile_step(SketchContext{app});
     // Sketch Pattern's words are a prompt without a command behind it: the next command ends it.
     if (command.kind != K::BeginSketchPattern && app.status_text == kSketchPatternPrompt) app.status_text = "Ready";

@@ -3,8 +3,9 @@
 // manager, the palette, shortcut keys, context menus, the test harness), and the executor that
 // runs the handler the command's own wing registered (ui/state/command_table.h).
 //
-// Dispatch guards the executor: it drops commands that are not available now and parks commands
-// that would replace a document with unsaved changes until the unsaved-changes prompt answers.
+// Dispatch guards the executor: it drops commands that are not available now, queues the commands
+// that change the tab until the panels are drawn, and parks commands that would replace a document
+// with unsaved changes until the unsaved-changes prompt answers.
 // Everything runs on the user-interface
 // thread inside the frame.
 
@@ -17,9 +18,14 @@
 
 namespace cad::ui {
 
-// The dispatch behind dispatch_app_command: drops a command that is not available now, parks one
-// that would replace a document with unsaved changes, else performs it.
+// The dispatch behind dispatch_app_command: drops a command that is not available now, queues one
+// that changes the tab (CommandFlags::changes_tab) for run_tab_commands, parks one that would
+// replace a document with unsaved changes, else performs it.
 void dispatch_to_executor(AppState& app, const AppCommand& command);
+// Runs the queued commands that change the tab, in the order they came, and those they queue in
+// turn; called once the frame's panels are drawn, where nothing holds a tab's state. A prompt one
+// of them opens drops the rest.
+void run_tab_commands(AppState& app);
 // Hands dispatch_to_executor to the state floor as the body of dispatch_app_command; at start-up.
 void install_command_dispatch();
 

@@ -17,5 +17,6 @@ CommandPaletteState& command_palette(AppState& app) { return commands_app_state(
 const CommandPaletteState& command_palette(const AppState& app) { return commands_app_state(app).palette; }
 CommandSearchState& command_search(AppState& app) { return commands_app_state(app).search; }
 BarCustomizerState& bar_customiser(AppState& app) { return commands_app_state(app).customize; }
+std::vector<AppCommand>& queued_tab_commands(AppState& app) { return commands_app_state(app).tab_commands; }
 
 }  // namespace cad::ui

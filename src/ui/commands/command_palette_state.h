@@ -57,11 +57,15 @@ struct CommandsAppState {
     CommandPaletteState palette;
     CommandSearchState search;
     BarCustomizerState customize;
+    // The commands that change the tab, issued this frame and run once the panels are drawn
+    // (run_tab_commands, command_executor.h), in the order they came.
+    std::vector<AppCommand> tab_commands;
 };
 
 CommandPaletteState& command_palette(AppState& app);
 const CommandPaletteState& command_palette(const AppState& app);
 CommandSearchState& command_search(AppState& app);
 BarCustomizerState& bar_customiser(AppState& app);
+std::vector<AppCommand>& queued_tab_commands(AppState& app);
 
 }  // namespace cad::ui

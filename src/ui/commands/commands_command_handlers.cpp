@@ -206,13 +206,17 @@ void register_commands_wing_commands(CommandTable& table) {
                {command_icon::ImportStep},
                [](AppState& app, const AppCommand&) { cmd_import_step(app); },
                nullptr,
-               offers_of(kCommandsOffers, K::ImportStep)});
+               offers_of(kCommandsOffers, K::ImportStep),
+               nullptr,
+               {.changes_tab = true}});
     table.add({K::ImportSolidWorks,
                "ImportSolidWorks",
                {command_icon::ImportSolidWorks},
                [](AppState& app, const AppCommand&) { cmd_import_solidworks(app); },
                nullptr,
-               offers_of(kCommandsOffers, K::ImportSolidWorks)});
+               offers_of(kCommandsOffers, K::ImportSolidWorks),
+               nullptr,
+               {.changes_tab = true}});
     table.add({K::ExportStep,
                "ExportStep",
                {command_icon::ExportStep},
@@ -246,7 +250,9 @@ void register_commands_wing_commands(CommandTable& table) {
                {command_icon::ImportStep},
                [](AppState& app, const AppCommand&) { cmd_import_step_assembly(app); },
                nullptr,
-               offers_of(kCommandsOffers, K::ImportStepAssembly)});
+               offers_of(kCommandsOffers, K::ImportStepAssembly),
+               nullptr,
+               {.changes_tab = true}});
     table.add({K::ExportFlatPatternDxf,
                "ExportFlatPatternDxf",
                {command_icon::FlatPattern},

@@ -106,8 +106,8 @@ bool answered_yes(const PendingDelete& pending, const DeleteTarget& t) {
 }
 
 void run_deletion(AppState& app) {
-    PendingDelete pending = std::move(*app.pending_delete());
-    app.pending_delete().reset();
+    PendingDelete pending = std::move(*app.active_session().pending_delete());
+    app.active_session().pending_delete().reset();
     if (pending.dont_ask_again) set_confirm_delete_setting(SettingsContext{app}, false);
     execute_delete_targets(app, pending.confirmed, pending.delete_absorbed, pending.delete_children);
 }
@@ -171,11 +171,11 @@ ConfirmDeleteBody confirm_delete_body(const Document& part, const FeatureOutcome
 }
 
 void answer_confirm_delete(AppState& app, DeleteAnswer answer) {
-    if (!app.pending_delete()) return;
-    PendingDelete& p = *app.pending_delete();
+    if (!app.active_session().pending_delete()) return;
+    PendingDelete& p = *app.active_session().pending_delete();
     switch (answer) {
         case DeleteAnswer::None: return;
-        case DeleteAnswer::Cancel: app.pending_delete().reset(); return;
+        case DeleteAnswer::Cancel: app.active_session().pending_delete().reset(); return;
         case DeleteAnswer::YesToAll:
             for (std::size_t i = p.index; i < p.candidates.size(); ++i) p.confirmed.push_back(p.candidates[i].target);
             run_deletion(app);
@@ -186,15 +186,15 @@ void answer_confirm_delete(AppState& app, DeleteAnswer answer) {
         case DeleteAnswer::No:
             ++p.index;
             if (p.index < p.candidates.size()) return;
-            if (p.confirmed.empty()) app.pending_delete().reset();
+            if (p.confirmed.empty()) app.active_session().pending_delete().reset();
             else run_deletion(app);
             return;
     }
 }
 
 void confirm_delete_dialog(UiContext& ctx, AppState& app) {
-    if (!app.pending_delete()) return;
-    PendingDelete& pending = *app.pending_delete();
+    if (!app.active_session().pending_delete()) return;
+    PendingDelete& pending = *app.active_session().pending_delete();
     const ConfirmDeleteBody body =
         confirm_delete_body(app.active_session().part, app.active_session().rebuild_result().feature_results, pending,
                             &drawing_mode_state(app.active_session()), &app.active_session().assembly());
@@ -259,7 +259,7 @@ void confirm_delete_dialog(UiContext& ctx, AppState& app) {
 }
 
 void delete_key_handler(UiContext& ctx, AppState& app) {
-    if (app.pending_delete() || ImGui::GetIO().WantTextInput) return;
+    if (app.active_session().pending_delete() || ImGui::GetIO().WantTextInput) return;
     if (ctx.input().key_pressed(Key::Delete)) dispatch_app_command(app, CommandKind::Delete);
 }
 

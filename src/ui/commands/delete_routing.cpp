@@ -1,7 +1,7 @@
 #include "ui/commands/delete_routing.h"
 #include "document/deletion_plan.h"
 #include "ui/drawing/core/drawing_tab_state.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/delete_targets.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ std::optional<std::string> candidate_name(PartContext context, const DeleteTarge
             if (!node) return std::nullopt;
             // The feature open in Edit Feature stays until its page is accepted or cancelled,
             // whichever menu asked (the Delete command is unavailable then).
-            if (const FeatureEdit* open = part_live_tab(context.live_tab_wings).open_edit();
+            if (const FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
                 open && open->feature == node->id) {
                 context.status_text = "Accept or cancel the open feature page first";
                 return std::nullopt;
@@ -197,7 +197,7 @@ void cmd_delete_selection(AppState& app) {
 }
 
 bool collect_delete_candidates(AppState& app, std::span<const DeleteTarget> targets) {
-    if (app.pending_delete()) return false;
+    if (app.active_session().pending_delete()) return false;
     std::vector<DeleteCandidate> candidates;
     for (const DeleteTarget& t : targets) {
         if (std::ranges::any_of(candidates, [&](const DeleteCandidate& c) { return same_delete_target(c.target, t); }))
@@ -206,7 +206,7 @@ bool collect_delete_candidates(AppState& app, std::span<const DeleteTarget> targ
     }
     if (candidates.empty()) return false;
     if (app.confirm_delete) {
-        app.pending_delete().emplace().candidates = std::move(candidates);
+        app.active_session().pending_delete().emplace().candidates = std::move(candidates);
         return true;
     }
     std::vector<DeleteTarget> all;

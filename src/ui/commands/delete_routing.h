@@ -5,7 +5,7 @@
 // kind with its own undo step. The Delete command, the feature tree's rows and later the
 // assembly and drawing panels all enter here.
 //
-// UI thread only; a confirmation spans frames through `AppState::pending_delete`.
+// UI thread only; a confirmation spans frames through `DocumentSession::pending_delete`.
 
 #include <optional>
 #include <span>

@@ -57,7 +57,7 @@ void tidy_tree_state(FeatureTreeState& tree, const DeleteTreeRequest& request) {
 }
 
 void reselect(AppState& app, const std::optional<TreeKey>& key) {
-    FeatureTreeState& tree = part_live_tab(app.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(app.active_session().wings).tree;
     if (!key) {
         app.active_session().selection.clear();
         app.active_session().hovered.reset();
@@ -101,13 +101,13 @@ void delete_tree_items(AppState& app, const DeleteTreeRequest& request, std::str
     if (request.empty()) return;
     // The neighbour is found among the rows as they stand, before any of them goes.
     const std::vector<TreeKey> rows =
-        visible_tree_keys(ConstPartContext{app}, part_live_tab(app.live_tab_wings).tree.filter_text);
+        visible_tree_keys(ConstPartContext{app}, part_live_tab(app.active_session().wings).tree.filter_text);
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
     undo_delete_tree_items(app.active_session().part_history(), app.active_session().part, undo_label, request.features,
                            request.sketches, request.sketches_3d, request.shown_again, request.takeovers);
 
-    tidy_tree_state(part_live_tab(app.live_tab_wings).tree, request);
+    tidy_tree_state(part_live_tab(app.active_session().wings).tree, request);
     reselect(app, request.select_sketch ? std::optional(TreeKey::sketch(*request.select_sketch)) : neighbour);
 
     const std::size_t items = request.features.size() + request.sketches.size() + request.sketches_3d.size();

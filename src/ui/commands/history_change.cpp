@@ -22,8 +22,8 @@ namespace {
 // gone after the jump.
 void drop_command_states(AppState& app) {
     cancel_feature_preview(app.active_session());
-    part_live_tab(app.live_tab_wings).close_page();
-    if (auto& step = app.part_mode->panel_edit.profile_step; step && step->saved_pick_filter) {
+    part_live_tab(app.active_session().wings).close_page();
+    if (auto& step = app.active_session().part_mode->panel_edit.profile_step; step && step->saved_pick_filter) {
         app.pick_filter = *step->saved_pick_filter;
         step->saved_pick_filter.reset();
     }

@@ -1,7 +1,7 @@
 // The menu tables and the one drawer that walks them: command rows, separators, submenus, icon
 // rows, check boxes and the display-mode radio group; and the menu bar that opens them.
 #include "ui/commands/menus.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 
 #include <imgui.h>
 
@@ -174,8 +174,8 @@ bool check_value(const AppState& app, const MenuRow& row) {
 
 void apply_icon_row(AppState& app, const MenuRow& row) {
     switch (row.effect) {
-        case E::CombineSplit: app.combine_split_open = true; return;
-        case E::Equations: app.equations_dialog_open = true; return;
+        case E::CombineSplit: app.active_session().combine_split_open = true; return;
+        case E::Equations: app.active_session().equations_dialog_open = true; return;
         case E::DesignTable: part_tab_state(app.active_session()).design_table.open = true; return;
         case E::HelpTopic: app.help_topic = static_cast<HelpTopic>(row.value); return;
         case E::None:

@@ -16,9 +16,9 @@
 #include "ui/commands/core/command_tabs.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/sketch/core/sketch_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"
@@ -280,11 +280,12 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& app) {
     const InputState& in = ctx.input();
     const ShortcutKeyInput keys{
         // The feature tree holding the keyboard takes S and Ctrl+K as it takes the frame's keys.
-        .text_captured = ImGui::GetIO().WantTextInput || part_live_tab(app.live_tab_wings).tree.has_keyboard_focus,
+        .text_captured =
+            ImGui::GetIO().WantTextInput || part_live_tab(app.active_session().wings).tree.has_keyboard_focus,
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),
-        .keys_held = app.bar_customiser_open || app.pending_delete().has_value(),
+        .keys_held = app.bar_customiser_open || app.active_session().pending_delete().has_value(),
     };
     const ShortcutKeyAction action = shortcut_key_action(keys, app.command_palette_open);
     const ImGuiID active = ImGui::GetActiveID();
@@ -319,11 +320,12 @@ ShortcutBlockers shortcut_blockers(const AppState& app, bool modal_open) {
         .widget_focus = wants_text,
         .save_changes_prompt = app.close_prompt_open,
         .new_document_dialog = new_document_window_open(app),
-        .tool_window = sketch_live_tab(app).offset_plane_window_open || app.combine_split_open ||
-                       app.equations_dialog_open || part_tab_state(app.active_session()).design_table.open ||
+        .tool_window = sketch_live_tab(app).offset_plane_window_open || app.active_session().combine_split_open ||
+                       app.active_session().equations_dialog_open ||
+                       part_tab_state(app.active_session()).design_table.open ||
                        part_tab_state(app.active_session()).sheet_metal_tables_open || app.command_palette_open ||
                        assembly_tab_state(app.active_session()).assembly_windows_state.fastener_window.open ||
-                       app.pending_delete().has_value(),
+                       app.active_session().pending_delete().has_value(),
         .modal = modal_open || open_prompt_title(app).has_value(),
         .customize_window = app.bar_customiser_open,
         .toolkit_wants_text = wants_text,

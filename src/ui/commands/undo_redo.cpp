@@ -255,9 +255,9 @@ bool command_blocks_operation(PartContext context, std::string_view verb) {
     CommandBlockFacts facts;
     if (const auto& step = context.part_mode.panel_edit.profile_step; step && step->waiting_for_pick())
         facts.waiting_pick = static_cast<std::uint8_t>(step->kind);
-    facts.feature_edit_pending = part_live_tab(context.live_tab_wings).open_edit() != nullptr;
+    facts.feature_edit_pending = part_live_tab(context.session.wings).open_edit() != nullptr;
     facts.page_open =
-        part_live_tab(context.live_tab_wings).draft() || part_live_tab(context.live_tab_wings).new_command() != nullptr;
+        part_live_tab(context.session.wings).draft() || part_live_tab(context.session.wings).new_command() != nullptr;
     auto text = command_block_text(verb, facts);
     if (!text) return false;
     context.status_text = std::move(*text);
@@ -268,7 +268,7 @@ bool reset_after_undo_redo(AppState& app, const std::optional<OpenSketch>& conte
     if (!context || sketch_exists(app.active_session().part, *context)) return false;
     // What was to be built on the sketch goes with it: its page closes and a command drawing its
     // profile there ends, else it would stay open with nothing to show, finish or cancel.
-    part_live_tab(app.live_tab_wings).close_page();
+    part_live_tab(app.active_session().wings).close_page();
     end_profile_step(SketchContext{app});
     app.active_session().editor_mode = EditorMode::Part;
     app.active_session().active_sketch.reset();

@@ -96,13 +96,13 @@ void canvas_area(UiContext& ctx, AppState& app) {
     const bool grabbing = apply_canvas_navigation(mode, rect, canvas_navigation_input(in, hovered, active));
     if (grabbing) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
 
-    const CanvasKeyActions keys =
-        canvas_key_actions(mode, CanvasKeyFacts{.pointer_over_canvas = hovered,
-                                                .canvas_has_focus = focused,
-                                                .text_field_owns_keyboard = ImGui::GetIO().WantTextInput,
-                                                .delete_confirmation_pending = app.pending_delete().has_value(),
-                                                .escape_pressed = in.key_pressed(Key::Escape),
-                                                .delete_pressed = in.key_pressed(Key::Delete)});
+    const CanvasKeyActions keys = canvas_key_actions(
+        mode, CanvasKeyFacts{.pointer_over_canvas = hovered,
+                             .canvas_has_focus = focused,
+                             .text_field_owns_keyboard = ImGui::GetIO().WantTextInput,
+                             .delete_confirmation_pending = app.active_session().pending_delete().has_value(),
+                             .escape_pressed = in.key_pressed(Key::Escape),
+                             .delete_pressed = in.key_pressed(Key::Delete)});
     if (keys.cancel_tool) {
         // Taken, so that the frame's own Escape does not cancel a second time.
         ctx.take_key(Modifiers{}, Key::Escape);

@@ -233,13 +233,17 @@ void register_drawing_commands(CommandTable& table) {
                {command_icon::DrawingSheet},
                start_drawing,
                poll_from<new_drawing_unavailable>,
-               offers_of(kDrawingOffers, K::NewDrawing)});
+               offers_of(kDrawingOffers, K::NewDrawing),
+               nullptr,
+               {.changes_tab = true}});
     table.add({K::OpenDrawingSheet,
                "OpenDrawingSheet",
                {command_icon::DrawingSheet},
                start_drawing,
                poll_from<sheet_unavailable>,
-               offers_of(kDrawingOffers, K::OpenDrawingSheet)});
+               offers_of(kDrawingOffers, K::OpenDrawingSheet),
+               nullptr,
+               {.changes_tab = true}});
 
     // ---- exports: the gates decide whether the commands do anything at all
     table.add({K::ExportDrawingDxf,
@@ -281,7 +285,9 @@ void register_drawing_commands(CommandTable& table) {
                {command_icon::ReturnArrow},
                [](AppState& app, const AppCommand&) { cmd_drawing_return_to_model(DrawingContext{app}); },
                poll_from<outside_drawing>,
-               offers_of(kDrawingOffers, K::DrawingReturnToModel)});
+               offers_of(kDrawingOffers, K::DrawingReturnToModel),
+               nullptr,
+               {.changes_tab = true}});
     table.add({K::DrawingAddSheet,
                "DrawingAddSheet",
                {command_icon::DrawingSheet},
@@ -333,7 +339,9 @@ void register_drawing_commands(CommandTable& table) {
                    show_outcome(DrawingContext{app}, cmd_drawing_load_source_model(app));
                },
                poll_from<source_not_loadable>,
-               offers_of(kDrawingOffers, K::DrawingLoadSourceModel)});
+               offers_of(kDrawingOffers, K::DrawingLoadSourceModel),
+               nullptr,
+               {.changes_tab = true}});
 }
 
 }  // namespace cad::ui

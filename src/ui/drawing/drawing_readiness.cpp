@@ -20,8 +20,8 @@ namespace cad::ui {
 namespace {
 
 bool feature_page_or_edit_open(ConstDrawingContext s) {
-    return part_live_tab(s.live_tab_wings).command() || part_live_tab(s.live_tab_wings).draft() ||
-           part_live_tab(s.live_tab_wings).record_edit();
+    return part_live_tab(s.session.wings).command() || part_live_tab(s.session.wings).draft() ||
+           part_live_tab(s.session.wings).record_edit();
 }
 
 // What a loaded model gives a drawing: a sub-assembly's meshes, or the part bodies its own

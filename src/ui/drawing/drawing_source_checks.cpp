@@ -223,8 +223,8 @@ bool part_rebuilt_cleanly(ConstDrawingContext context) {
         if (std::holds_alternative<feature_status::Error>(node.status)) return false;
     }
     if (!context.session.rebuild_errors.empty() || !context.session.rebuild_messages.empty()) return false;
-    return !part_live_tab(context.live_tab_wings).command() && !part_live_tab(context.live_tab_wings).draft() &&
-           !part_live_tab(context.live_tab_wings).record_edit();
+    return !part_live_tab(context.session.wings).command() && !part_live_tab(context.session.wings).draft() &&
+           !part_live_tab(context.session.wings).record_edit();
 }
 
 bool flat_pattern_view_ready(ConstDrawingContext context) {
@@ -270,8 +270,8 @@ std::string live_part_not_ready_text(ConstDrawingContext context) {
     if (!failing && !s.rebuild_messages.empty()) failing = "Equations";
     if (failing)
         return fmt::format("The part has rebuild errors ({}); update its views once it rebuilds cleanly.", *failing);
-    if (part_live_tab(context.live_tab_wings).command() || part_live_tab(context.live_tab_wings).draft() ||
-        part_live_tab(context.live_tab_wings).record_edit())
+    if (part_live_tab(context.session.wings).command() || part_live_tab(context.session.wings).draft() ||
+        part_live_tab(context.session.wings).record_edit())
         return "The part has a feature page open; accept or cancel it, then update its views.";
     return "The part shows no body to draw; show one in the part, then update its views.";
 }

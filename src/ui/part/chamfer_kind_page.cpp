@@ -14,12 +14,12 @@
 #include "document/feature_value_checks.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/core/feature_kind_page.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/option_panes.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
 

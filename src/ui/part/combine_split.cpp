@@ -13,10 +13,10 @@
 #include "ui/kit/panels.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
@@ -206,7 +206,7 @@ void apply_combine_split_answers(AppState& app, const CombineSplitAnswers& answe
             close = true;
         }
     }
-    if (close) app.combine_split_open = false;
+    if (close) app.active_session().combine_split_open = false;
 }
 
 void combine_split_window(UiContext& ctx, AppState& app) {
@@ -226,7 +226,7 @@ void combine_split_window(UiContext& ctx, AppState& app) {
     end_chrome_window();
 
     apply_combine_split_answers(app, answers);
-    if (!open || (escape && !typing)) app.combine_split_open = false;
+    if (!open || (escape && !typing)) app.active_session().combine_split_open = false;
 }
 
 }  // namespace cad::ui

@@ -9,9 +9,9 @@
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/tree_menus.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
@@ -55,7 +55,7 @@ void configuration_dropdown(UiContext& ctx, PartContext context) {
 }
 
 void configuration_popups(UiContext& ctx, PartContext context) {
-    FeatureTreeState& tree = part_live_tab(context.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     if (tree.new_configuration_open) {
         ImGui::PushID("new-configuration-row");
         const float spacing = ImGui::GetStyle().ItemSpacing.x;

@@ -101,9 +101,9 @@ void value_error_text(UiContext& ctx, std::string_view text) {
 }
 
 void feature_pm_page_b(UiContext& ctx, AppState& app) {
-    if (!part_live_tab(app.live_tab_wings).draft()) return;
-    const std::string name_at_start = part_live_tab(app.live_tab_wings).draft()->name;
-    FeatureDef work = part_live_tab(app.live_tab_wings).draft()->definition;
+    if (!part_live_tab(app.active_session().wings).draft()) return;
+    const std::string name_at_start = part_live_tab(app.active_session().wings).draft()->name;
+    FeatureDef work = part_live_tab(app.active_session().wings).draft()->definition;
     fold_legacy_extrude_flags(work);
 
     FrameOutcome out;
@@ -111,16 +111,16 @@ void feature_pm_page_b(UiContext& ctx, AppState& app) {
     if (kind) {
         KindPageFrame frame(work, std::nullopt, insertion_index(app.active_session().part));
         frame.sheet = &out.pending;
-        frame.relief = &part_live_tab(app.live_tab_wings).draft()->auto_relief;
-        std::map<std::string, std::string> equations = part_live_tab(app.live_tab_wings).draft()->equations;
+        frame.relief = &part_live_tab(app.active_session().wings).draft()->auto_relief;
+        std::map<std::string, std::string> equations = part_live_tab(app.active_session().wings).draft()->equations;
         offer_page_equations(ctx, work, equations);
         kind->sections(ctx, PartContext{app}, frame);
         take_page_equations(ctx, work, equations);
-        if (part_live_tab(app.live_tab_wings).draft())
-            part_live_tab(app.live_tab_wings).draft()->equations = std::move(equations);
+        if (part_live_tab(app.active_session().wings).draft())
+            part_live_tab(app.active_session().wings).draft()->equations = std::move(equations);
         if (frame.hole_positions) {
             return_to_hole_positions(app, *frame.hole_positions);
-            frame.closed = !part_live_tab(app.live_tab_wings).draft();
+            frame.closed = !part_live_tab(app.active_session().wings).draft();
         }
         out.edit_sketch = frame.edit_sketch;
         out.closed = frame.closed;
@@ -135,8 +135,8 @@ void feature_pm_page_b(UiContext& ctx, AppState& app) {
         edit_pm_profile_sketch(app, *out.edit_sketch);
         return;
     }
-    if (out.pending && part_live_tab(app.live_tab_wings).draft())
-        part_live_tab(app.live_tab_wings).draft()->sheet_params = out.pending;
+    if (out.pending && part_live_tab(app.active_session().wings).draft())
+        part_live_tab(app.active_session().wings).draft()->sheet_params = out.pending;
 
     // Check and write back. A failing definition stays in the draft for the user to keep
     // editing, but has no preview.
@@ -146,7 +146,8 @@ void feature_pm_page_b(UiContext& ctx, AppState& app) {
         failure = cached_sheet_conversion_message(app.active_session(), work, params,
                                                   insertion_index(app.active_session().part));
     }
-    if (part_live_tab(app.live_tab_wings).draft()) part_live_tab(app.live_tab_wings).draft()->definition = work;
+    if (part_live_tab(app.active_session().wings).draft())
+        part_live_tab(app.active_session().wings).draft()->definition = work;
     if (failure) {
         if (app.active_session().preview_source) cancel_feature_preview(app.active_session());
     } else {

@@ -16,9 +16,9 @@
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/configuration_dropdown.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pending_text_field.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
@@ -157,8 +157,8 @@ void design_table_body(UiContext& ctx, PartContext context, const DesignTableDat
     spaced_separator();
     configuration_popups(ctx, context);
     if (button(ctx, "+ New configuration").clicked) {
-        part_live_tab(context.live_tab_wings).tree.new_configuration_open = true;
-        part_live_tab(context.live_tab_wings).tree.new_configuration_name.clear();
+        part_live_tab(context.session.wings).tree.new_configuration_open = true;
+        part_live_tab(context.session.wings).tree.new_configuration_name.clear();
     }
     spaced_separator();
     if (button(ctx, "Close").clicked) part_tab_state(context.session).design_table.open = false;

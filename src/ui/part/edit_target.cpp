@@ -43,10 +43,10 @@ std::string edit_target_title(ConstPartContext context, const EditTarget& target
         case K::ProjectGeometry:
             return e.project_geometry && e.project_geometry->repairing ? "Reselect Projected Edge" : "Project Geometry";
         case K::FeaturePage:
-            if (!part_live_tab(context.live_tab_wings).draft()) return "Feature";
-            if (std::holds_alternative<Hole>(part_live_tab(context.live_tab_wings).draft()->definition))
+            if (!part_live_tab(context.session.wings).draft()) return "Feature";
+            if (std::holds_alternative<Hole>(part_live_tab(context.session.wings).draft()->definition))
                 return "Hole Wizard";
-            return part_live_tab(context.live_tab_wings).draft()->name + " (new)";
+            return part_live_tab(context.session.wings).draft()->name + " (new)";
         case K::EdgeFlangePick: return "Edge Flange";
         case K::SheetMetalPick: return std::string(kSheetMetalTitles[sheet_index(target.byte)]);
         case K::HoleFacePick:
@@ -60,8 +60,8 @@ std::string edit_target_title(ConstPartContext context, const EditTarget& target
         }
         case K::CommandPage:
             if (e.command_page_title) return *e.command_page_title;
-            return part_live_tab(context.live_tab_wings).new_command()
-                       ? part_live_tab(context.live_tab_wings).new_command()->command->display_name()
+            return part_live_tab(context.session.wings).new_command()
+                       ? part_live_tab(context.session.wings).new_command()->command->display_name()
                        : "Command";
         case K::RevolvePlanePick: return target.byte ? "Revolved Cut" : "Revolve";
     }
@@ -77,7 +77,8 @@ std::optional<AcceptRefusal> edit_target_refusal(const AppState& app, const Edit
     };
     // A field that holds a text it refused comes first: nothing is built from a value the user
     // did not see.
-    if (const auto& refused = app.part_mode->panel_edit.field_refusal; refused && refused->target == target)
+    if (const auto& refused = app.active_session().part_mode->panel_edit.field_refusal;
+        refused && refused->target == target)
         return AcceptRefusal{refused->reason, page};
     switch (target.kind) {
         case K::EdgeFlangePick: return plain(std::string(kEdgePrompt));
@@ -95,7 +96,7 @@ std::optional<AcceptRefusal> edit_target_refusal(const AppState& app, const Edit
             if (!feature_exists(app.active_session(), target.id)) return std::nullopt;
             // Only the open edit has values to check; a feature merely shown has nothing to accept.
             if (edit_target_is_active_edit(ConstPartContext{app}, target)) {
-                const FeatureEdit& edit = *part_live_tab(app.live_tab_wings).open_edit();
+                const FeatureEdit& edit = *part_live_tab(app.active_session().wings).open_edit();
                 if (auto m = check_feature_edit_state(app.active_session().part, edit, edit.sheet_working))
                     return value_error(std::move(*m));
                 // Accept follows the preview: an edit its preview has refused is not accepted.
@@ -111,7 +112,7 @@ std::optional<AcceptRefusal> edit_target_refusal(const AppState& app, const Edit
         case K::CommandPage:
             // The open command's own reason comes first: the text under a disabled OK is what
             // the OK itself would report.
-            if (part_live_tab(app.live_tab_wings).new_command()) {
+            if (part_live_tab(app.active_session().wings).new_command()) {
                 if (auto reason = pm_feature_draft(ConstPartContext{app})) return plain(std::move(*reason));
             }
             break;
@@ -119,7 +120,7 @@ std::optional<AcceptRefusal> edit_target_refusal(const AppState& app, const Edit
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
             // Only a value of the page's own fields is a value error; what the conversion's check
             // or the preview refused is said as it stands.
-            if (const auto& draft = part_live_tab(app.live_tab_wings).draft())
+            if (const auto& draft = part_live_tab(app.active_session().wings).draft())
                 return new_feature_refusal(ConstPartContext{app}, draft->definition, draft->sheet_params);
             break;
     }
@@ -154,24 +155,24 @@ void reselect_after_feature_edit(PartContext context, const FeatureId& feature) 
     if (find_feature(context.session.part, feature)) {
         context.session.selection = {SelectionItem::feature(feature)};
         e.last_accepted = feature;
-        part_live_tab(context.live_tab_wings).tree.current_key = key;
-        part_live_tab(context.live_tab_wings).tree.focus_key = key;
+        part_live_tab(context.session.wings).tree.current_key = key;
+        part_live_tab(context.session.wings).tree.focus_key = key;
         return;
     }
     e.last_accepted.reset();
     context.session.selection.clear();
-    part_live_tab(context.live_tab_wings).tree.anchor.reset();
+    part_live_tab(context.session.wings).tree.anchor.reset();
     if (e.dismissed_item == key) e.dismissed_item.reset();
-    if (part_live_tab(context.live_tab_wings).tree.current_key == key)
-        part_live_tab(context.live_tab_wings).tree.current_key.reset();
-    if (part_live_tab(context.live_tab_wings).tree.focus_key == key)
-        part_live_tab(context.live_tab_wings).tree.focus_key.reset();
+    if (part_live_tab(context.session.wings).tree.current_key == key)
+        part_live_tab(context.session.wings).tree.current_key.reset();
+    if (part_live_tab(context.session.wings).tree.focus_key == key)
+        part_live_tab(context.session.wings).tree.focus_key.reset();
     e.properties_dismissed = false;
 }
 
 void handle_panel_action(AppState& app, const EditTarget& target) {
     using K = EditTargetKind;
-    PanelEditState& e = app.part_mode->panel_edit;
+    PanelEditState& e = app.active_session().part_mode->panel_edit;
     if (e.field_refusal && e.field_refusal->target == target) {
         app.status_text = "Cannot accept: " + e.field_refusal->reason;
         return;
@@ -193,14 +194,14 @@ void handle_panel_action(AppState& app, const EditTarget& target) {
             const FeatureId feature(target.id);
             const bool editing = edit_target_is_active_edit(ConstPartContext{app}, target);
             if (!find_feature(app.active_session().part, feature)) {
-                if (editing) part_live_tab(app.live_tab_wings).close_edit();
+                if (editing) part_live_tab(app.active_session().wings).close_edit();
                 reselect_after_feature_edit(PartContext{app}, feature);
                 return;
             }
             if (editing) {
                 // Accept follows the preview: an edit its preview refused stays open. The edit's
                 // own checks run once, in its commit (a field's refused text stopped it above).
-                const FeatureEdit& edit = *part_live_tab(app.live_tab_wings).open_edit();
+                const FeatureEdit& edit = *part_live_tab(app.active_session().wings).open_edit();
                 if (feature_edit_preview_failure(ConstPartContext{app}, feature, edit.definition)) return;
                 if (!commit_feature_edit(PartContext{app}, feature)) return;
             }
@@ -209,26 +210,27 @@ void handle_panel_action(AppState& app, const EditTarget& target) {
         }
         case K::ProjectGeometry: apply_project_geometry(SketchContext{app}, SketchId(target.id)); return;
         case K::FeaturePage:
-            if (part_live_tab(app.live_tab_wings).draft()) {
-                const std::string name = part_live_tab(app.live_tab_wings).draft()->name;
+            if (part_live_tab(app.active_session().wings).draft()) {
+                const std::string name = part_live_tab(app.active_session().wings).draft()->name;
                 const std::size_t before = app.active_session().part.features.size();
                 if (commit_active_pm(PartContext{app}) && app.active_session().part.features.size() > before)
                     app.status_text = name + " created";
             }
             return;
         case K::CommandPage:
-            if (part_live_tab(app.live_tab_wings).new_command()) accept_property_manager(PartContext{app});
+            if (part_live_tab(app.active_session().wings).new_command()) accept_property_manager(PartContext{app});
             return;
     }
 }
 
 void cancel_edit_target(AppState& app, const EditTarget& target) {
     using K = EditTargetKind;
-    PanelEditState& e = app.part_mode->panel_edit;
+    PanelEditState& e = app.active_session().part_mode->panel_edit;
     const std::string prompt = app.status_text;
-    const std::optional<std::string> draft = part_live_tab(app.live_tab_wings).draft()
-                                                 ? std::optional(part_live_tab(app.live_tab_wings).draft()->name)
-                                                 : std::nullopt;
+    const std::optional<std::string> draft =
+        part_live_tab(app.active_session().wings).draft()
+            ? std::optional(part_live_tab(app.active_session().wings).draft()->name)
+            : std::nullopt;
     switch (target.kind) {
         case K::ProjectGeometry:
             app.status_text = e.project_geometry && e.project_geometry->repairing ? "Projected edge repair cancelled"
@@ -238,7 +240,7 @@ void cancel_edit_target(AppState& app, const EditTarget& target) {
             return;
         case K::FeaturePage: {
             // The page's own Cancel may have taken the draft down already.
-            if (part_live_tab(app.live_tab_wings).draft()) close_property_manager(PartContext{app});
+            if (part_live_tab(app.active_session().wings).draft()) close_property_manager(PartContext{app});
             // The page's prompt ("..., then accept") must not outlive the page: unless the
             // cancel said something of its own, the line says what was cancelled.
             if (draft && app.status_text == prompt) app.status_text = *draft + " cancelled";
@@ -262,7 +264,7 @@ void cancel_edit_target(AppState& app, const EditTarget& target) {
             return;
         case K::CommandPage:
             e.command_page_title.reset();
-            if (part_live_tab(app.live_tab_wings).new_command()) cancel_property_manager(PartContext{app});
+            if (part_live_tab(app.active_session().wings).new_command()) cancel_property_manager(PartContext{app});
             return;
         case K::HoleFacePick:
         case K::BaseFlangePlanePick:

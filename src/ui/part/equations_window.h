@@ -8,7 +8,7 @@
 // The expressions being typed live in the part wing's `equations_edit` (part_tab_state.h) by
 // global name, each with the stored text it was typed over; once that text changes under it
 // (undo, redo, another tab), the typed text is dropped so that Enter never stores it over an
-// edit it has not seen. The frame calls equations_dialog while AppState::equations_dialog_open
+// edit it has not seen. The frame calls equations_dialog while the tab's equations_dialog_open
 // is set. UI thread, active tab.
 
 #include <cstddef>

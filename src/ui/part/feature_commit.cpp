@@ -10,12 +10,12 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/page_command.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
@@ -85,29 +85,28 @@ bool return_part_to_revision(PartContext context, std::uint64_t revision) {
     if (!undo_jump_to_revision(context.session.part_history(), context.session.part, revision)) return false;
     context.session.selection.clear();
     context.session.hovered.reset();
-    part_live_tab(context.live_tab_wings).tree.current_key.reset();
-    part_live_tab(context.live_tab_wings).tree.scroll_to_key.reset();
+    part_live_tab(context.session.wings).tree.current_key.reset();
+    part_live_tab(context.session.wings).tree.scroll_to_key.reset();
     request_rebuild(context.session);
     return true;
 }
 
-std::optional<UncommittedCommand> uncommitted_command(const DocumentSession& session, const PartModeState& part_mode,
-                                                      const WingSlots& wings) {
+std::optional<UncommittedCommand> uncommitted_command(const DocumentSession& session) {
     const std::uint64_t current = session.part_history().current_revision;
-    if (const FeatureDraft* draft = part_live_tab(wings).draft();
+    if (const FeatureDraft* draft = part_live_tab(session.wings).draft();
         draft && draft->origin_revision && *draft->origin_revision != current) {
         const bool hole = std::holds_alternative<Hole>(draft->definition);
         return UncommittedCommand{*draft->origin_revision, hole ? std::string("Hole Wizard")
                                                                 : std::string(feature_def_label(draft->definition))};
     }
-    const auto& step = part_mode.panel_edit.profile_step;
+    const auto& step = session.part_mode->panel_edit.profile_step;
     if (step && step->drawing() && step->created && step->start_revision != current)
         return UncommittedCommand{step->start_revision, std::string(profile_command_name(step->kind))};
     return std::nullopt;
 }
 
 std::optional<UncommittedCommand> uncommitted_command(ConstPartContext context) {
-    return uncommitted_command(context.session, context.part_mode, context.live_tab_wings);
+    return uncommitted_command(context.session);
 }
 
 std::optional<Document> part_before_command(const DocumentSession& session, const UncommittedCommand& open) {
@@ -139,7 +138,7 @@ void close_new_feature_page(PartContext context, const std::optional<FeatureDraf
 }  // namespace
 
 void close_property_manager(PartContext context) {
-    close_new_feature_page(context, part_live_tab(context.live_tab_wings).take_draft());
+    close_new_feature_page(context, part_live_tab(context.session.wings).take_draft());
 }
 
 namespace {
@@ -190,14 +189,14 @@ bool add_checked_draft(PartContext context, FeatureDraft taken) {
 }  // namespace
 
 bool commit_active_pm(PartContext context) {
-    if (!part_live_tab(context.live_tab_wings).draft()) return false;
-    const FeatureDraft& draft = *part_live_tab(context.live_tab_wings).draft();
+    if (!part_live_tab(context.session.wings).draft()) return false;
+    const FeatureDraft& draft = *part_live_tab(context.session.wings).draft();
     if (auto refusal =
             new_feature_refusal(context, draft.definition, draft.sheet_params, "the feature fails to build: ")) {
         context.status_text = "Cannot create: " + refusal->text;
         return false;
     }
-    return add_checked_draft(context, *part_live_tab(context.live_tab_wings).take_draft());
+    return add_checked_draft(context, *part_live_tab(context.session.wings).take_draft());
 }
 
 namespace {
@@ -208,12 +207,12 @@ namespace {
 std::expected<FeatureDraft*, std::string> build_command_draft(PartContext context) {
     // The command open on an existing feature's edit keeps no draft: its page edits the edit. A
     // new feature's page opened since has taken the command's place.
-    ActivePmCommand* open = part_live_tab(context.live_tab_wings).new_command();
+    ActivePmCommand* open = part_live_tab(context.session.wings).new_command();
     if (!open) return nullptr;
     if (pm_command_displaced(context)) {
         // The command ends with the draft it previewed.
         const bool previewed = open->draft.has_value();
-        part_live_tab(context.live_tab_wings).close_command();
+        part_live_tab(context.session.wings).close_command();
         if (previewed) cancel_feature_preview(context.session);
         return nullptr;
     }
@@ -227,9 +226,9 @@ std::expected<FeatureDraft*, std::string> build_command_draft(PartContext contex
     if (!open->draft) {
         // Opened under the command's name, the page is the command's draft (open_new_feature).
         open_property_manager(context, std::move(*built), open->feature_name);
-        ActivePmCommand* still = part_live_tab(context.live_tab_wings).new_command();
+        ActivePmCommand* still = part_live_tab(context.session.wings).new_command();
         if (!still) return nullptr;
-        FeatureDraft* draft = part_live_tab(context.live_tab_wings).draft();
+        FeatureDraft* draft = part_live_tab(context.session.wings).draft();
         if (draft) draft->equations = still->equations;
         return draft;
     }
@@ -282,11 +281,11 @@ bool accept_property_manager(PartContext context) {
         return false;
     }
     // One document edit, which asks for the one rebuild; the draft leaves the command with it.
-    ActivePmCommand& open = *part_live_tab(context.live_tab_wings).new_command();
+    ActivePmCommand& open = *part_live_tab(context.session.wings).new_command();
     FeatureDraft taken = std::move(*open.draft);
     open.draft.reset();
     if (!add_checked_draft(context, std::move(taken))) return false;
-    std::optional<ActivePmCommand> ended = part_live_tab(context.live_tab_wings).take_command();
+    std::optional<ActivePmCommand> ended = part_live_tab(context.session.wings).take_command();
     if (auto values = ended->command->pattern_values())
         remember_pattern_values(context.session, ended->command->kind(), *values);
     context.status_text = ended->feature_name + " created";
@@ -294,9 +293,9 @@ bool accept_property_manager(PartContext context) {
 }
 
 void cancel_property_manager(PartContext context) {
-    if (!part_live_tab(context.live_tab_wings).new_command()) return;
+    if (!part_live_tab(context.session.wings).new_command()) return;
     const std::string title = pm_title(ConstPartContext{context});
-    std::optional<ActivePmCommand> taken = part_live_tab(context.live_tab_wings).take_command();
+    std::optional<ActivePmCommand> taken = part_live_tab(context.session.wings).take_command();
     close_new_feature_page(context, taken->draft);
     if (taken->origin) return_part_to_revision(context, *taken->origin);
     context.part_mode.panel_edit.properties_dismissed = false;
@@ -320,9 +319,9 @@ bool record_feature_page_change(DocumentSession& session, const FeatureId& featu
 void add_feature(PartContext context, FeatureDef def, std::string_view name,
                  std::map<std::string, std::string> equations) {
     cancel_feature_preview(context.session);
-    part_live_tab(context.live_tab_wings).close_draft();
+    part_live_tab(context.session.wings).close_draft();
     context.end_profile_step();
-    part_live_tab(context.live_tab_wings).close_edit();
+    part_live_tab(context.session.wings).close_edit();
     record_new_feature(context, std::move(def), name, std::move(equations));
 }
 

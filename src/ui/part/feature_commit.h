@@ -108,10 +108,8 @@ struct UncommittedCommand {
     std::string command;
 };
 std::optional<UncommittedCommand> uncommitted_command(ConstPartContext context);
-// The same of a tab given its part mode and wings' state: the live tab's, or what a tab in the
-// background parked of them.
-std::optional<UncommittedCommand> uncommitted_command(const DocumentSession& session, const PartModeState& part_mode,
-                                                      const WingSlots& wings);
+// The same of any tab, the live one or one in the background: what it keeps travels with its session.
+std::optional<UncommittedCommand> uncommitted_command(const DocumentSession& session);
 // The part as that command's Cancel would leave it: a copy of the history's snapshot of the state
 // it started from; none once that step has left the history (a command that outlived the
 // history's length).

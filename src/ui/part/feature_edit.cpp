@@ -17,13 +17,13 @@
 #include "ui/kit/page_text.h"
 #include "ui/kit/typed_value.h"
 #include "ui/part/core/feature_kind_look.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_handles.h"
 #include "ui/part/page_command.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -62,7 +62,7 @@ std::string_view dimension_name(std::uint8_t dimension) {
 
 // What closing an edit, accepted or not, ends with it.
 void close_edit(PartContext context) {
-    part_live_tab(context.live_tab_wings).close_edit();
+    part_live_tab(context.session.wings).close_edit();
     context.part_mode.panel_edit.edge_flange_waiting = false;
     context.part_mode.panel_edit.pending_sheet_metal.reset();
     cancel_feature_preview(context.session);
@@ -90,7 +90,7 @@ bool edit_feature_from_tree(PartContext context, const FeatureId& feature) {
 }
 
 bool cancel_feature_edit(PartContext context, const FeatureId& feature) {
-    const FeatureEdit* open = part_live_tab(context.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
     if (!open || open->feature != feature) return false;
     close_edit(context);
     context.status_text = "Feature edit cancelled";
@@ -98,7 +98,7 @@ bool cancel_feature_edit(PartContext context, const FeatureId& feature) {
 }
 
 bool commit_feature_edit(PartContext context, const FeatureId& feature) {
-    const FeatureEdit* open = part_live_tab(context.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
     if (!open || open->feature != feature) return false;
     const FeatureEdit& edit = *open;
     if (check_feature_edit_state(context.session.part, edit, edit.sheet_working)) return false;
@@ -130,7 +130,7 @@ bool commit_feature_edit(PartContext context, const FeatureId& feature) {
         }
     }
 
-    FeatureEdit taken = std::move(*part_live_tab(context.live_tab_wings).open_edit());
+    FeatureEdit taken = std::move(*part_live_tab(context.session.wings).open_edit());
     close_edit(context);
     if (!changed) {
         context.status_text = "Feature unchanged";
@@ -157,9 +157,9 @@ bool begin_handle_drag(PartContext context, std::uint8_t dimension, const std::a
     HandleDragState drag;
     drag.dimension = dimension;
     drag.start = start;
-    if (part_live_tab(context.live_tab_wings).draft()) {
-        drag.initial = part_live_tab(context.live_tab_wings).draft()->definition;
-        drag.working = part_live_tab(context.live_tab_wings).draft()->definition;
+    if (part_live_tab(context.session.wings).draft()) {
+        drag.initial = part_live_tab(context.session.wings).draft()->definition;
+        drag.working = part_live_tab(context.session.wings).draft()->definition;
     } else {
         if (context.session.selection.empty() || context.session.selection.front().kind != SelectionKind::Feature)
             return false;
@@ -182,7 +182,7 @@ void drag_feature_edit(PartContext context) {
     const std::optional<std::string_view> bound = handle_equation_name(drag->working, drag->dimension);
     const bool moved = !feature_defs_equal(drag->initial, drag->working);
     if (!drag->existing) {
-        if (FeatureDraft* draft = part_live_tab(context.live_tab_wings).draft(); draft && moved && bound)
+        if (FeatureDraft* draft = part_live_tab(context.session.wings).draft(); draft && moved && bound)
             draft->equations.erase(std::string(*bound));
         return;
     }
@@ -215,8 +215,8 @@ void drag_feature_handle(PartContext context, double x, double y) {
     drag.working = *moved;
     if (drag.existing) {
         preview_feature_edit(context, drag.feature, std::move(*moved));
-    } else if (part_live_tab(context.live_tab_wings).draft()) {
-        part_live_tab(context.live_tab_wings).draft()->definition = *moved;
+    } else if (part_live_tab(context.session.wings).draft()) {
+        part_live_tab(context.session.wings).draft()->definition = *moved;
         preview_new_feature(context, std::move(*moved));
     }
 }
@@ -225,8 +225,8 @@ void cancel_feature_drag(PartContext context) {
     std::optional<HandleDragState> drag = std::exchange(part_tab_state(context.session).feature_drag, std::nullopt);
     if (!drag) return;
     cancel_feature_preview(context.session);
-    if (!drag->existing && part_live_tab(context.live_tab_wings).draft()) {
-        part_live_tab(context.live_tab_wings).draft()->definition = drag->initial;
+    if (!drag->existing && part_live_tab(context.session.wings).draft()) {
+        part_live_tab(context.session.wings).draft()->definition = drag->initial;
         preview_new_feature(context, std::move(drag->initial));
     }
 }
@@ -263,7 +263,7 @@ void edit_feature_from_viewport(PartContext context) {
     }
     const FeatureNode* node = box->target ? find_feature(context.session.part, *box->target) : nullptr;
     if (box->target && !node) return;
-    FeatureDraft* draft = box->target ? nullptr : part_live_tab(context.live_tab_wings).draft();
+    FeatureDraft* draft = box->target ? nullptr : part_live_tab(context.session.wings).draft();
     if (!box->target && !draft) return;
     const FeatureDef shown = node ? configured_definition(context.session.part, *node) : draft->definition;
     // The box follows the rule of the page field it stands for: an expression binds a value that

@@ -13,9 +13,9 @@
 #include "document/undo.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/core/feature_kind_look.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_context.h"
@@ -65,13 +65,13 @@ std::optional<HandleSubject> handle_subject(ConstPartContext context) {
     if (part_tab_state(context.session).feature_drag && part_tab_state(context.session).feature_drag->existing)
         return HandleSubject{part_tab_state(context.session).feature_drag->working, true,
                              part_tab_state(context.session).feature_drag->feature};
-    if (part_live_tab(context.live_tab_wings).draft())
-        return HandleSubject{part_live_tab(context.live_tab_wings).draft()->definition, false, {}};
+    if (part_live_tab(context.session.wings).draft())
+        return HandleSubject{part_live_tab(context.session.wings).draft()->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
-    if (part_live_tab(context.live_tab_wings).open_edit()) return std::nullopt;
+    if (part_live_tab(context.session.wings).open_edit()) return std::nullopt;
     // Any other open page (a pattern's still without a draft) takes the selection as its picks: the
     // seed it picked is no feature to drag.
-    if (part_live_tab(context.live_tab_wings).open_page) return std::nullopt;
+    if (part_live_tab(context.session.wings).open_page) return std::nullopt;
     if (context.session.selection.empty() || context.session.selection.front().kind != SelectionKind::Feature)
         return std::nullopt;
     const FeatureNode* node = find_feature(context.session.part, FeatureId(context.session.selection.front().id));
@@ -143,7 +143,7 @@ std::string value_box_text(ConstPartContext context, const std::optional<Feature
             definition = &node->def;
             equations = &feature_equations_of(context.session.part, *target);
         }
-    } else if (const FeatureDraft* draft = part_live_tab(context.live_tab_wings).draft()) {
+    } else if (const FeatureDraft* draft = part_live_tab(context.session.wings).draft()) {
         definition = &draft->definition;
         equations = &draft->equations;
     }
@@ -185,7 +185,7 @@ bool value_box_orphaned(ConstPartContext context) {
 
 void open_handle_value_entry(PartContext context, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
-    if (!part_live_tab(context.live_tab_wings).draft()) {
+    if (!part_live_tab(context.session.wings).draft()) {
         if (context.session.selection.empty() || context.session.selection.front().kind != SelectionKind::Feature)
             return;
         target = FeatureId(context.session.selection.front().id);

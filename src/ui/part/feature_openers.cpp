@@ -15,7 +15,6 @@
 #include "document/sheet_params.h"
 #include "sheet_metal/convert_sheet_feature.h"
 #include "ui/part/core/draft_planes.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/create_page.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
@@ -25,6 +24,7 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/part/pm_reference.h"
@@ -43,8 +43,8 @@ namespace {
 // waiting for its edge is open.
 bool feature_activity_open(ConstPartContext context) {
     const PanelEditState& e = context.part_mode.panel_edit;
-    return part_live_tab(context.live_tab_wings).draft() || part_live_tab(context.live_tab_wings).command() ||
-           part_live_tab(context.live_tab_wings).open_edit() || e.profile_step || e.edge_flange_waiting ||
+    return part_live_tab(context.session.wings).draft() || part_live_tab(context.session.wings).command() ||
+           part_live_tab(context.session.wings).open_edit() || e.profile_step || e.edge_flange_waiting ||
            e.pending_sheet_metal;
 }
 
@@ -81,10 +81,10 @@ std::optional<double> preview_convert_to_sheet_metal(ConstPartContext context, c
     if (const auto* convert = std::get_if<ConvertToSheetMetal>(&def)) fixed_face = &convert->fixed_face;
     if (!fixed_face || *fixed_face == GeometryRef{}) return std::nullopt;
     std::size_t position = insertion_index(context.session.part);
-    if (part_live_tab(context.live_tab_wings).open_edit() && !part_live_tab(context.live_tab_wings).draft()) {
+    if (part_live_tab(context.session.wings).open_edit() && !part_live_tab(context.session.wings).draft()) {
         const auto& features = context.session.part.features;
         const auto edited =
-            std::ranges::find(features, part_live_tab(context.live_tab_wings).open_edit()->feature, &FeatureNode::id);
+            std::ranges::find(features, part_live_tab(context.session.wings).open_edit()->feature, &FeatureNode::id);
         if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
     }
     auto thickness = insert_bends_thickness(context.session.part, context.session.rebuild_result().feature_results,
@@ -129,7 +129,7 @@ void open_sheet_metal_page(PartContext context, FeatureDef def, std::string_view
     const std::optional<std::string> prompt = missing_selection_prompt(def);
     open_page(context, std::move(def), prefix, active);
     sync_insert_bends_thickness(context);
-    if (!part_live_tab(context.live_tab_wings).draft()) {
+    if (!part_live_tab(context.session.wings).draft()) {
         context.status_text.clear();
         return;
     }
@@ -175,7 +175,7 @@ std::optional<std::string> feature_command_ready(ConstPartContext context, std::
 std::optional<std::string> sheet_metal_command_ready(ConstPartContext context, std::string_view title) {
     if (auto refusal = part_mode_refusal(context.session, title)) return refusal;
     if (flat_pattern_shown(context.session)) return fmt::format("{}: {}", title, kFoldedPartReason);
-    if (feature_activity_open(context) || part_live_tab(context.live_tab_wings).command())
+    if (feature_activity_open(context) || part_live_tab(context.session.wings).command())
         return fmt::format("{}: finish or cancel the open command first", title);
     if (!context.session.part.sheet_bodies.empty())
         return fmt::format("{}: {}", title, "The part is already sheet metal");
@@ -217,16 +217,16 @@ void prefill_boxes_from_selection(ConstPartContext context, SelectionBox box, Fe
 
 void sync_insert_bends_thickness(PartContext context) {
     if (context.session.editor_mode != EditorMode::Part) return;
-    FeatureEdit* edit = part_live_tab(context.live_tab_wings).open_edit();
+    FeatureEdit* edit = part_live_tab(context.session.wings).open_edit();
     const bool editing = edit && find_feature(context.session.part, edit->feature);
-    const FeatureDef* def = part_live_tab(context.live_tab_wings).draft()
-                                ? &part_live_tab(context.live_tab_wings).draft()->definition
+    const FeatureDef* def = part_live_tab(context.session.wings).draft()
+                                ? &part_live_tab(context.session.wings).draft()->definition
                             : editing ? &edit->definition
                                       : nullptr;
     const auto* bends = def ? std::get_if<InsertBends>(def) : nullptr;
     if (!bends || (bends->fixed_face == GeometryRef{} && bends->rip_edges.empty())) return;
-    const std::optional<SheetParams>& own = part_live_tab(context.live_tab_wings).draft()
-                                                ? part_live_tab(context.live_tab_wings).draft()->sheet_params
+    const std::optional<SheetParams>& own = part_live_tab(context.session.wings).draft()
+                                                ? part_live_tab(context.session.wings).draft()->sheet_params
                                                 : edit->sheet_working;
     const SheetParams params = effective_sheet_params(context.session.part, own);
     const auto thickness = preview_convert_to_sheet_metal(context, *def, params);
@@ -235,8 +235,7 @@ void sync_insert_bends_thickness(PartContext context) {
     SheetParams next = params;
     next.thickness_mm = *thickness;
     sheet_params_follow_thickness(next, params.thickness_mm);
-    if (part_live_tab(context.live_tab_wings).draft())
-        part_live_tab(context.live_tab_wings).draft()->sheet_params = next;
+    if (part_live_tab(context.session.wings).draft()) part_live_tab(context.session.wings).draft()->sheet_params = next;
     else edit->sheet_working = next;
 }
 

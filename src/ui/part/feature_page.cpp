@@ -74,7 +74,7 @@ WorkingCopy working_copy(ConstPartContext context, const FeatureNode& node) {
     w.id = node.id;
     w.name = node.name;
     w.definition = configured_definition(context.session.part, node);
-    const FeatureEdit* open = part_live_tab(context.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
     const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
     w.equations = feature_equations_of(context.session.part, node.id);
     if (edit) {
@@ -156,12 +156,12 @@ void open_edit(PartContext context, FeatureEdit edit) {
 }
 
 void drop_edit_of(PartContext context, const FeatureId& feature) {
-    if (const FeatureEdit* open = part_live_tab(context.live_tab_wings).open_edit(); open && open->feature == feature)
-        part_live_tab(context.live_tab_wings).close_edit();
+    if (const FeatureEdit* open = part_live_tab(context.session.wings).open_edit(); open && open->feature == feature)
+        part_live_tab(context.session.wings).close_edit();
 }
 
 void apply_in_place(AppState& app, const FeatureNode& node, WorkingCopy& w, const std::optional<std::string>& error) {
-    const FeatureEdit* open = part_live_tab(app.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(app.active_session().wings).open_edit();
     const bool editing = open && open->feature == w.id;
     if (w.name != node.name || w.changed || editing) open_edit(PartContext{app}, as_edit(w));
     if (w.edit_sketch) {

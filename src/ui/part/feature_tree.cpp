@@ -94,7 +94,7 @@ std::vector<TreeKey> visible_tree_keys(ConstPartContext context, std::string_vie
     visible_body_keys(context.session, filter, keys, false);
     visible_body_keys(context.session, filter, keys, true);
     const Document& doc = context.session.part;
-    const FeatureTreeState& tree = part_live_tab(context.live_tab_wings).tree;
+    const FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     const std::vector<std::pair<std::size_t, SketchId>> loose = loose_sketches_in_place(doc, rollback_position(doc));
     auto next_loose = loose.begin();
     const auto loose_keys_up_to = [&](std::size_t position) {
@@ -129,11 +129,11 @@ std::vector<TreeKey> visible_tree_keys(ConstPartContext context, std::string_vie
 void select_tree_key(PartContext context, const TreeKey& key) {
     context.session.selection = {tree_key_item(key)};
     recompute_primary(context);
-    part_live_tab(context.live_tab_wings).tree.anchor = key;
+    part_live_tab(context.session.wings).tree.anchor = key;
 }
 
 bool tree_row_click(PartContext context, const TreeKey& key, const Modifiers& modifiers, bool secondary) {
-    FeatureTreeState& tree = part_live_tab(context.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     tree.current_key = key;
     const SelectionItem item = tree_key_item(key);
     auto& sel = context.session.selection;
@@ -188,7 +188,7 @@ bool begin_body_rename(PartContext context, const BodyId& body) {
     for (bool surface : {false, true})
         for (const TreeBody& b : tree_bodies(context.session, surface))
             if (b.id == body) {
-                begin_rename(part_live_tab(context.live_tab_wings).tree, RenameKind::Body, body.bytes(), b.name);
+                begin_rename(part_live_tab(context.session.wings).tree, RenameKind::Body, body.bytes(), b.name);
                 return true;
             }
     return false;
@@ -201,13 +201,13 @@ void begin_rename_of_selection(PartContext context) {
     switch (first.kind) {
         case SelectionKind::Feature:
             if (const FeatureNode* f = find_feature(doc, FeatureId(first.id)))
-                begin_rename(part_live_tab(context.live_tab_wings).tree, RenameKind::Feature, first.id, f->name);
+                begin_rename(part_live_tab(context.session.wings).tree, RenameKind::Feature, first.id, f->name);
             return;
         case SelectionKind::Sketch:
             if (auto it = doc.sketches.find(SketchId(first.id)); it != doc.sketches.end())
-                begin_rename(part_live_tab(context.live_tab_wings).tree, RenameKind::Sketch, first.id, it->second.name);
+                begin_rename(part_live_tab(context.session.wings).tree, RenameKind::Sketch, first.id, it->second.name);
             else if (auto it3 = doc.sketches_3d.find(SketchId(first.id)); it3 != doc.sketches_3d.end())
-                begin_rename(part_live_tab(context.live_tab_wings).tree, RenameKind::Sketch3d, first.id,
+                begin_rename(part_live_tab(context.session.wings).tree, RenameKind::Sketch3d, first.id,
                              it3->second.name);
             return;
         case SelectionKind::Body: begin_body_rename(context, BodyId(first.id)); return;

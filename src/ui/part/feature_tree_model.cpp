@@ -73,7 +73,7 @@ void apply_feature_row_action(AppState& app, const FeatureId& feature, std::size
     using M = FeatureMenu;
     const FeatureNode* node = find_feature(app.active_session().part, feature);
     if (!node) return;
-    FeatureTreeState& tree = part_live_tab(app.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(app.active_session().wings).tree;
     const auto select_alone = [&] {
         app.active_session().selection = {SelectionItem::feature(feature)};
         app.active_session().hovered.reset();
@@ -83,14 +83,14 @@ void apply_feature_row_action(AppState& app, const FeatureId& feature, std::size
         case M::EditFeature: {
             const auto& hooks = app.edit_hooks;
             if (hooks.edit_feature && hooks.edit_feature(app, feature)) return;
-            const FeatureEdit* editing = part_live_tab(app.live_tab_wings).open_edit();
+            const FeatureEdit* editing = part_live_tab(app.active_session().wings).open_edit();
             if (editing && editing->feature != feature) return;
             select_alone();
             // A kind without an edit of its own still has its page: it opens on the feature now
             // selected, also when that feature was the one just accepted.
             if (!editing && !feature_kind_editable(node->def)) {
-                app.part_mode->panel_edit.page_requested = feature;
-                app.part_mode->panel_edit.last_accepted.reset();
+                app.active_session().part_mode->panel_edit.page_requested = feature;
+                app.active_session().part_mode->panel_edit.last_accepted.reset();
             }
             return;
         }
@@ -178,7 +178,7 @@ FeatureBodyLists feature_body_lists(const DocumentSession& session) {
 void sheet_metal_row_action(AppState& app, const FeatureId& base) {
     app.active_session().selection = {SelectionItem::feature(base)};
     app.active_session().hovered.reset();
-    part_live_tab(app.live_tab_wings).tree.current_key = TreeKey::feature(base);
+    part_live_tab(app.active_session().wings).tree.current_key = TreeKey::feature(base);
     const auto& edit = app.edit_hooks.edit_feature;
     if (edit && !edit(app, base)) app.status_text = "Sheet-Metal: finish the open feature first";
 }

@@ -23,15 +23,16 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/core/edit_target_actions.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_view.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/tree_menus.h"
 #include "ui/part/tree_rows.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_project_geometry.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
@@ -88,7 +89,7 @@ void tab(UiContext& ctx, PartContext context, const TreePalette& palette, std::s
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool selected = part_live_tab(context.live_tab_wings).tree.tab == value;
+    const bool selected = part_live_tab(context.session.wings).tree.tab == value;
     ImDrawList* dl = window->DrawList;
     if (selected) {
         dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabFill]));
@@ -117,7 +118,7 @@ void tab(UiContext& ctx, PartContext context, const TreePalette& palette, std::s
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        part_live_tab(context.live_tab_wings).tree.tab = value;
+        part_live_tab(context.session.wings).tree.tab = value;
         context.part_mode.panel_edit.properties_dismissed = false;
     }
 }
@@ -142,8 +143,8 @@ void filter_toggle(UiContext& ctx, PartContext context, const TreePalette& palet
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool active = part_live_tab(context.live_tab_wings).tree.filter_shown ||
-                        !part_live_tab(context.live_tab_wings).tree.filter_text.empty();
+    const bool active = part_live_tab(context.session.wings).tree.filter_shown ||
+                        !part_live_tab(context.session.wings).tree.filter_text.empty();
     ImDrawList* dl = window->DrawList;
     if (hovered) dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabHover]), 2.0f);
     paint_magnifier(dl, bb.GetCenter(), 16.0f, im(palette[active ? kTreeAccent : kTabMuted]));
@@ -159,9 +160,9 @@ void filter_toggle(UiContext& ctx, PartContext context, const TreePalette& palet
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        part_live_tab(context.live_tab_wings).tree.tab = 0;
-        part_live_tab(context.live_tab_wings).tree.filter_shown = true;
-        part_live_tab(context.live_tab_wings).tree.filter_focus_request = true;
+        part_live_tab(context.session.wings).tree.tab = 0;
+        part_live_tab(context.session.wings).tree.filter_shown = true;
+        part_live_tab(context.session.wings).tree.filter_focus_request = true;
     }
 }
 
@@ -192,7 +193,7 @@ struct FilterAnswer {
 constexpr float kFilterIconSize = 12.0f;
 
 FilterAnswer filter_row(UiContext& ctx, PartContext context, const TreePalette& palette) {
-    FeatureTreeState& tree = part_live_tab(context.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     FilterAnswer answer;
     if (!tree.filter_shown && tree.filter_text.empty()) {
         tree.filter_focus_request = false;
@@ -228,7 +229,7 @@ FilterAnswer filter_row(UiContext& ctx, PartContext context, const TreePalette& 
     // undid must still count as a clear, not as the close of an empty filter.
     const bool had_text = !tree.filter_text.empty();
     const Response field = text_field(ctx, "##tree-filter", tree.filter_text, "Filter tree...", -1.0f);
-    part_live_tab(context.live_tab_wings).tree.text_fields.push_back(field.id);
+    part_live_tab(context.session.wings).tree.text_fields.push_back(field.id);
     tree.filter_field_active = ImGui::IsItemActive();
     if (field.changed) answer.reveal = true;
     if (ctx.input().key_pressed(Key::Escape) && (tree.filter_field_active || had_focus)) {
@@ -250,21 +251,21 @@ std::optional<TreeKey> first_selected_row(const DocumentSession& session) {
 }
 
 void reveal_selection(PartContext context) {
-    if (auto key = first_selected_row(context.session)) part_live_tab(context.live_tab_wings).tree.scroll_to_key = key;
+    if (auto key = first_selected_row(context.session)) part_live_tab(context.session.wings).tree.scroll_to_key = key;
     else
-        part_live_tab(context.live_tab_wings).tree.scroll_to_key =
-            part_live_tab(context.live_tab_wings).tree.current_key;
+        part_live_tab(context.session.wings).tree.scroll_to_key = part_live_tab(context.session.wings).tree.current_key;
 }
 
 bool frame_window_open(const AppState& app) {
-    return app.pending_delete() || app.combine_split_open || app.options_open || app.equations_dialog_open ||
-           part_tab_state(app.active_session()).design_table.open || app.close_prompt_open || app.new_document_open ||
-           app.document_properties_open || app.save_part_changes_prompt || app.command_palette_open;
+    return app.active_session().pending_delete() || app.active_session().combine_split_open || app.options_open ||
+           app.active_session().equations_dialog_open || part_tab_state(app.active_session()).design_table.open ||
+           app.close_prompt_open || app.new_document_open || app.document_properties_open ||
+           app.save_part_changes_prompt || app.command_palette_open;
 }
 
 // The arrows, Ctrl+F, Shift+F10, Left and Right while the tree owns the keyboard.
 void tree_keys(UiContext& ctx, PartContext context) {
-    FeatureTreeState& tree = part_live_tab(context.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     if (!tree_owns_keyboard(ctx, context)) return;
     const TreeNavKeys keys = ctx_tree_nav_keys(ctx);
     if (keys.f && keys.command && !keys.alt && !keys.shift) {
@@ -323,7 +324,7 @@ void rename_and_delete_keys(UiContext& ctx, AppState& app) {
 }
 
 void keyboard_focus_after_frame(UiContext& ctx, PartContext context, const Rect& panel, const FilterAnswer& filter) {
-    FeatureTreeState& tree = part_live_tab(context.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     if (context.session.editor_mode != EditorMode::Part) {
         tree.has_keyboard_focus = false;
         return;
@@ -354,7 +355,7 @@ void configurations_tab(UiContext& ctx, PartContext context, const TreePalette& 
     std::vector<Row> rows{{"Default", !doc.active_config, true}};
     for (const auto& [name, config] : doc.configurations) rows.push_back({name, doc.active_config == name, false});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-    TreeFrame frame{ctx, part_live_tab(context.live_tab_wings).tree, palette, painter, ctx.dark_mode()};
+    TreeFrame frame{ctx, part_live_tab(context.session.wings).tree, palette, painter, ctx.dark_mode()};
     std::optional<std::optional<std::string>> switch_to;
     for (const Row& row : rows) {
         const TreeRowState rs{1, 2, row.active, false};
@@ -375,9 +376,9 @@ void configurations_tab(UiContext& ctx, PartContext context, const TreePalette& 
     // The tab's one way to a new configuration, under the rows it adds to (the drop-down above
     // offers none of its own); a second click closes the name row again.
     if (button(ctx, "+ New configuration").clicked) {
-        part_live_tab(context.live_tab_wings).tree.new_configuration_open =
-            !part_live_tab(context.live_tab_wings).tree.new_configuration_open;
-        part_live_tab(context.live_tab_wings).tree.new_configuration_name.clear();
+        part_live_tab(context.session.wings).tree.new_configuration_open =
+            !part_live_tab(context.session.wings).tree.new_configuration_open;
+        part_live_tab(context.session.wings).tree.new_configuration_name.clear();
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("New configuration");
     configuration_popups(ctx, context);
@@ -388,8 +389,8 @@ void configurations_tab(UiContext& ctx, PartContext context, const TreePalette& 
 
 // While a part is edited inside its assembly: which part, in which assembly, and the way back.
 // Each piece starts a new line when it does not fit beside the last, so that the button stays
-// inside a narrow panel. True when its Exit Edit Part was clicked and the way back taken.
-bool edit_part_banner(UiContext& ctx, AppState& app, const TreePalette& palette, const InContextPart& edit) {
+// inside a narrow panel. Its Exit Edit Part runs once the panels are drawn.
+void edit_part_banner(UiContext& ctx, AppState& app, const TreePalette& palette, const InContextPart& edit) {
     std::string assembly = active_document_title(app.active_session());
     if (app.active_session().file_path) {
         if (auto stem = usable_file_stem(*app.active_session().file_path)) assembly = *stem;
@@ -421,26 +422,24 @@ bool edit_part_banner(UiContext& ctx, AppState& app, const TreePalette& palette,
         ImGui::PopTextWrapPos();
     });
     ImGui::Dummy(ImVec2(0, 2));
-    if (!exit || !app.hooks.overlays.exit_edit_part) return false;
-    app.hooks.overlays.exit_edit_part(app);
-    return true;
+    if (exit) dispatch_app_command(app, AppCommand(CommandKind::EditPart));
 }
 
 // ---- the page layout ----------------------------------------------------------------------------
 
 // The name the page's value messages give its feature: the new feature's or the edited one's.
 std::string feature_named_by_page(const AppState& app, const EditTarget& target) {
-    if (target.kind == EditTargetKind::FeaturePage && part_live_tab(app.live_tab_wings).draft())
-        return part_live_tab(app.live_tab_wings).draft()->name;
-    if (target.kind == EditTargetKind::CommandPage && part_live_tab(app.live_tab_wings).new_command())
-        return part_live_tab(app.live_tab_wings).new_command()->feature_name;
+    if (target.kind == EditTargetKind::FeaturePage && part_live_tab(app.active_session().wings).draft())
+        return part_live_tab(app.active_session().wings).draft()->name;
+    if (target.kind == EditTargetKind::CommandPage && part_live_tab(app.active_session().wings).new_command())
+        return part_live_tab(app.active_session().wings).new_command()->feature_name;
     return edit_target_title(ConstPartContext{app}, target);
 }
 
 // What the page's own fields refused this frame, kept for its Accept (the button, Enter, the click
 // handled below): "Fillet1 Radius: 'abc' is not a number".
 void note_field_refusal(UiContext& ctx, AppState& app, const EditTarget& target, std::uint64_t before_body) {
-    auto& kept = app.part_mode->panel_edit.field_refusal;
+    auto& kept = app.active_session().part_mode->panel_edit.field_refusal;
     const FieldRefusal* refused = ctx.field_refusals().first_since(before_body);
     if (!refused) {
         kept.reset();
@@ -451,7 +450,7 @@ void note_field_refusal(UiContext& ctx, AppState& app, const EditTarget& target,
 }
 
 void page_layout(UiContext& ctx, AppState& app, const EditTarget& target) {
-    app.part_mode->panel_edit.properties_dismissed = false;
+    app.active_session().part_mode->panel_edit.properties_dismissed = false;
     const std::string title = edit_target_title(ConstPartContext{app}, target);
     const std::optional<AcceptRefusal> refusal = edit_target_refusal(app, target);
     const std::optional<std::string> reason = refusal ? std::optional<std::string>(refusal->text) : std::nullopt;
@@ -633,17 +632,17 @@ void edit_target_page_body(UiContext& ctx, AppState& app, const EditTarget& targ
 bool tree_text_field_focused(UiContext&, ConstPartContext context) {
     const ImGuiID active = ImGui::GetActiveID();
     if (active == 0) return false;
-    const auto& last = part_live_tab(context.live_tab_wings).tree.text_fields_last;
-    const auto& now = part_live_tab(context.live_tab_wings).tree.text_fields;
+    const auto& last = part_live_tab(context.session.wings).tree.text_fields_last;
+    const auto& now = part_live_tab(context.session.wings).tree.text_fields;
     return std::find(last.begin(), last.end(), active) != last.end() &&
            std::find(now.begin(), now.end(), active) == now.end();
 }
 
 bool tree_owns_keyboard(UiContext& ctx, ConstPartContext context) {
-    if (!part_live_tab(context.live_tab_wings).tree.has_keyboard_focus || tree_text_field_focused(ctx, context))
+    if (!part_live_tab(context.session.wings).tree.has_keyboard_focus || tree_text_field_focused(ctx, context))
         return false;
     const ImGuiID active = ImGui::GetActiveID();
-    const auto& last = part_live_tab(context.live_tab_wings).tree.text_fields_last;
+    const auto& last = part_live_tab(context.session.wings).tree.text_fields_last;
     // A tree text field holding the keys takes them away from the rows too.
     if (active != 0 && std::find(last.begin(), last.end(), active) != last.end()) return false;
     return !ImGui::GetIO().WantTextInput;
@@ -658,7 +657,7 @@ void feature_manager_panel(UiContext& ctx, AppState& app, const Rect& panel) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(im(panel.min), im(panel.max), im(palette[kBackground]));
     dl->AddLine(ImVec2(panel.max.x - 0.5f, panel.min.y), ImVec2(panel.max.x - 0.5f, panel.max.y), im(palette[kEdge]));
-    FeatureTreeState& tree = part_live_tab(app.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(app.active_session().wings).tree;
     tree.rows_drawn = false;
     const auto pointer = ctx.input().hover_pos();
     tree.pointer_over_panel = pointer && panel.contains(*pointer);
@@ -680,10 +679,8 @@ void feature_manager_panel(UiContext& ctx, AppState& app, const Rect& panel) {
         }
         return;
     }
-    // Exit Edit Part takes the assembly back into the tab (or asks first): the rows drawn below
-    // would be the part's, so the tree waits for the next frame.
     if (const std::optional<InContextPart> edited = in_context_part(app.active_session()))
-        if (edit_part_banner(ctx, app, palette, *edited)) return;
+        edit_part_banner(ctx, app, palette, *edited);
     if (const auto target = current_edit_target(ConstSketchContext{app})) {
         page_layout(ctx, app, *target);
         finish_tree_drags(ctx, part, false);
@@ -727,10 +724,11 @@ void feature_manager_panel(UiContext& ctx, AppState& app, const Rect& panel) {
 }
 
 void feature_tree_enter_pressed(AppState& app, const EnterKeyGate& gate) {
-    const KeyboardGate flags{.keyboard_focus = gate.widget_has_focus,
-                             .plain_enter = gate.no_modifier,
-                             .shortcuts_blocked = gate.modal_or_popup_open,
-                             .project_geometry_open = app.part_mode->panel_edit.project_geometry.has_value()};
+    const KeyboardGate flags{
+        .keyboard_focus = gate.widget_has_focus,
+        .plain_enter = gate.no_modifier,
+        .shortcuts_blocked = gate.modal_or_popup_open,
+        .project_geometry_open = app.active_session().part_mode->panel_edit.project_geometry.has_value()};
     accept_on_enter(app, flags, gate.keyboard_busy);
 }
 

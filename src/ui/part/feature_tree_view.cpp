@@ -201,7 +201,7 @@ void feature_row(TreeFrame& frame, AppState& app, const ViewFacts& facts, std::s
     if (!toggled) click_selects(frame, PartContext{app}, row, key);
     if (tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked && !toggled,
                                 row.response.double_clicked) &&
-        !part_live_tab(app.live_tab_wings).open_edit())
+        !part_live_tab(app.active_session().wings).open_edit())
         action = FeatureMenu::EditFeature;
     bool eye = false;
     if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(app.active_session().part, node.id));
@@ -258,7 +258,7 @@ void sketch_row(TreeFrame& frame, AppState& app, const SketchId& id, const std::
     click_selects(frame, PartContext{app}, row, key);
     const bool open = tree_row_double_clicked(tree, key, frame.ctx.input().time(), row.response.clicked,
                                               row.response.double_clicked) &&
-                      !part_live_tab(app.live_tab_wings).open_edit();
+                      !part_live_tab(app.active_session().wings).open_edit();
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
     // A sketch listed under two features has a menu under each.
@@ -465,7 +465,7 @@ void tree_panel_contents(TreeFrame& frame, AppState& app) {
 }
 
 void finish_tree_drags(UiContext& ctx, PartContext context, bool drawn) {
-    FeatureTreeState& tree = part_live_tab(context.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     TreeDrags& drags = tree.drags;
     if (!drags.rollback_bar && !drags.feature) return;
     const InputState& in = ctx.input();

@@ -35,8 +35,8 @@ bool flattening_precondition(ConstPartContext context) {
     return context.session.editor_mode == EditorMode::Part && !context.session.part.sheet_bodies.empty() &&
            !context.session.rebuild_result().bodies.empty() && !context.session.rebuild_pending &&
            !context.session.rebuild_generations.outstanding() && context.session.rebuild_errors.empty() &&
-           context.session.rebuild_messages.empty() && !part_live_tab(context.live_tab_wings).command() &&
-           !part_live_tab(context.live_tab_wings).draft() && !part_live_tab(context.live_tab_wings).open_edit();
+           context.session.rebuild_messages.empty() && !part_live_tab(context.session.wings).command() &&
+           !part_live_tab(context.session.wings).draft() && !part_live_tab(context.session.wings).open_edit();
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& session) {

@@ -13,9 +13,9 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_panes.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -195,10 +195,10 @@ void hole_face_selection_page(UiContext& ctx, PartContext context) {
 void hole_positions_page(UiContext& ctx, AppState& app, const SketchId& sketch) {
     hole_wizard_step_header(ctx, PartContext{app});
     const std::size_t count = count_sketch_points(app.active_session().part, sketch);
-    if (!app.part_mode->hole_positions_step) {
+    if (!app.active_session().part_mode->hole_positions_step) {
         hole_wizard_page(ctx, part_tab_state(app.active_session()).hole_wizard, app.active_session().part.units);
         space(8);
-        if (button(ctx, "Back to Positions").clicked) app.part_mode->hole_positions_step = true;
+        if (button(ctx, "Back to Positions").clicked) app.active_session().part_mode->hole_positions_step = true;
         return;
     }
     label(ctx, "Hole Positions", kHeadingStyle);

@@ -8,8 +8,8 @@
 #include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_ref_lists.h"
-#include "ui/sketch/core/sketch_live_tab_state.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

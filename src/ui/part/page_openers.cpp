@@ -10,10 +10,10 @@
 #include "document/history.h"
 #include "document/parameters.h"
 #include "ui/part/core/feature_kind_page.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_mirror_pattern.h"
@@ -48,19 +48,19 @@ bool open_new_feature(PartContext context, NewFeaturePage page) {
     if (const FeatureKindPage* kind = record_kind_page(draft.definition)) kind->open_new(context.session, draft);
     // The page under the open command of a new feature's name is the draft that command previews
     // (sync_pm_draft); any other takes the place of the open page.
-    part_live_tab(context.live_tab_wings).set_draft(std::move(draft));
-    part_live_tab(context.live_tab_wings).tree.scroll_to_key.reset();
+    part_live_tab(context.session.wings).set_draft(std::move(draft));
+    part_live_tab(context.session.wings).tree.scroll_to_key.reset();
     if (page.box) part_tab_state(context.session).active_box = *page.box;
     return true;
 }
 
 bool open_feature_edit(PartContext context, const FeatureId& feature) {
-    if (part_live_tab(context.live_tab_wings).draft() || profile_feature_pending(context) ||
-        part_live_tab(context.live_tab_wings).new_command())
+    if (part_live_tab(context.session.wings).draft() || profile_feature_pending(context) ||
+        part_live_tab(context.session.wings).new_command())
         return false;
     const FeatureNode* node = find_feature(context.session.part, feature);
     if (!node) return false;
-    if (const FeatureEdit* other = part_live_tab(context.live_tab_wings).open_edit();
+    if (const FeatureEdit* other = part_live_tab(context.session.wings).open_edit();
         other && other->feature != feature) {
         const FeatureNode* open = find_feature(context.session.part, other->feature);
         context.status_text = "Edit Feature: finish or cancel the open " + (open ? open->name : other->name) +
@@ -82,8 +82,8 @@ bool open_feature_edit(PartContext context, const FeatureId& feature) {
 
     context.session.selection = {SelectionItem::feature(feature)};
     context.session.hovered.reset();
-    part_live_tab(context.live_tab_wings).tree.current_key = TreeKey::feature(feature);
-    part_live_tab(context.live_tab_wings).tree.scroll_to_key.reset();
+    part_live_tab(context.session.wings).tree.current_key = TreeKey::feature(feature);
+    part_live_tab(context.session.wings).tree.scroll_to_key.reset();
     context.status_text = "Edit Feature: preview changes, then accept or cancel";
     return true;
 }
@@ -151,7 +151,7 @@ std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {
 bool sets_up_sheet_metal(const FeatureDef& definition) { return starts_a_sheet(definition); }
 
 void keep_feature_edit(PartContext context, FeatureEdit edit) {
-    PartLiveTabState& part_mode = part_live_tab(context.live_tab_wings);
+    PartLiveTabState& part_mode = part_live_tab(context.session.wings);
     if (ActivePmCommand* open = part_mode.command(); open && open->edited && open->edited->feature == edit.feature) {
         open->edited = std::move(edit);
         return;

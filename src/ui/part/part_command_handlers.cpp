@@ -68,7 +68,7 @@ std::optional<std::string_view> flange_or_bend_unavailable(const AppState& app, 
     if (mode == EditorMode::Drawing) return "Return to the sheet-metal part first";
     if (!is_sheet_metal(s)) {
         if (mode == EditorMode::Sketch) return kNoSheetInSketchReason;
-        const FeatureDraft* draft = part_live_tab(app.live_tab_wings).draft();
+        const FeatureDraft* draft = part_live_tab(app.active_session().wings).draft();
         return draft && std::holds_alternative<BaseFlange>(draft->definition)
                    ? "Accept or cancel the open Base Flange first"
                    : "Create a Base Flange first";
@@ -132,9 +132,9 @@ void delete_active_configuration(PartContext context) {
 // The new-configuration row opens with an empty name on the tree's Configurations tab, where it
 // is drawn; in an assembly the panel's own name field is emptied as well.
 void open_new_configuration(AppState& app) {
-    part_live_tab(app.live_tab_wings).tree.tab = 1;
-    part_live_tab(app.live_tab_wings).tree.new_configuration_open = true;
-    part_live_tab(app.live_tab_wings).tree.new_configuration_name.clear();
+    part_live_tab(app.active_session().wings).tree.tab = 1;
+    part_live_tab(app.active_session().wings).tree.new_configuration_open = true;
+    part_live_tab(app.active_session().wings).tree.new_configuration_name.clear();
     if (app.active_session().editor_mode == EditorMode::Assembly)
         session_services().new_configuration_opened(app.active_session());
 }

@@ -1,7 +1,7 @@
 #include "ui/part/part_commands.h"
 
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_context.h"
 #include "ui/state/tab_drawing.h"
@@ -317,7 +317,7 @@ std::string active_document_name(const DocumentSession& session) {
 void set_selected_feature(PartContext context, const TreeKey& item, const SelectionItem& selection) {
     context.session.selection = {selection};
     context.session.hovered.reset();
-    part_live_tab(context.live_tab_wings).tree.current_key = item;
+    part_live_tab(context.session.wings).tree.current_key = item;
     // A sheet-metal command that waits for its pick is offered rows of kind 0 only.
     if (static_cast<std::uint8_t>(item.kind) == 0) continue_pending_sheet_metal_command(context);
 }

@@ -1,10 +1,10 @@
 #pragma once
-// What the part wing keeps for the live tab, in its slot beside the session
-// (AppState::live_tab_wings, ui/state/wing_slot.h): the feature tree and the one open feature
-// page (a page command, the draft of a new feature or the open edit of an existing one). A tab
-// switch parks it with its tab and brings it back with it; a document replacing the tab's own
-// drops it (parked_tab_commands.h). The view, the sketch modes and the state floor ask what they
-// need of it through the answers this wing installs (ui/state/part_questions.h). UI thread only.
+// What the part wing keeps of a tab's feature tree and its one open feature page (a page command,
+// the draft of a new feature or the open edit of an existing one), within the wing's state of the
+// tab (part_tab_state.h): it goes to the background with its tab and comes back with it, and a
+// document replacing the tab's own drops it. The view, the sketch modes and the state floor ask
+// what they need of it through the answers this wing installs (ui/state/part_questions.h). UI
+// thread only.
 
 #include <optional>
 #include <variant>
@@ -75,14 +75,9 @@ struct PartLiveTabState {
     std::optional<FeatureDraft> take_draft();
 };
 
-// The part wing's state of the live tab, from the application's slots of the live tab
-// (`state.live_tab_wings`, or a context's); read from a slot the wing never wrote, the defaults:
-// no page open, the tree as a new tab finds it. Inline: nearly every step of a page's OK asks it.
-inline PartLiveTabState& part_live_tab(WingSlots& live_tab_wings) {
-    return live_tab_wings[Wing::Part].get<PartLiveTabState>();
-}
-inline const PartLiveTabState& part_live_tab(const WingSlots& live_tab_wings) {
-    return live_tab_wings[Wing::Part].get<PartLiveTabState>();
-}
+// The tree and the open page of the tab whose slots these are (`session.wings`); read from a
+// slot the wing never wrote, the defaults: no page open, the tree as a new tab finds it.
+PartLiveTabState& part_live_tab(WingSlots& tab_wings);
+const PartLiveTabState& part_live_tab(const WingSlots& tab_wings);
 
 }  // namespace cad::ui

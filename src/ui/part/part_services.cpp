@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_tree_hold.h"
 #include "ui/part/page_command.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/part_viewport.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
@@ -36,8 +36,8 @@ public:
         cad::ui::set_selected_feature(PartContext{app}, item, selection);
     }
     [[nodiscard]] std::optional<PickFilter> page_pick_filter(const DocumentSession& session,
-                                                             const WingSlots& live_tab_wings) const override {
-        const PartLiveTabState& pages = part_live_tab(live_tab_wings);
+                                                             const WingSlots& tab_wings) const override {
+        const PartLiveTabState& pages = part_live_tab(tab_wings);
         if (auto wanted = pm_command_pick_filter(pages)) return wanted;
         return active_box_pick_filter(session, pages);
     }
@@ -51,8 +51,8 @@ public:
 
 class PartWingQuestions final : public PartQuestions {
 public:
-    [[nodiscard]] OpenPageFacts open_page(const WingSlots& live_tab_wings) const override {
-        const PartLiveTabState& pages = part_live_tab(live_tab_wings);
+    [[nodiscard]] OpenPageFacts open_page(const WingSlots& tab_wings) const override {
+        const PartLiveTabState& pages = part_live_tab(tab_wings);
         OpenPageFacts facts;
         if (const ActivePmCommand* open = pages.new_command()) facts.new_command_name = &open->feature_name;
         if (const FeatureDraft* draft = pages.draft()) {
@@ -62,19 +62,19 @@ public:
         if (const FeatureEdit* edit = pages.open_edit()) facts.edited = edit->feature;
         return facts;
     }
-    [[nodiscard]] bool tree_holds_feature(const WingSlots& live_tab_wings, const UuidBytes& feature) const override {
-        return cad::ui::tree_holds_feature(part_live_tab(live_tab_wings).tree, feature);
+    [[nodiscard]] bool tree_holds_feature(const WingSlots& tab_wings, const UuidBytes& feature) const override {
+        return cad::ui::tree_holds_feature(part_live_tab(tab_wings).tree, feature);
     }
-    [[nodiscard]] bool tree_has_keyboard(const WingSlots& live_tab_wings) const override {
-        return part_live_tab(live_tab_wings).tree.has_keyboard_focus;
+    [[nodiscard]] bool tree_has_keyboard(const WingSlots& tab_wings) const override {
+        return part_live_tab(tab_wings).tree.has_keyboard_focus;
     }
-    void set_tree_row(WingSlots& live_tab_wings, const std::optional<TreeKey>& row) override {
-        FeatureTreeState& tree = part_live_tab(live_tab_wings).tree;
+    void set_tree_row(WingSlots& tab_wings, const std::optional<TreeKey>& row) override {
+        FeatureTreeState& tree = part_live_tab(tab_wings).tree;
         tree.current_key = row;
         tree.scroll_to_key.reset();
     }
-    void release_tree_keyboard(WingSlots& live_tab_wings) override {
-        part_live_tab(live_tab_wings).tree.has_keyboard_focus = false;
+    void release_tree_keyboard(WingSlots& tab_wings) override {
+        part_live_tab(tab_wings).tree.has_keyboard_focus = false;
     }
 };
 

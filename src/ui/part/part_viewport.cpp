@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_commands.h"
@@ -48,7 +48,7 @@ public:
             !frame.held && !frame.busy &&
             (part_tab_state(state.active_session()).feature_drag ||
              (!frame.over_controls && !frame.over_explorer && !profile_command_waiting(ConstPartContext{state}) &&
-              !state.measure_tool_active && !state.face_menu_item));
+              !state.measure_tool_active && !state.active_session().face_menu_item));
         if (!allowed) {
             part_tab_state(state.active_session()).hovered_handle = {};
             return frame.held;
@@ -91,7 +91,7 @@ public:
 
     std::optional<PickFilter> commanded_pick_filter(ConstViewContext view) const override {
         if (!view.part_mode) return std::nullopt;
-        return cad::ui::commanded_pick_filter(view.session, *view.part_mode, view.live_tab_wings);
+        return cad::ui::commanded_pick_filter(view.session, *view.part_mode, view.session.wings);
     }
 
     bool box_takes_picks(AppState& app, std::span<const SelectionItem> items) override {

@@ -34,7 +34,7 @@ std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
 }
 
 void run_pattern_shortcut(PartContext context, const FeatureId& feature, PatternShortcut shortcut) {
-    if (const FeatureEdit* open = part_live_tab(context.live_tab_wings).open_edit()) {
+    if (const FeatureEdit* open = part_live_tab(context.session.wings).open_edit()) {
         const FeatureEdit& edit = *open;
         const FeatureNode* node = find_feature(context.session.part, feature);
         const bool unchanged = edit.feature == feature && node && node->name == edit.name &&

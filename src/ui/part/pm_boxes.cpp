@@ -16,9 +16,9 @@
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/core/feature_kind_page.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/part/sweep_candidates.h"
 #include "ui/state/app_state.h"
@@ -157,7 +157,7 @@ std::optional<BoxTarget> read_box_target(const DocumentSession& session, const P
 }  // namespace
 
 std::optional<BoxTarget> selection_box_target(PartContext context) {
-    return read_box_target(context.session, part_live_tab(context.live_tab_wings));
+    return read_box_target(context.session, part_live_tab(context.session.wings));
 }
 
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {

@@ -1,7 +1,7 @@
 // One selection box on a feature page: its rows drawn through the shared box widget, and the
 // widget's requests (remove a row, Clear, activate) applied to the page's definition.
 #include "ui/kit/page_widgets.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/part_context.h"
 

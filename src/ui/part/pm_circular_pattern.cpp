@@ -297,7 +297,7 @@ void CircularPatternCommand::page(UiContext& ctx, PartContext context, std::vect
         message =
             set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis}, document);
 
-    if (CircularPatternPm* open = open_circular_pattern_state(part_live_tab(context.live_tab_wings)))
+    if (CircularPatternPm* open = open_circular_pattern_state(part_live_tab(context.session.wings)))
         *open = std::move(copy);
     if (message) context.status_text = std::move(*message);
 }

@@ -40,11 +40,11 @@ PmPickContext pm_pick_context(DocumentSession& session) {
 }
 
 std::optional<std::string> pm_excluding_activity(ConstPartContext context) {
-    if (const ActivePmCommand* open = part_live_tab(context.live_tab_wings).new_command())
+    if (const ActivePmCommand* open = part_live_tab(context.session.wings).new_command())
         return open->command->display_name();
     if (profile_feature_pending(context)) return "profile command";
-    if (part_live_tab(context.live_tab_wings).draft()) return "feature creation";
-    if (part_live_tab(context.live_tab_wings).open_edit()) return "feature edit";
+    if (part_live_tab(context.session.wings).draft()) return "feature creation";
+    if (part_live_tab(context.session.wings).open_edit()) return "feature edit";
     if (context.part_mode.panel_edit.edge_flange_waiting) return "Edge Flange";
     return miter_or_hem_pending(context);
 }
@@ -56,7 +56,7 @@ std::optional<std::string> feature_start_refusal(ConstPartContext context, std::
 }
 
 bool pm_command_displaced(ConstPartContext context) {
-    return profile_feature_pending(context) || part_live_tab(context.live_tab_wings).open_edit() ||
+    return profile_feature_pending(context) || part_live_tab(context.session.wings).open_edit() ||
            context.part_mode.panel_edit.edge_flange_waiting || miter_or_hem_pending(context);
 }
 
@@ -74,7 +74,7 @@ bool begin_pm_command(PartContext context, std::unique_ptr<PmCommand> command, s
     std::string prompt = command->opening_prompt();
     context.face_menu_item.reset();
     context.part_mode.panel_edit.properties_dismissed = false;
-    part_live_tab(context.live_tab_wings)
+    part_live_tab(context.session.wings)
         .set_command(ActivePmCommand{origin, std::move(name), std::move(command), std::nullopt});
     sync_pm_draft(context);
     context.status_text = std::move(prompt);
@@ -82,7 +82,7 @@ bool begin_pm_command(PartContext context, std::unique_ptr<PmCommand> command, s
 }
 
 void draw_pm_command_page(UiContext& ctx, PartContext context) {
-    ActivePmCommand* open = part_live_tab(context.live_tab_wings).new_command();
+    ActivePmCommand* open = part_live_tab(context.session.wings).new_command();
     if (!open || !open->command) return;
     FeatureDef definition = command_kind_definition(open->command->kind());
     KindPageFrame frame(definition, std::nullopt, insertion_index(context.session.part));
@@ -98,12 +98,12 @@ void show_pm_command_page(UiContext& ctx, PartContext context) {
 }
 
 bool apply_pm_command_picks(PartContext state, const std::vector<SelectionItem>& items) {
-    if (!part_live_tab(state.live_tab_wings).new_command()) return false;
+    if (!part_live_tab(state.session.wings).new_command()) return false;
     PmPickContext context = pm_pick_context(state.session);
     std::optional<std::string> message;
     for (const SelectionItem& item : items) {
         // A pick's command may have been closed by an earlier pick's side effects.
-        ActivePmCommand* open = part_live_tab(state.live_tab_wings).new_command();
+        ActivePmCommand* open = part_live_tab(state.session.wings).new_command();
         if (!open) break;
         if (auto said = open->command->apply_pick(item, context)) message = std::move(said);
     }
@@ -124,7 +124,7 @@ std::expected<FeatureDef, std::string> build_pm_definition(DocumentSession& sess
 }
 
 std::optional<std::string> pm_feature_draft(ConstPartContext state) {
-    const ActivePmCommand* open = part_live_tab(state.live_tab_wings).new_command();
+    const ActivePmCommand* open = part_live_tab(state.session.wings).new_command();
     if (!open) return std::nullopt;
     // The context hands the documents on as the commands' operations take them; `finish` only reads.
     const PmPickContext context = pm_pick_context(const_cast<DocumentSession&>(state.session));

@@ -260,7 +260,7 @@ void LinearPatternCommand::page(UiContext& ctx, PartContext context, std::vector
     }
     checkbox(ctx, "Reverse Direction", copy.reverse);
     // The spacing follows an equation typed into it, as the new pattern's.
-    ActivePmCommand* open_command = part_live_tab(context.live_tab_wings).command();
+    ActivePmCommand* open_command = part_live_tab(context.session.wings).command();
     std::map<std::string, std::string>* equations = !open_command          ? nullptr
                                                     : open_command->edited ? &open_command->edited->equations
                                                                            : &open_command->equations;
@@ -313,7 +313,7 @@ void LinearPatternCommand::page(UiContext& ctx, PartContext context, std::vector
     if (seed_removed) copy.active_box = 2;
     if (!seed_removed && !copy.direction_2_enabled && copy.active_box == 1) copy.active_box = 0;
 
-    if (LinearPatternPm* open = open_linear_pattern_state(part_live_tab(context.live_tab_wings)))
+    if (LinearPatternPm* open = open_linear_pattern_state(part_live_tab(context.session.wings)))
         *open = std::move(copy);
 }
 

@@ -135,7 +135,7 @@ LoftPm* open_loft_state(PartLiveTabState& part_mode) {
 }
 
 void loft_page(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks) {
-    LoftPm* open = open_loft_state(part_live_tab(context.live_tab_wings));
+    LoftPm* open = open_loft_state(part_live_tab(context.session.wings));
     if (!open) return;
     LoftPm loft = *open;
     const Document& part = context.session.part;

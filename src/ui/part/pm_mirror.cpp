@@ -222,7 +222,7 @@ void MirrorCommand::page(UiContext& ctx, PartContext context, std::vector<Select
     wrapped_label(ctx,
                   "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
-    if (MirrorPm* open = open_mirror_state(part_live_tab(context.live_tab_wings))) *open = std::move(copy);
+    if (MirrorPm* open = open_mirror_state(part_live_tab(context.session.wings))) *open = std::move(copy);
 }
 
 // ---- the opener -----------------------------------------------------------------------------

@@ -129,7 +129,7 @@ protected:
     // A new one's page opened without its command closes.
     void kind_sections(UiContext& ctx, PartContext app, KindPageFrame& frame, ReferenceAxis& d) const override {
         if (frame.command) {
-            if (AxisCommandState* axis = open_axis_command(part_live_tab(app.live_tab_wings)))
+            if (AxisCommandState* axis = open_axis_command(part_live_tab(app.session.wings)))
                 axis_command_page(ctx, app, *axis, frame.queued_picks);
             return;
         }

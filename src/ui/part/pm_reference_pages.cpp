@@ -159,7 +159,7 @@ void plane_command_page(UiContext& ctx, PartContext app, PlaneCommandState& plan
                         std::vector<SelectionItem>& choices) {
     // The offset distance follows the equation typed into it, as the new plane's; an edit keeps
     // its equations with the edit.
-    ActivePmCommand* open = part_live_tab(app.live_tab_wings).command();
+    ActivePmCommand* open = part_live_tab(app.session.wings).command();
     std::map<std::string, std::string>* equations = !open          ? nullptr
                                                     : open->edited ? &open->edited->equations
                                                                    : &open->equations;
@@ -274,21 +274,21 @@ const AxisCommandState* open_axis_command(const PartLiveTabState& part_mode) {
 std::optional<ReferenceGeometryPreview> reference_geometry_preview(ConstPartContext app) {
     // The overlay hook hands the whole state; the preview reads only part mode's.
     const ConstPartContext state{app};
-    if (!part_live_tab(state.live_tab_wings).new_command()) return std::nullopt;
+    if (!part_live_tab(state.session.wings).new_command()) return std::nullopt;
     const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
-    if (const PlaneCommandState* plane = open_plane_command(part_live_tab(state.live_tab_wings))) {
+    if (const PlaneCommandState* plane = open_plane_command(part_live_tab(state.session.wings))) {
         auto resolved = check_reference_plane(*plane, state.session.part, results);
         if (!resolved) return std::nullopt;
         return ReferenceGeometryPreview{std::nullopt, *resolved,
-                                        part_live_tab(state.live_tab_wings).command()->feature_name};
+                                        part_live_tab(state.session.wings).command()->feature_name};
     }
-    if (const AxisCommandState* axis = open_axis_command(part_live_tab(state.live_tab_wings))) {
+    if (const AxisCommandState* axis = open_axis_command(part_live_tab(state.session.wings))) {
         auto resolved = check_reference_axis(*axis, state.session.part, results);
         if (!resolved) return std::nullopt;
         const Vec3 reach = cad::operator*(resolved->direction, kPreviewAxisHalfLength);
         return ReferenceGeometryPreview{
             PreviewAxis{cad::operator-(resolved->origin, reach), cad::operator+(resolved->origin, reach)}, std::nullopt,
-            part_live_tab(state.live_tab_wings).command()->feature_name};
+            part_live_tab(state.session.wings).command()->feature_name};
     }
     return std::nullopt;
 }

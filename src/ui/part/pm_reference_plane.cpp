@@ -95,7 +95,7 @@ protected:
     // it, refused while an edit is open. A new one's page opened without its command closes.
     void kind_sections(UiContext& ctx, PartContext app, KindPageFrame& frame, ReferencePlane& d) const override {
         if (frame.command) {
-            if (PlaneCommandState* plane = open_plane_command(part_live_tab(app.live_tab_wings)))
+            if (PlaneCommandState* plane = open_plane_command(part_live_tab(app.session.wings)))
                 plane_command_page(ctx, app, *plane, frame.queued_picks);
             return;
         }
@@ -121,7 +121,7 @@ protected:
         } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d.plane)) {
             c |= pm_angle_row(ctx, "Angle", angled->angle_deg, -360, 360);
         }
-        const bool can_sketch = !part_live_tab(app.live_tab_wings).open_edit();
+        const bool can_sketch = !part_live_tab(app.session.wings).open_edit();
         const Response sketch = button(ctx, "New Sketch on This Plane", can_sketch);
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", can_sketch ? "Start a sketch on this datum plane"

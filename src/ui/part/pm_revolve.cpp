@@ -67,7 +67,7 @@ bool open_revolve_for_sketch(PartContext context, const SketchId& sketch, bool c
 bool begin_revolve(AppState& app, bool cut) {
     const std::string name = revolve_display_name(cut);
     // A plain new sketch waiting for its plane gives way to the feature command.
-    if (is_sketch_plane_pick(app.part_mode->panel_edit)) end_profile_step(SketchContext{app});
+    if (is_sketch_plane_pick(app.active_session().part_mode->panel_edit)) end_profile_step(SketchContext{app});
     // Revolve is a profile command: a pending one is named, as the extrude commands name it.
     if (auto refusal = feature_busy_refusal(PartContext{app},
                                             cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve)) {
@@ -89,7 +89,7 @@ bool begin_revolve(AppState& app, bool cut) {
             return open_revolve_for_sketch(PartContext{app}, SketchId(item.id), cut);
     }
     // With nothing selected, the sketch row the tree made current is the profile.
-    if (const auto& current = part_live_tab(app.live_tab_wings).tree.current_key;
+    if (const auto& current = part_live_tab(app.active_session().wings).tree.current_key;
         app.active_session().selection.empty() && current && current->kind == TreeKeyKind::Sketch &&
         app.active_session().part.sketches.contains(SketchId(current->id)))
         return open_revolve_for_sketch(PartContext{app}, SketchId(current->id), cut);

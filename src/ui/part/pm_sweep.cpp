@@ -229,7 +229,7 @@ SweepPm* open_sweep_state(PartLiveTabState& part_mode) {
 }
 
 void sweep_path_rows(UiContext& ctx, PartContext context, std::vector<SelectionItem>& picks) {
-    SweepPm* open = open_sweep_state(part_live_tab(context.live_tab_wings));
+    SweepPm* open = open_sweep_state(part_live_tab(context.session.wings));
     if (!open) return;
     SweepPm sweep = *open;
     const Document& part = context.session.part;

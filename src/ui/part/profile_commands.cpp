@@ -15,13 +15,13 @@
 #include "document/undo.h"
 #include "features/hole_sizes.h"
 #include "features/plane_eval.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
 #include "ui/part/sheet_metal_commands.h"
@@ -94,7 +94,7 @@ void leave_sketch_unrecorded(AppState& app) {
     if (app.active_session().editor_mode != EditorMode::Sketch) return;
     sketch_cancel_transient(SketchContext{app});
     reset_sketch_tool_state(SketchContext{app});
-    app.part_mode->panel_edit.project_geometry.reset();
+    app.active_session().part_mode->panel_edit.project_geometry.reset();
     sketch_tab_state(app.active_session()).entry.sketch_from_feature.reset();
     app.active_session().editor_mode = EditorMode::Part;
     app.active_session().active_sketch.reset();
@@ -119,7 +119,7 @@ void draw_hole_positions(AppState& app, const SketchId& sketch, const Origin& or
     app.active_session().active_sketch = sketch;
     app.active_session().selection.clear();
     app.active_session().hovered.reset();
-    app.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
+    app.active_session().part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
     // Centres already placed are there to be dragged: the Point tool would take the drag as a click.
     if (count_sketch_points(app.active_session().part, sketch) == 0)
         set_active_sketch_tool(SketchContext{app}, SketchTool::Point);
@@ -128,7 +128,7 @@ void draw_hole_positions(AppState& app, const SketchId& sketch, const Origin& or
 // Enters the sketch again for the user to finish the profile the feature needs.
 void keep_drawing(AppState& app, Kind kind, const SketchId& sketch, const Origin& origin, std::string prompt) {
     enter_sketch_mode(SketchContext{app}, sketch);
-    app.part_mode->panel_edit.profile_step = drawing_step(kind, sketch, origin);
+    app.active_session().part_mode->panel_edit.profile_step = drawing_step(kind, sketch, origin);
     app.status_text = std::move(prompt);
 }
 
@@ -169,10 +169,10 @@ void open_extrude_page(AppState& app, Kind kind, const SketchId& sketch, const O
 
 // Ends the wait and makes the command's profile sketch on the plane; the user draws in it next.
 SketchId new_profile_sketch(AppState& app, std::string_view label, const PlaneRef& plane) {
-    const Step waiting = *app.part_mode->panel_edit.profile_step;
+    const Step waiting = *app.active_session().part_mode->panel_edit.profile_step;
     end_profile_step(SketchContext{app});
     const SketchId id = create_sketch_on_plane(SketchContext{app}, label, plane);
-    app.part_mode->panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
+    app.active_session().part_mode->panel_edit.profile_step = drawing_step(waiting.kind, id, waiting.start_revision);
     return id;
 }
 
@@ -259,20 +259,20 @@ bool begin_extrude_feature(AppState& app, ProfileCommandKind kind) {
         // The sketch being drawn is the profile: leaving it opens the page on it.
         const SketchId sketch = *app.active_session().active_sketch;
         exit_sketch(app);
-        if (!part_live_tab(app.live_tab_wings).draft()) start_feature_preview(app, kind, sketch);
+        if (!part_live_tab(app.active_session().wings).draft()) start_feature_preview(app, kind, sketch);
         return true;
     }
     Step waiting;
     waiting.kind = kind;
     waiting.start_revision = app.active_session().part_history().current_revision;
     waiting.saved_pick_filter = app.pick_filter;
-    app.part_mode->panel_edit.profile_step = waiting;
+    app.active_session().part_mode->panel_edit.profile_step = waiting;
     if (kind == Kind::HoleWizard) {
         // Every Hole Wizard starts from the default hole on its type page.
         part_tab_state(app.active_session()).hole_wizard = hole_wizard_state_default();
-        app.part_mode->hole_positions_step = false;
+        app.active_session().part_mode->hole_positions_step = false;
         set_pick_filter(SketchContext{app}, PickFilter::Faces);
-        part_live_tab(app.live_tab_wings).tree.scroll_to_key.reset();
+        part_live_tab(app.active_session().wings).tree.scroll_to_key.reset();
         const bool sketch_selected = !app.active_session().selection.empty() &&
                                      app.active_session().selection.front().kind == SelectionKind::Sketch;
         if (!create_profile_sketch(app) && !sketch_selected)
@@ -281,7 +281,7 @@ bool begin_extrude_feature(AppState& app, ProfileCommandKind kind) {
     }
     // A selected sketch or plane is taken at once; a refusal of the pick stands as the prompt.
     if (create_profile_sketch(app)) return true;
-    const auto& step = app.part_mode->panel_edit.profile_step;
+    const auto& step = app.active_session().part_mode->panel_edit.profile_step;
     if (step && step->waiting_for_pick() && app.active_session().selection.empty())
         app.status_text = kind == Kind::BaseFlange
                               ? "Base Flange: select a plane or planar face to sketch the profile on, or an "
@@ -296,12 +296,12 @@ bool cmd_begin_cut(AppState& app) { return begin_extrude_feature(app, Kind::Cut)
 void cmd_begin_sketch_pattern(PartContext context) { context.status_text = kSketchPatternPrompt; }
 
 void cancel_profile_feature(AppState& app) {
-    const std::optional<Step> step = app.part_mode->panel_edit.profile_step;
+    const std::optional<Step> step = app.active_session().part_mode->panel_edit.profile_step;
     const std::string name = step ? std::string(profile_command_name(step->kind)) : "Profile feature";
     if (step && step->waiting_for_pick()) {
         end_profile_step(SketchContext{app});
     } else if (step) {
-        app.part_mode->panel_edit.profile_step.reset();
+        app.active_session().part_mode->panel_edit.profile_step.reset();
         if (step->created) {
             // The sketch the command made goes with whatever was drawn in it: the part and its
             // undo history are as they were before the command.
@@ -333,7 +333,7 @@ bool cancel_waiting_profile_feature(AppState& app) {
 // ---- picks and pages
 
 bool create_profile_sketch(AppState& app) {
-    const auto& step = app.part_mode->panel_edit.profile_step;
+    const auto& step = app.active_session().part_mode->panel_edit.profile_step;
     if (!step || !step->waiting_for_pick() || app.active_session().selection.empty()) return false;
     const SelectionItem item = app.active_session().selection.front();
     const Kind kind = step->kind;
@@ -350,7 +350,7 @@ bool create_profile_sketch(AppState& app) {
             }
             new_profile_sketch(app, texts(kind).on_face, *plane);
             if (hole) {
-                app.part_mode->hole_positions_step = true;
+                app.active_session().part_mode->hole_positions_step = true;
                 app.active_session().selection.clear();
                 app.active_session().hovered.reset();
                 set_active_sketch_tool(SketchContext{app}, SketchTool::Point);
@@ -407,7 +407,8 @@ bool start_feature_preview(AppState& app, ProfileCommandKind kind, const SketchI
         return false;
     }
     Origin origin;
-    if (const auto& step = app.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+    if (const auto& step = app.active_session().part_mode->panel_edit.profile_step;
+        step && step->drawing() && step->sketch == sketch)
         origin = step->created ? Origin(step->start_revision) : std::nullopt;
 
     switch (kind) {
@@ -421,8 +422,8 @@ bool start_feature_preview(AppState& app, ProfileCommandKind kind, const SketchI
             end_profile_step(SketchContext{app});
             part_mode_selecting(app, sketch);
             base_flange_prompt(PartContext{app}, sketch);
-            if (!part_live_tab(app.live_tab_wings).draft()) return false;
-            part_live_tab(app.live_tab_wings).draft()->origin_revision = origin;
+            if (!part_live_tab(app.active_session().wings).draft()) return false;
+            part_live_tab(app.active_session().wings).draft()->origin_revision = origin;
             return true;
         case Kind::Revolve:
         case Kind::RevolvedCut:
@@ -465,7 +466,8 @@ namespace {
 // refused, or values that do not make a feature.
 std::optional<std::string> open_edit_refusal(const AppState& app, const FeatureEdit& edit) {
     const EditTarget target{EditTargetKind::FeatureEdit, edit.feature.bytes(), 0};
-    if (const auto& refused = app.part_mode->panel_edit.field_refusal; refused && refused->target == target)
+    if (const auto& refused = app.active_session().part_mode->panel_edit.field_refusal;
+        refused && refused->target == target)
         return refused->reason;
     return check_feature_edit_state(app.active_session().part, edit, edit.sheet_working);
 }
@@ -483,7 +485,8 @@ bool edit_feature_source_sketch(AppState& app, const FeatureId& feature) {
 }
 
 bool edit_feature_sketch(AppState& app, const FeatureId& feature, const SketchId& sketch) {
-    if (part_live_tab(app.live_tab_wings).draft() || app.part_mode->panel_edit.profile_step) return false;
+    if (part_live_tab(app.active_session().wings).draft() || app.active_session().part_mode->panel_edit.profile_step)
+        return false;
     const FeatureNode* node = find_feature(app.active_session().part, feature);
     if (!node || !app.active_session().part.sketches.contains(sketch)) return false;
     const bool is_hole = std::holds_alternative<Hole>(node->def);
@@ -499,7 +502,8 @@ bool edit_feature_sketch(AppState& app, const FeatureId& feature, const SketchId
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel; values
     // the page refuses stop here with the reason, rather than being dropped without a word.
-    if (const FeatureEdit* open = part_live_tab(app.live_tab_wings).open_edit(); open && open->feature == feature) {
+    if (const FeatureEdit* open = part_live_tab(app.active_session().wings).open_edit();
+        open && open->feature == feature) {
         if (auto refused = open_edit_refusal(app, *open)) {
             app.status_text = "Cannot edit sketch: " + *refused;
             return false;
@@ -508,7 +512,7 @@ bool edit_feature_sketch(AppState& app, const FeatureId& feature, const SketchId
     }
 
     cancel_feature_preview(app.active_session());
-    part_live_tab(app.live_tab_wings).close_edit();
+    part_live_tab(app.active_session().wings).close_edit();
     app.active_session().selection.assign(1, SelectionItem::sketch(sketch));
     app.active_session().hovered.reset();
     enter_sketch_mode(SketchContext{app}, sketch);
@@ -527,9 +531,9 @@ bool edit_feature_sketch(AppState& app, const FeatureId& feature, const SketchId
 }
 
 bool edit_pm_profile_sketch(AppState& app, const SketchId& sketch) {
-    if (!part_live_tab(app.live_tab_wings).draft() || !app.active_session().part.sketches.contains(sketch))
+    if (!part_live_tab(app.active_session().wings).draft() || !app.active_session().part.sketches.contains(sketch))
         return false;
-    const FeatureDef& def = part_live_tab(app.live_tab_wings).draft()->definition;
+    const FeatureDef& def = part_live_tab(app.active_session().wings).draft()->definition;
     const auto* boss = std::get_if<ExtrudeBoss>(&def);
     const auto* cut = std::get_if<ExtrudeCut>(&def);
     if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
@@ -540,13 +544,15 @@ bool edit_pm_profile_sketch(AppState& app, const SketchId& sketch) {
 }
 
 void return_to_hole_positions(AppState& app, const SketchId& sketch) {
-    if (!part_live_tab(app.live_tab_wings).draft() || !app.active_session().part.sketches.contains(sketch)) return;
-    const auto* hole = std::get_if<Hole>(&part_live_tab(app.live_tab_wings).draft()->definition);
+    if (!part_live_tab(app.active_session().wings).draft() || !app.active_session().part.sketches.contains(sketch))
+        return;
+    const auto* hole = std::get_if<Hole>(&part_live_tab(app.active_session().wings).draft()->definition);
     if (!hole || hole->sketch != sketch) return;
     // The origin moves back to the positions step, so closing the page must not roll it back.
-    const Origin origin = std::exchange(part_live_tab(app.live_tab_wings).draft()->origin_revision, std::nullopt);
+    const Origin origin =
+        std::exchange(part_live_tab(app.active_session().wings).draft()->origin_revision, std::nullopt);
     close_property_manager(PartContext{app});
-    app.part_mode->hole_positions_step = true;
+    app.active_session().part_mode->hole_positions_step = true;
     draw_hole_positions(app, sketch, origin);
     app.status_text = "Hole positions: add centers or use Smart Dimension, then finish";
 }
@@ -566,15 +572,15 @@ bool profile_feature_pending(ConstPartContext context) {
 }
 
 std::string pm_title(ConstPartContext context) {
-    if (const ActivePmCommand* open = part_live_tab(context.live_tab_wings).new_command(); open && open->command)
+    if (const ActivePmCommand* open = part_live_tab(context.session.wings).new_command(); open && open->command)
         return open->command->display_name();
     return "Feature";
 }
 
 void install_profile_command_hooks(AppState& app) {
     app.hooks.command_waiting_for_input = [](const AppState& s) {
-        return profile_command_waiting(ConstPartContext{s}) || part_live_tab(s.live_tab_wings).draft() ||
-               part_live_tab(s.live_tab_wings).new_command() != nullptr;
+        return profile_command_waiting(ConstPartContext{s}) || part_live_tab(s.active_session().wings).draft() ||
+               part_live_tab(s.active_session().wings).new_command() != nullptr;
     };
     app.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
 }

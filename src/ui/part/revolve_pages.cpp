@@ -93,7 +93,7 @@ void direction_rows(UiContext& ctx, RevolvePm& pm) {
 }  // namespace
 
 void revolve_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& queued) {
-    RevolvePm* open = open_revolve_state(part_live_tab(state.live_tab_wings));
+    RevolvePm* open = open_revolve_state(part_live_tab(state.session.wings));
     if (!open) return;
     RevolvePm pm = *open;
     const PmPickContext context = pm_pick_context(state.session);

@@ -42,7 +42,7 @@ bool refused_on_flat_pattern(PartContext context, std::string_view title) {
 bool has_sheet_body(const DocumentSession& session) { return !session.part.sheet_bodies.empty(); }
 
 std::optional<SketchId> tree_sketch(ConstPartContext context) {
-    const auto& key = part_live_tab(context.live_tab_wings).tree.current_key;
+    const auto& key = part_live_tab(context.session.wings).tree.current_key;
     if (!key || key->kind != TreeKeyKind::Sketch) return std::nullopt;
     return SketchId(key->id);
 }
@@ -62,7 +62,7 @@ std::optional<SketchId> selected_bend_sketch(ConstPartContext context) {
 
 // A command that now waits for its pick: nothing stays selected or hovered to be taken for it.
 void wait_for_pick(PartContext context) {
-    part_live_tab(context.live_tab_wings).tree.scroll_to_key.reset();
+    part_live_tab(context.session.wings).tree.scroll_to_key.reset();
     context.session.selection.clear();
     context.session.hovered.reset();
     context.session.last_face_pick.reset();
@@ -109,7 +109,8 @@ void open_on_active_sketch(AppState& app, std::string_view title, std::string_vi
         app.status_text = fmt::format("{}: {}", title, kNoSheetInSketchReason);
     } else if (is_bend_sketch(app.active_session().part, sketch)) {
         exit_sketch(app);
-        if (!part_live_tab(app.live_tab_wings).draft() && !part_live_tab(app.live_tab_wings).open_edit())
+        if (!part_live_tab(app.active_session().wings).draft() &&
+            !part_live_tab(app.active_session().wings).open_edit())
             open(PartContext{app}, sketch);
     } else {
         app.status_text = fmt::format("{}: {}", title, not_a_bend_line);
@@ -203,7 +204,7 @@ void cmd_begin_base_flange(AppState& app) {
             return;
         }
         exit_sketch(app);
-        if (!part_live_tab(app.live_tab_wings).draft() && app.active_session().part.sketches.contains(sketch))
+        if (!part_live_tab(app.active_session().wings).draft() && app.active_session().part.sketches.contains(sketch))
             base_flange_prompt(PartContext{app}, sketch);
         return;
     }
@@ -266,7 +267,7 @@ void cmd_begin_hem(PartContext context) {
 
 void cmd_begin_jog(AppState& app) {
     if (refused_on_flat_pattern(PartContext{app}, "Jog")) return;
-    app.part_mode->panel_edit.edge_flange_waiting = false;
+    app.active_session().part_mode->panel_edit.edge_flange_waiting = false;
     if (in_sketch_mode(app) && app.active_session().active_sketch) {
         open_on_active_sketch(app, "Jog", "sketch one line across a flat panel of the sheet, then run Jog",
                               begin_jog_feature);
@@ -275,8 +276,8 @@ void cmd_begin_jog(AppState& app) {
     const auto sketch =
         has_sheet_body(app.active_session()) ? selected_bend_sketch(ConstPartContext{app}) : std::nullopt;
     if (!sketch) {
-        app.part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
-        part_live_tab(app.live_tab_wings).tree.scroll_to_key.reset();
+        app.active_session().part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
+        part_live_tab(app.active_session().wings).tree.scroll_to_key.reset();
         app.status_text = fmt::format("Jog: {}", kJogReason);
         return;
     }
@@ -295,9 +296,9 @@ void cmd_begin_sketched_bend(AppState& app) {
         begin_sketched_bend_side(PartContext{app}, *sketch);
         return;
     }
-    app.part_mode->panel_edit.edge_flange_waiting = false;
-    app.part_mode->panel_edit.pending_sheet_metal = Pick::SketchedBend;
-    part_live_tab(app.live_tab_wings).tree.scroll_to_key.reset();
+    app.active_session().part_mode->panel_edit.edge_flange_waiting = false;
+    app.active_session().part_mode->panel_edit.pending_sheet_metal = Pick::SketchedBend;
+    part_live_tab(app.active_session().wings).tree.scroll_to_key.reset();
     app.status_text = "Sketched Bend: select a sketch with a bend line on a sheet body face";
 }
 

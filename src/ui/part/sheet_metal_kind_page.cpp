@@ -49,7 +49,7 @@ SheetParams* SheetMetalKindPage::typed_sheet(ConstPartContext context, KindPageF
     if (!frame.sheet) return nullptr;
     std::optional<SheetParams>& sheet = *frame.sheet;
     if (!frame.is_edit() && !sheet) {
-        const FeatureDraft* draft = part_live_tab(context.live_tab_wings).draft();
+        const FeatureDraft* draft = part_live_tab(context.session.wings).draft();
         sheet = effective_sheet_params(context.session.part, draft ? draft->sheet_params : std::nullopt);
     }
     return sheet ? &*sheet : nullptr;

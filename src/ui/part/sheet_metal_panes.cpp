@@ -1,6 +1,6 @@
 #include "ui/part/sheet_metal_panes.h"
 #include "document/sketch_facts.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_context.h"
 
 #include <imgui.h>

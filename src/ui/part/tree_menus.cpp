@@ -168,7 +168,7 @@ FeatureMenuModel feature_menu_model(ConstPartContext context, const FeatureNode&
     m.edit_sketch_label = std::holds_alternative<Hole>(node.def) ? "Edit Positions" : "Edit Sketch";
     m.suppress = suppress_texts(node);
     m.collapse_label =
-        part_live_tab(context.live_tab_wings).tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
+        part_live_tab(context.session.wings).tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
     m.has_body = produced_body;
     if (std::holds_alternative<ReferencePlane>(node.def)) {
         m.insert_sketch = PlaneRef(plane_ref::Datum{node.id});
@@ -355,7 +355,7 @@ void sketch3d_row_menu(UiContext& ctx, ConstPartContext context, const SketchRow
 }
 
 void configuration_row_menu(UiContext& ctx, PartContext context, const std::string& name) {
-    FeatureTreeState& tree = part_live_tab(context.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(context.session.wings).tree;
     if (symbol_row(ctx, context, "Rename", kRenameIcon)) {
         tree.configuration_rename = name;
         tree.configuration_rename_buffer = name;
@@ -482,7 +482,8 @@ void apply_sketch_row_action(AppState& app, const SketchId& sketch, const std::o
             return;
         case A::Edit: (void)open_sketch_from_tree(app, sketch, parent); return;
         case A::Rename:
-            begin_rename(part_live_tab(app.live_tab_wings).tree, RenameKind::Sketch, sketch.bytes(), it->second.name);
+            begin_rename(part_live_tab(app.active_session().wings).tree, RenameKind::Sketch, sketch.bytes(),
+                         it->second.name);
             return;
         case A::EditPlane:
             if (const auto plane = selected_sketch_plane(app.active_session()))
@@ -509,7 +510,8 @@ void apply_sketch3d_row_action(AppState& app, const SketchId& sketch, SketchRowA
             return;
         case A::Edit: (void)edit_3d_sketch(SketchContext{app}, sketch); return;
         case A::Rename:
-            begin_rename(part_live_tab(app.live_tab_wings).tree, RenameKind::Sketch3d, sketch.bytes(), it->second.name);
+            begin_rename(part_live_tab(app.active_session().wings).tree, RenameKind::Sketch3d, sketch.bytes(),
+                         it->second.name);
             return;
         case A::EditPlane:
         case A::InsertSketch: return;

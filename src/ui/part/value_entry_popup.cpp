@@ -12,9 +12,9 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/configuration_dropdown.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_handles.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

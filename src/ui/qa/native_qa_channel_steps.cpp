@@ -11,7 +11,7 @@
 #include "ui/commands/core/conversion_job.h"
 #include "ui/drawing/core/model_drawing_state.h"
 #include "ui/kit/context.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_channel.h"
 #include "ui/qa/native_qa_screenshots.h"
 #include "ui/qa/native_qa_verbs.h"

@@ -201,6 +201,9 @@ std::expected<void, std::string> qa_run_app_command(AppState& app, const AppComm
                                " is disabled: " + std::string(command_unavailable_reason(app, command)));
     }
     dispatch_app_command(app, command);
+    // The test mode runs after the frame's panels: a command that changes the tab runs at once, so
+    // that the answer and the next command see its outcome.
+    run_tab_commands(app);
     return {};
 }
 

@@ -21,8 +21,8 @@
 #include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/core/live_drawing_view_commands.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/qa/core/native_qa_drawing_report.h"
 #include "ui/qa/native_qa_assembly_report.h"
 #include "ui/shell/core/shell_app_state.h"
@@ -30,7 +30,7 @@
 #include "ui/state/delete_targets.h"
 #include "ui/state/part_context.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/core/viewport_windows_state.h"
+#include "ui/view3d/viewport_windows_state.h"
 
 namespace cad::ui {
 
@@ -183,7 +183,7 @@ json::JsonValue viewport_json(const AppState& app, const std::optional<UiQaBound
     overlays["sketches"] = app.show_sketches;
     overlays["standard_planes"] = std::move(planes);
     overlays["task_pane_expanded"] = explorer_state(app).open != 0;
-    overlays["whats_wrong"] = app.whats_wrong_open;
+    overlays["whats_wrong"] = app.active_session().whats_wrong_open;
 
     json::JsonValue out = json::JsonValue::object();
     out["overlays"] = std::move(overlays);
@@ -249,7 +249,7 @@ json::JsonValue part_json(ConstPartContext context, const BodiesSection& bodies)
     json::JsonValue flat = flat_pattern_mesh_json(context.session);
     if (context.session.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
     out["feature_draft"] = nullptr;
-    if (const auto& draft = part_live_tab(context.live_tab_wings).draft()) {
+    if (const auto& draft = part_live_tab(context.session.wings).draft()) {
         json::JsonValue d = json::JsonValue::object();
         d["kind"] = std::string(feature_def_label(draft->definition));
         d["name"] = draft->name;
@@ -282,17 +282,17 @@ std::vector<std::string> qa_modal_flags(const AppState& app) {
         {"unsaved_changes_prompt", app.parked_command.has_value()},
         {"new_document", app.new_document_open},
         {"offset_plane", false},
-        {"combine", app.combine_split_open},
-        {"equations", app.equations_dialog_open},
+        {"combine", app.active_session().combine_split_open},
+        {"equations", app.active_session().equations_dialog_open},
         {"design_table", part_tab_state(app.active_session()).design_table.open},
         {"sheet_metal_tables", part_tab_state(app.active_session()).sheet_metal_tables_open},
         {"command_palette", app.command_palette_open && command_palette(app).kind == PaletteKind::Palette},
         {"fastener", false},
-        {"delete_confirmation", app.pending_delete().has_value()},
+        {"delete_confirmation", app.active_session().pending_delete().has_value()},
         {"customize", app.bar_customiser_open},
         {"named_view",
          !std::holds_alternative<std::monostate>(viewport_windows(app.active_session()).named_view_dialog)},
-        {"whats_wrong", app.whats_wrong_open},
+        {"whats_wrong", app.active_session().whats_wrong_open},
         {"measure", app.measure_tool_active},
     }};
     std::vector<std::string> open;

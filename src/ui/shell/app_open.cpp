@@ -11,18 +11,19 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/drawing/core/drawing_files.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/core/app_files.h"
 #include "ui/shell/core/autosave_bookkeeping.h"
 #include "ui/shell/core/shell_app_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_on_disk.h"
-#include "ui/state/parked_tab_commands.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
 #include "ui/state/session_summaries.h"
+#include "ui/view3d/view3d_kept_state.h"
 
 namespace cad::ui {
 
@@ -44,6 +45,8 @@ void remove_from_recent(AppState& app, const std::filesystem::path& path) {
 // and nothing open over it (the pages, picks and windows of the old document go with it).
 void clear_session_for(AppState& app, Document part) {
     drop_tab_commands(app);
+    sketch_live_tab(app) = {};
+    view3d_live_tab(app) = {};
     cancel_feature_preview(app.active_session());
     reset_section_clip_cache(app.active_session());
     app.active_session().last_sheet_params.reset();
@@ -62,7 +65,7 @@ void clear_session_for(AppState& app, Document part) {
     app.active_session().model_shown_at.reset();
     app.active_session().active_sketch.reset();
     // A document taken in shows its tree, not the configurations of the one it replaces.
-    part_live_tab(app.live_tab_wings).tree.tab = 0;
+    part_live_tab(app.active_session().wings).tree.tab = 0;
     // The files the tab knew belong to the documents it gives up.
     app.active_session().files_on_disk().clear();
 }

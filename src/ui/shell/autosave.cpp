@@ -8,7 +8,6 @@
 #include "document/document.h"
 #include "ui/part/feature_commit.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/parked_tab_commands.h"
 
 namespace cad::ui {
 
@@ -43,11 +42,8 @@ void show_write_failures(AppState& app) {
 // file holds no half-made feature's stray sketch. None otherwise, and none when that state has
 // left the history: the backup then holds the part as it stands, since losing the work to a
 // crash would be worse than a stray sketch.
-std::optional<Document> backup_part(const AppState& app, std::size_t tab, const DocumentSession& session) {
-    std::optional<UncommittedCommand> open;
-    if (tab == app.active_tab) open = uncommitted_command(ConstPartContext{app});
-    else if (session.parked_commands)
-        open = uncommitted_command(session, session.parked_commands->part_mode, session.parked_commands->wings);
+std::optional<Document> backup_part(const DocumentSession& session) {
+    const std::optional<UncommittedCommand> open = uncommitted_command(session);
     if (!open) return std::nullopt;
     std::optional<Document> part = part_before_command(session, *open);
     if (part) part->meta.name = session.part.meta.name;
@@ -78,7 +74,7 @@ std::expected<StartedAutosave, std::string> autosave_pass(AppState& app, const s
     for (const AutosaveCandidate& job : jobs) {
         DocumentSession* session = mutable_session_of_tab(app, job.tab);
         if (!session) continue;
-        const std::optional<Document> committed = backup_part(app, job.tab, *session);
+        const std::optional<Document> committed = backup_part(*session);
         SerializedAutosave serialized =
             serialize_autosave_jobs(*session, root, next_autosave_id, committed ? &*committed : nullptr);
         if (!serialized.failures.empty()) {

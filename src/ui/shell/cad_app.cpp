@@ -172,7 +172,6 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
         apply_save_part_changes_answer(s);
     };
     app.services.file_changed_dialog = file_changed_dialog;
-    app.state.hooks.overlays.exit_edit_part = request_exit_edit_part;
     app.state.hooks.overlays.command_icon_square = command_icon_square;
     app.services.autosave_tick = autosave_tick;
     // The models behind the active assembly, refreshed when it changed.

@@ -23,7 +23,7 @@
 #include "ui/kit/modal_prompt.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/core/autosave_bookkeeping.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/requests.h"

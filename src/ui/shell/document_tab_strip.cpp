@@ -15,11 +15,12 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/theme_visuals.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/offset_plane_window.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/windows_and_dialogs.h"
-#include "ui/sketch/core/sketch_live_tab_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
+#include "ui/state/app_command_dispatch.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -114,14 +115,11 @@ std::vector<DocumentTabEntry> document_tab(const AppState& app) {
 namespace {
 
 // Applies a tab action: Switch makes that tab live, Close asks to close it (the unsaved-changes
-// prompt decides when it holds unsaved work).
+// prompt decides when it holds unsaved work). Both run once the panels are drawn.
 void apply_tab_action(AppState& app, const TabAction& action) {
     switch (action.kind) {
-        case TabAction::Kind::Switch:
-            // The status line spoke of the tab left behind; the tab switched to starts quiet.
-            if (switch_to_tab(app, action.index)) app.status_text = "Ready";
-            return;
-        case TabAction::Kind::Close: request_close_tab(app, action.index); return;
+        case TabAction::Kind::Switch: dispatch_app_command(app, command::switch_tab(action.index)); return;
+        case TabAction::Kind::Close: dispatch_app_command(app, command::close_tab(action.index)); return;
     }
 }
 

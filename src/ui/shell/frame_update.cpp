@@ -16,8 +16,8 @@
 #include "ui/drawing/model_drawing.h"
 #include "ui/kit/input_queries.h"
 #include "ui/kit/panels.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/shell/core/app_files.h"
@@ -108,10 +108,10 @@ void call_if(const F& f, Args&&... args) {
 
 // A prompt, modal window or pending confirmation that holds the keyboard.
 bool prompt_or_window_open(const AppState& app, const FrameServices& services) {
-    if (app.close_prompt_open || app.equations_dialog_open || app.command_palette_open) return true;
+    if (app.close_prompt_open || app.active_session().equations_dialog_open || app.command_palette_open) return true;
     if (part_tab_state(app.active_session()).design_table.open) return true;
-    if (app.combine_split_open) return true;  // its window closes on Escape
-    if (app.pending_delete()) return true;    // "Confirm Delete" reads Escape and Enter itself
+    if (app.active_session().combine_split_open) return true;  // its window closes on Escape
+    if (app.active_session().pending_delete()) return true;    // "Confirm Delete" reads Escape and Enter itself
     return services.new_document_window_open && services.new_document_window_open(app);
 }
 
@@ -187,7 +187,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
     end_panel();
 
     call_if(sv.explorer_panel, ctx, state, response);
-    if (state.whats_wrong_open) call_if(sv.whats_wrong_window, state, ctx);
+    if (state.active_session().whats_wrong_open) call_if(sv.whats_wrong_window, state, ctx);
 }
 
 }  // namespace
@@ -305,12 +305,14 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     const std::size_t tabs = tab_count(state);
     if (tabs >= 2) {
         const TabCycleKeys cycle = ctx_tab_cycle_keys(ctx, 0);
-        if (auto index = cycled_tab_index(state.active_tab, tabs, cycle.previous, cycle.next)) {
-            if (switch_to_tab(state, *index)) state.status_text = "Ready";  // the message was the other tab's
-        }
+        if (auto index = cycled_tab_index(state.active_tab, tabs, cycle.previous, cycle.next))
+            dispatch(app, command::switch_tab(*index));
     }
 
     call_if(sv.windows_and_dialogs, state, ctx);
+    // The commands that switch, open, close or replace a tab, asked for anywhere above: every
+    // panel and window is drawn, so none holds the tab's state any more.
+    run_tab_commands(state);
     // A report of the last action goes once the user has gone on.
     let_past_status_go(state);
 

@@ -6,12 +6,12 @@
 #include "ui/assembly/component_properties_pane.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/create_feature_pane.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_page.h"
 #include "ui/part/feature_tree_hold.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/quick_sections.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/shell/properties_rows.h"
@@ -36,7 +36,7 @@ void separator() { spaced_separator(kSeparatorSpacing); }
 
 // A feature edit whose feature went away (undo, delete) closes without a word.
 void drop_stale_feature_edit(PartContext context) {
-    const FeatureEdit* open = part_live_tab(context.live_tab_wings).open_edit();
+    const FeatureEdit* open = part_live_tab(context.session.wings).open_edit();
     if (!open || find_feature(context.session.part, open->feature) != nullptr) return;
     const std::string status = context.status_text;
     cancel_feature_edit(context, open->feature);
@@ -51,7 +51,7 @@ bool selected_feature_left(ConstPartContext context) {
     if (context.session.selection.empty()) return false;
     const SelectionItem& first = context.session.selection.front();
     return first.kind == SelectionKind::Feature && find_feature(context.session.part, FeatureId(first.id)) != nullptr &&
-           !tree_holds_feature(part_live_tab(context.live_tab_wings).tree, first.id);
+           !tree_holds_feature(part_live_tab(context.session.wings).tree, first.id);
 }
 
 bool empty_part(const DocumentSession& session) {

@@ -69,19 +69,46 @@ void register_shell_commands(CommandTable& table) {
                {command_icon::NextDocument},
                [](AppState& app, const AppCommand&) { cmd_cycle_document_tab(app, +1); },
                poll_from<single_document>,
-               offers_of(kShellOffers, K::NextDocument)});
+               offers_of(kShellOffers, K::NextDocument),
+               nullptr,
+               {.changes_tab = true}});
     table.add({K::PreviousDocument,
                "PreviousDocument",
                {command_icon::PreviousDocument},
                [](AppState& app, const AppCommand&) { cmd_cycle_document_tab(app, -1); },
                poll_from<single_document>,
-               offers_of(kShellOffers, K::PreviousDocument)});
+               offers_of(kShellOffers, K::PreviousDocument),
+               nullptr,
+               {.changes_tab = true}});
     table.add({K::CloseDocument,
                "CloseDocument",
                {command_icon::Close},
                [](AppState& app, const AppCommand&) { request_close_tab(app, app.active_tab); },
                poll_from<close_prompt_open>,
-               offers_of(kShellOffers, K::CloseDocument)});
+               offers_of(kShellOffers, K::CloseDocument),
+               nullptr,
+               {.changes_tab = true}});
+    // The tab strip's own: a click on a tab, or on its close button. A Sketch command waiting
+    // for its plane waits on in its tab.
+    table.add({K::SwitchTab,
+               "SwitchTab",
+               {command_icon::NextDocument},
+               [](AppState& app, const AppCommand& command) {
+                   // The status line spoke of the tab left behind; the tab switched to starts quiet.
+                   if (switch_to_tab(app, command.index)) app.status_text = "Ready";
+               },
+               nullptr,
+               {},
+               nullptr,
+               {.leaves_sketch_pick = true, .changes_tab = true}});
+    table.add({K::CloseTab,
+               "CloseTab",
+               {command_icon::Close},
+               [](AppState& app, const AppCommand& command) { request_close_tab(app, command.index); },
+               poll_from<close_prompt_open>,
+               {},
+               nullptr,
+               {.leaves_sketch_pick = true, .changes_tab = true}});
     table.add({K::Exit,
                "Exit",
                {command_icon::ExitProgram},
@@ -122,13 +149,17 @@ void register_shell_commands(CommandTable& table) {
                {command_icon::Part},
                [](AppState& app, const AppCommand&) { cmd_new_part(app); },
                nullptr,
-               offers_of(kShellOffers, K::NewPart)});
+               offers_of(kShellOffers, K::NewPart),
+               nullptr,
+               {.changes_tab = true}});
     table.add({K::NewAssembly,
                "NewAssembly",
                {command_icon::Assembly},
                [](AppState& app, const AppCommand&) { cmd_new_assembly(app); },
                nullptr,
-               offers_of(kShellOffers, K::NewAssembly)});
+               offers_of(kShellOffers, K::NewAssembly),
+               nullptr,
+               {.changes_tab = true}});
     table.add({K::Open,
                "Open",
                {command_icon::Open},
@@ -136,7 +167,7 @@ void register_shell_commands(CommandTable& table) {
                nullptr,
                offers_of(kShellOffers, K::Open),
                nullptr,
-               {.replaces_document = true}});
+               {.changes_tab = true, .asks_to_save_first = true}});
     table.add({K::Save,
                "Save",
                {command_icon::Save},
@@ -162,14 +193,17 @@ void register_shell_commands(CommandTable& table) {
                poll_from<no_recent_file>,
                {},
                nullptr,
-               {.replaces_document = true}});
+               {.changes_tab = true, .asks_to_save_first = true}});
     table.add({K::NewFromTemplate,
                "NewFromTemplate",
                {command_icon::Part},
                [](AppState& app, const AppCommand& command) {
                    cmd_new_from_template(app, app.template_files.at(command.index));
                },
-               poll_from<no_template>});
+               poll_from<no_template>,
+               {},
+               nullptr,
+               {.changes_tab = true}});
 }
 
 }  // namespace cad::ui

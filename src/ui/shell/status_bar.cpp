@@ -265,8 +265,8 @@ namespace {
 // "3 hole centers placed — Apply in the Hole Wizard creates the holes" while the sketch being
 // edited is the Hole Wizard's positions sketch and holds a point; nothing otherwise.
 std::optional<std::string> hole_centers_placed_line(const AppState& app) {
-    if (!hole_positions_mode(*app.part_mode)) return std::nullopt;
-    const SketchId& positions = app.part_mode->panel_edit.profile_step->sketch;
+    if (!hole_positions_mode(*app.active_session().part_mode)) return std::nullopt;
+    const SketchId& positions = app.active_session().part_mode->panel_edit.profile_step->sketch;
     if (app.active_session().active_sketch != positions) return std::nullopt;
     const std::size_t count = count_sketch_points(app.active_session().part, positions);
     if (count == 0) return std::nullopt;

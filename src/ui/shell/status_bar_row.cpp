@@ -120,7 +120,7 @@ void status_bar_row(UiContext& ctx, AppState& app, const StatusBarPalette& palet
         const std::string caption = error_button_text(snapshot.problem_count, snapshot.first_problem);
         cursor.place(status_button_width(ctx, caption));
         if (status_button(ctx, caption, error, true, "Show the rebuild errors (Whats Wrong)").clicked) {
-            app.whats_wrong_open = true;
+            app.active_session().whats_wrong_open = true;
         }
         cursor.space();
         after_rule = false;

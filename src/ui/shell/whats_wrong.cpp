@@ -89,11 +89,11 @@ void whats_wrong_window(AppState& app, UiContext& ctx) {
         const TreeKey row = TreeKey::feature(*requests.go_to_feature);
         set_selected_feature(PartContext{app}, row, SelectionItem::feature(*requests.go_to_feature));
         // The tree scrolls the row into view and takes the keyboard when it next draws it.
-        part_live_tab(app.live_tab_wings).tree.scroll_to_key = row;
-        part_live_tab(app.live_tab_wings).tree.focus_key = row;
+        part_live_tab(app.active_session().wings).tree.scroll_to_key = row;
+        part_live_tab(app.active_session().wings).tree.focus_key = row;
     }
-    if (requests.open_equations) app.equations_dialog_open = true;
-    if (requests.close) app.whats_wrong_open = false;
+    if (requests.open_equations) app.active_session().equations_dialog_open = true;
+    if (requests.close) app.active_session().whats_wrong_open = false;
 }
 
 }  // namespace cad::ui

@@ -13,9 +13,9 @@
 #include "ui/kit/panels.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/combine_split.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/design_table_window.h"
 #include "ui/part/equations_window.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/document_properties_window.h"
 #include "ui/shell/document_tab_strip.h"
 #include "ui/shell/new_document_window.h"
@@ -95,8 +95,8 @@ void windows_and_dialogs(AppState& app, UiContext& ctx) {
     if (app.options_open) options_window(ctx, app);
     offset_plane_dialog(app, ctx);
     sheet_metal_tables_window(app, ctx);
-    if (app.combine_split_open) combine_split_window(ctx, app);
-    if (app.equations_dialog_open) equations_dialog(ctx, PartContext{app});
+    if (app.active_session().combine_split_open) combine_split_window(ctx, app);
+    if (app.active_session().equations_dialog_open) equations_dialog(ctx, PartContext{app});
     if (part_tab_state(app.active_session()).design_table.open) design_table_window(ctx, PartContext{app});
     // The shortcut-bar customiser is drawn by the frame before its own keys, so Escape closes it first.
     if (app.help_topic != HelpTopic::None) help_topic_window(ctx, app);

@@ -76,7 +76,7 @@ public:
         return in_context_scene_of(session);
     }
     void sync_in_context_bodies(DocumentSession& session) override { sync_in_context_body_ids(session); }
-    void selection_cleared(WingSlots& live_tab_wings) override { drop_selection_toolbar(live_tab_wings); }
+    void selection_cleared(WingSlots& tab_wings) override { drop_selection_toolbar(tab_wings); }
     [[nodiscard]] bool explorer_open(const AppState& app) const override { return explorer_state(app).open != 0; }
 };
 

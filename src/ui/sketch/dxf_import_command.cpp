@@ -90,7 +90,7 @@ bool finish_dxf_import(SketchContext context, bool wait) {
     enter_sketch_mode(context, id);
     context.session.selection.assign(1, SelectionItem::sketch(id));
     context.session.hovered.reset();
-    part_questions().set_tree_row(context.live_tab_wings, TreeKey::sketch(id));
+    part_questions().set_tree_row(context.session.wings, TreeKey::sketch(id));
 
     context.status_text = skipped.empty()
                               ? fmt::format("Imported DXF sketch {} ({} entities; skipped 0)", path.string(), count)

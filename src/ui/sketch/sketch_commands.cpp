@@ -13,7 +13,7 @@
 #include "document/sketch_node_edits.h"
 #include "document/undo.h"
 #include "features/plane_eval.h"
-#include "ui/sketch/core/sketch_live_tab_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tab_state.h"
@@ -38,7 +38,7 @@ std::optional<std::string_view> blocking_edit(ConstSketchContext context) {
     if (context.session.editor_mode == EditorMode::Sketch3d) return "current 3D sketch";
     const PanelEditState& panel = context.part_mode.panel_edit;
     if (panel.profile_step) return profile_command_name(panel.profile_step->kind);
-    const OpenPageFacts page = part_questions().open_page(context.live_tab_wings);
+    const OpenPageFacts page = part_questions().open_page(context.session.wings);
     if (page.creating() || panel.command_page_title) return "feature creation";
     if (page.edited) return "feature edit";
     if (panel.edge_flange_waiting) return "Edge Flange";
@@ -133,7 +133,7 @@ SketchId create_sketch_on_plane(SketchContext context, std::string_view label, c
         NewSketchMark{id, before, context.session.part_history().current_revision};
     context.session.selection.assign(1, SelectionItem::sketch(id));
     context.session.hovered.reset();
-    part_questions().set_tree_row(context.live_tab_wings, TreeKey::sketch(id));
+    part_questions().set_tree_row(context.session.wings, TreeKey::sketch(id));
     return id;
 }
 
@@ -169,7 +169,7 @@ void cmd_new_sketch_xy(SketchContext context) {
     waiting.start_revision = context.session.part_history().current_revision;
     waiting.saved_pick_filter = context.pick_filter;
     context.part_mode.panel_edit.profile_step = waiting;
-    part_questions().release_tree_keyboard(context.live_tab_wings);
+    part_questions().release_tree_keyboard(context.session.wings);
     context.status_text = "Sketch: select a plane or planar face to sketch on";
 }
 

@@ -46,7 +46,7 @@ bool resume_waiting_command(AppState& app, const SketchId& sketch, const std::op
         sketch_part_services().start_feature_preview(app, *waiting, sketch);
         return true;
     }
-    const auto& pending = app.part_mode->panel_edit.pending_sheet_metal;
+    const auto& pending = app.active_session().part_mode->panel_edit.pending_sheet_metal;
     if (!pending || app.active_session().part.sheet_bodies.empty() ||
         !is_bend_sketch(app.active_session().part, sketch))
         return false;
@@ -91,14 +91,15 @@ void exit_sketch(AppState& app) {
     if (app.active_session().editor_mode != EditorMode::Sketch || !app.active_session().active_sketch) return;
     const SketchId sketch = *app.active_session().active_sketch;
 
-    app.part_mode->panel_edit.project_geometry.reset();
+    app.active_session().part_mode->panel_edit.project_geometry.reset();
     sketch_cancel_transient(SketchContext{app});
     const std::optional<SketchFromFeature> from_feature =
         std::exchange(sketch_tab_state(app.active_session()).entry.sketch_from_feature, std::nullopt);
     const std::optional<NewSketchMark> made =
         std::exchange(sketch_tab_state(app.active_session()).entry.new_sketch, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
-    if (const auto& step = app.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
+    if (const auto& step = app.active_session().part_mode->panel_edit.profile_step;
+        step && step->drawing() && step->sketch == sketch)
         waiting = step->kind;
     reset_sketch_tool_state(SketchContext{app});
 
@@ -115,7 +116,7 @@ void exit_sketch(AppState& app) {
         if (undo_jump_to_revision(app.active_session().part_history(), app.active_session().part, made->before)) {
             app.active_session().selection.clear();
             app.active_session().hovered.reset();
-            part_questions().set_tree_row(app.live_tab_wings, std::nullopt);
+            part_questions().set_tree_row(app.active_session().wings, std::nullopt);
             request_rebuild(app.active_session());
             app.status_text = fmt::format("{} was left empty and is not kept", name);
             return;
@@ -143,17 +144,17 @@ bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sket
 }
 
 std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode,
-                                                const WingSlots& live_tab_wings) {
+                                                const WingSlots& tab_wings) {
     const PanelEditState& panel = part_mode.panel_edit;
     const auto sheet = panel.pending_sheet_metal;
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
-    return sketch_part_services().page_pick_filter(session, live_tab_wings);
+    return sketch_part_services().page_pick_filter(session, tab_wings);
 }
 
 PickFilter effective_pick_filter(ConstSketchContext context) {
-    return commanded_pick_filter(context.session, context.part_mode, context.live_tab_wings)
+    return commanded_pick_filter(context.session, context.part_mode, context.session.wings)
         .value_or(context.pick_filter);
 }
 

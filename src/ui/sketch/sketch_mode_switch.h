@@ -36,7 +36,7 @@ bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sket
 // waits for them, else the open page command's wish, else the open feature page's active box's;
 // none: the user's filter applies.
 std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode,
-                                                const WingSlots& live_tab_wings);
+                                                const WingSlots& tab_wings);
 // The filter the view's hover, clicks and window selection use now.
 PickFilter effective_pick_filter(ConstSketchContext context);
 // Sets the user's pick filter. A live sketch drag under way when the filter in force changes is

@@ -40,7 +40,7 @@ public:
     // The filter the open page asks of the graphics area (its page command's, else its active
     // selection box's); none: no wish.
     [[nodiscard]] virtual std::optional<PickFilter> page_pick_filter(const DocumentSession& /*session*/,
-                                                                     const WingSlots& /*live_tab_wings*/) const {
+                                                                     const WingSlots& /*tab_wings*/) const {
         return std::nullopt;
     }
     // The hole or slot the Hole Wizard places at each point of its positions sketch; none: no

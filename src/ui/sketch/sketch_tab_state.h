@@ -12,6 +12,7 @@
 #include "ui/sketch/sketch3d_state.h"
 #include "ui/sketch/sketch_context_toolbar_state.h"
 #include "ui/sketch/sketch_dimension_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/sketch/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -19,6 +20,9 @@ namespace cad::ui {
 struct DocumentSession;
 
 struct SketchTabState {
+    // ---- the New Sketch on Offset Plane window (sketch_live_tab_state.h)
+    SketchLiveTabState live;
+
     // ---- the tool, its input under way, the options, hover, selection and live edits
     SketchModeState mode;
 

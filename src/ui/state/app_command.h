@@ -69,10 +69,12 @@ enum class CommandKind : std::uint8_t {
     SwitchToBaseConfiguration, DeleteActiveConfiguration,
     SwitchConfiguration,  // index into the active part's configurations in name order
     MeasureClearance, ExportGlb, ExportStepAssembly, ImportStepAssembly, DrawingHoleTable,
+    SwitchTab,  // index of the tab the tab strip or the keys make live
+    CloseTab,   // index of the tab the tab strip closes
 };
 // clang-format on
-inline constexpr std::size_t kCommandKindCount = 120;
-static_assert(static_cast<std::size_t>(CommandKind::DrawingHoleTable) + 1 == kCommandKindCount);
+inline constexpr std::size_t kCommandKindCount = 122;
+static_assert(static_cast<std::size_t>(CommandKind::CloseTab) + 1 == kCommandKindCount);
 static_assert(static_cast<int>(CommandKind::OpenRecent) == 8 && static_cast<int>(CommandKind::DrawingTool) == 23 &&
               static_cast<int>(CommandKind::StandardView) == 40 && static_cast<int>(CommandKind::DisplayMode) == 47 &&
               static_cast<int>(CommandKind::NewSketchOnRefPlane) == 50 &&
@@ -97,7 +99,9 @@ constexpr PayloadKind payload_kind(CommandKind kind) {
     switch (kind) {
         case CommandKind::OpenRecent:
         case CommandKind::NewFromTemplate:
-        case CommandKind::SwitchConfiguration: return PayloadKind::Index;
+        case CommandKind::SwitchConfiguration:
+        case CommandKind::SwitchTab:
+        case CommandKind::CloseTab: return PayloadKind::Index;
         case CommandKind::DrawingTool:
         case CommandKind::StandardView:
         case CommandKind::DisplayMode:
@@ -168,6 +172,8 @@ constexpr AppCommand drawing_tool(DrawingTool t) {
 constexpr AppCommand open_recent(std::uint64_t i) { return with_index(CommandKind::OpenRecent, i); }
 constexpr AppCommand new_from_template(std::uint64_t i) { return with_index(CommandKind::NewFromTemplate, i); }
 constexpr AppCommand switch_configuration(std::uint64_t i) { return with_index(CommandKind::SwitchConfiguration, i); }
+constexpr AppCommand switch_tab(std::uint64_t i) { return with_index(CommandKind::SwitchTab, i); }
+constexpr AppCommand close_tab(std::uint64_t i) { return with_index(CommandKind::CloseTab, i); }
 inline AppCommand open_component_part(ComponentId id) {
     AppCommand c(CommandKind::OpenComponentPart);
     c.component = id;

@@ -42,15 +42,13 @@ struct AppHeap {
     std::optional<RecoveryCandidate> recovery_candidate;
     std::deque<RecoveryCandidate> recovery_queue;
     RecentFileStore recent_files;
-    std::optional<PendingDelete> pending_delete;
 };
 
 AppHeld::AppHeld(std::unique_ptr<AppHeap> heap)
     : heap_(std::move(heap)),
       recovery_candidate_(&heap_->recovery_candidate),
       recovery_queue_(&heap_->recovery_queue),
-      recent_files_(&heap_->recent_files),
-      pending_delete_(&heap_->pending_delete) {}
+      recent_files_(&heap_->recent_files) {}
 AppHeld::AppHeld() : AppHeld(std::make_unique<AppHeap>()) {}
 AppHeld::~AppHeld() = default;
 AppHeld::AppHeld(AppHeld&& other) noexcept : AppHeld(std::make_unique<AppHeap>(std::move(*other.heap_))) {}
@@ -59,9 +57,7 @@ AppHeld& AppHeld::operator=(AppHeld&& other) noexcept {
     return *this;
 }
 
-AppState::AppState() : part_mode(std::make_unique<PartModeState>()) {
-    tabs.push_back(std::make_unique<DocumentSession>());
-}
+AppState::AppState() { tabs.push_back(std::make_unique<DocumentSession>()); }
 AppState::~AppState() = default;
 AppState::AppState(AppState&&) noexcept = default;
 AppState& AppState::operator=(AppState&&) noexcept = default;

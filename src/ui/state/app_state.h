@@ -4,9 +4,9 @@
 // AppState holds the open tabs, one DocumentSession each, and the index of the active one: an
 // editor, panel or command reaches the active tab's documents through `active_session()`, or
 // through the context of its mode, which holds that session. What AppState holds besides belongs
-// to the application: settings, per-user paths, the status line, prompts, and the live tab's
-// open page, picks and windows (part mode's state and a few fields below), which a tab switch
-// parks in the session it leaves (document_tabs.h, parked_tab_commands.h).
+// to the application: settings, per-user paths, the status line and prompts. What is open over a
+// tab's document (its page, picks and windows) is the tab's, in its session, and goes to the
+// background with it.
 //
 // The state is built once at start-up by new_app_state; commands that must load and rebuild a
 // model away from the active tab build a private one the same way and drop it when done. It
@@ -43,7 +43,6 @@
 namespace cad::ui {
 
 struct AppState;
-struct PartModeState;     // ui/state/part_mode_state.h
 struct ConstViewContext;  // ui/state/view_context.h
 
 // Services that later parts of the user interface provide. The program's start-up installs every
@@ -103,7 +102,6 @@ enum class HelpTopic : std::uint8_t { FirstPart = 0, SketchAndConstrain = 1, Una
 // How an STL export writes its triangles.
 enum class StlExportFormat : std::uint8_t { Binary = 0, Ascii = 1 };
 
-struct PendingDelete;    // ui/state/delete_targets.h
 struct RecentFileStore;  // ui/state/recent_files.h
 struct AppHeap;          // app_state.cpp
 
@@ -126,9 +124,6 @@ struct AppHeld {
     const std::deque<RecoveryCandidate>& recovery_queue() const { return *recovery_queue_; }
     RecentFileStore& recent_files() { return *recent_files_; }
     const RecentFileStore& recent_files() const { return *recent_files_; }
-    // The open "Confirm Delete".
-    std::optional<PendingDelete>& pending_delete() { return *pending_delete_; }
-    const std::optional<PendingDelete>& pending_delete() const { return *pending_delete_; }
 
 private:
     explicit AppHeld(std::unique_ptr<AppHeap> heap);
@@ -137,7 +132,6 @@ private:
     std::optional<RecoveryCandidate>* recovery_candidate_;
     std::deque<RecoveryCandidate>* recovery_queue_;
     RecentFileStore* recent_files_;
-    std::optional<PendingDelete>* pending_delete_;
 };
 
 struct AppState : AppHeld {
@@ -157,15 +151,9 @@ struct AppState : AppHeld {
     // ---- services
     WorkerServices services;  // the shared kernel and the rebuild every new tab's worker uses
     AppHooks hooks;
-    // ---- what each wing keeps of its own (wing_slot.h), reached only through that wing's
-    // accessors: for the whole application, and for the live tab beside its session, which a tab
-    // switch parks with the tab (parked_tab_commands.h)
+    // ---- what each wing keeps of its own for the whole application (wing_slot.h), reached only
+    // through that wing's accessors; what it keeps for a tab is in the tab's session
     WingSlots wings;
-    WingSlots live_tab_wings;
-    // ---- part mode's shared state (part_mode_state.h): the left panel's edit and the Hole
-    // Wizard's step; the feature tree and the open feature page are the part wing's slot of
-    // `live_tab_wings`, and what else it keeps is in the tab's slot for the wing. Never null.
-    std::unique_ptr<PartModeState> part_mode;
 
     // ---- tabs, each slot holding its session: the one at `active_tab` is live, the others parked
     std::vector<std::unique_ptr<DocumentSession>> tabs;
@@ -197,17 +185,11 @@ struct AppState : AppHeld {
     // was said since, by the edit that asked for the rebuild or while it ran, and the rebuild's
     // own report gives way to it (requests.h).
     std::string rebuild_status_seen = "Ready";
-    bool rebuild_keeps_status = false;  // the rebuild under way was asked for with its own sentence
-    // The text that says only that a rebuild is asked for ("Rebuild requested", "Importing …"):
-    // it ends with that rebuild, as "Rebuilding…" does; empty when none was said.
-    std::string rebuild_wait_text;
     // The line's text as the report of the last action, which the next action takes away.
     std::optional<PastStatus> past_status;
     bool exit_requested = false;
     bool close_prompt_open = false;                // "Save Changes Before Closing"
     std::optional<std::size_t> close_pending_tab;  // the tab that prompt closes
-    bool whats_wrong_open = false;
-    bool equations_dialog_open = false;
     // A command that would replace the unsaved document waits here for the unsaved-changes prompt.
     std::optional<AppCommand> parked_command;
     // The last successful save and the message of a failed one ("Save failed: ..."), shown by the
@@ -246,24 +228,19 @@ struct AppState : AppHeld {
     // ---- picking in the 3D view: what clicks, hover and window drags may pick (the window
     // selection under way is the view's, in its slot of `wings`)
     PickFilter pick_filter = PickFilter::All;
-    std::string viewport_hint;  // the view's one-line message; replaced, never appended to
     // ---- what the View, Tools and Help menus show and open, and the STL export options
     bool show_sketches = true;
     std::array<std::uint8_t, 3> assembly_plane_visibility{1, 1, 1};  // Front, Top, Right: shown while bit 0 is set
     bool show_cosmetic_threads = true;
     bool measure_tool_active = false;
-    bool combine_split_open = false;
     HelpTopic help_topic = HelpTopic::None;
     StlExportFormat stl_export_format = StlExportFormat::Binary;
     std::uint8_t stl_export_quality = 1;  // 0 coarse, 1 normal, 2 fine
-    // ---- deletion (the open "Confirm Delete": AppHeld) and cancelled commands
-    std::optional<std::string> last_closed_command_key;  // of the feature command Escape closed last
     // ---- the heads-up toolbar: its open menu (255: none) and when the
     // pointer last moved (its tooltips wait until the pointer rests)
     std::uint8_t open_heads_up_menu = 255;
     double pointer_moved_at = 0.0;  // seconds, the frame input's clock
     EditTargetHooks edit_hooks;
-    std::optional<SelectionItem> face_menu_item;  // the face the viewport's right-click menu is open for
 };
 
 // Builds the state at start-up: per-user paths from APPDATA (read once; an unset or relative

@@ -8,7 +8,7 @@ template <bool Const>
 BasicAssemblyContext<Const>::BasicAssemblyContext(Ref<AppState> state)
     : session(state.active_session()),
       status_text(state.status_text),
-      viewport_hint(state.viewport_hint),
+      viewport_hint(state.active_session().viewport_hint),
       pick_filter(state.pick_filter),
       viewport_aspect(state.viewport_aspect),
       theme(state.theme),

@@ -34,7 +34,7 @@ struct BasicAssemblyContext {
 
     Ref<DocumentSession> session;    // the active tab
     Ref<std::string> status_text;    // the status line, AppState::status_text
-    Ref<std::string> viewport_hint;  // AppState::viewport_hint
+    Ref<std::string> viewport_hint;  // the tab's, DocumentSession::viewport_hint
     Ref<PickFilter> pick_filter;
     const double& viewport_aspect;
     const ThemeMode& theme;

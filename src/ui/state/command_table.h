@@ -94,8 +94,12 @@ struct CommandFlags {
     // A view or window command leaves a Sketch command waiting for its plane alone; every other
     // command ends that wait first.
     bool leaves_sketch_pick = false;
+    // It switches, opens, closes or replaces a tab, or the document the live tab shows: the
+    // executor queues it and runs it after the panels, at the frame's end, so that no panel holds
+    // the live tab's state across the change.
+    bool changes_tab = false;
     // It replaces the active document, so it waits behind the unsaved-changes prompt.
-    bool replaces_document = false;
+    bool asks_to_save_first = false;
     // Only other panels issue it, having checked what it needs; the executor runs it unasked.
     bool exempt_from_availability = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What every source of a delete request speaks in: the deletion targets (document/delete_target.h),
 // the targets the part's selection names, and
-// the confirmation the application state keeps open across frames (`AppState::pending_delete`).
+// the confirmation the tab keeps open across frames (`DocumentSession::pending_delete`).
 // The delete routing of the commands wing names and deletes them (ui/commands/delete_routing.h).
 // Plain values and pure reads; UI thread.
 

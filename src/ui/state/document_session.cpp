@@ -16,8 +16,9 @@
 #include "document/rebuild_outcome.h"
 #include "document/undo.h"
 #include "platform/user_files.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/file_on_disk.h"
-#include "ui/state/parked_tab_commands.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 #include "ui/state/session_services.h"
 #include "ui/state/tab_drawing.h"
@@ -94,6 +95,7 @@ struct SessionHeap {
     std::unordered_map<UuidBytes, std::shared_ptr<const BodyMesh>, UuidBytesHash> body_mesh_cache;
     std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>> feature_mesh_cache;
     std::vector<SketchLinkProblem> sketch_diagnostics;
+    std::optional<PendingDelete> pending_delete;
     RebuildWorker worker;
 };
 
@@ -109,7 +111,8 @@ SessionHeld::SessionHeld(std::unique_ptr<SessionHeap> heap)
       body_mesh_cache_(&heap_->body_mesh_cache),
       feature_mesh_cache_(&heap_->feature_mesh_cache),
       sketch_diagnostics_(&heap_->sketch_diagnostics),
-      worker_(&heap_->worker) {}
+      worker_(&heap_->worker),
+      pending_delete_(&heap_->pending_delete) {}
 SessionHeld::SessionHeld() : SessionHeld(std::make_unique<SessionHeap>()) {}
 SessionHeld::~SessionHeld() = default;
 SessionHeld::SessionHeld(SessionHeld&& other) noexcept
@@ -119,7 +122,7 @@ SessionHeld& SessionHeld::operator=(SessionHeld&& other) noexcept {
     return *this;
 }
 
-DocumentSession::DocumentSession() = default;
+DocumentSession::DocumentSession() : part_mode(std::make_unique<PartModeState>()) {}
 // Only the record that still runs the tab's worker is the tab: a record moved from keeps the
 // session number but not the thread, nor its mode states, and is only assigned to or dropped.
 // The worker lives on the heap of the base, which goes after every member here: it is stopped

@@ -56,7 +56,9 @@ struct SketchLinkProblem;  // document/rebuild_outcome.h
 namespace cad::ui {
 
 struct AppState;
-class RebuildWorker;  // ui/worker/rebuild_worker.h
+class RebuildWorker;   // ui/worker/rebuild_worker.h
+struct PartModeState;  // ui/state/part_mode_state.h
+struct PendingDelete;  // ui/state/delete_targets.h
 
 // What the active tab edits.
 enum class EditorMode : std::uint8_t { Part = 0, Sketch = 1, Sketch3d = 2, Assembly = 3, Drawing = 4 };
@@ -156,7 +158,6 @@ struct FlatPatternDisplay {
 
 // Held through pointers, so that what they hold (the modes' large kept state) stays out of this
 // header, which nearly every interface unit reads; the units that use one include its header.
-struct ParkedTabCommands;  // ui/state/parked_tab_commands.h
 
 struct PreviewDisplay;         // ui/state/session_results.h
 struct SectionClipCacheEntry;  // ui/state/session_results.h
@@ -216,6 +217,9 @@ struct SessionHeld {
     // else of the tab goes.
     RebuildWorker& worker() { return *worker_; }
     const RebuildWorker& worker() const { return *worker_; }
+    // The open "Confirm Delete" over the tab's document.
+    std::optional<PendingDelete>& pending_delete() { return *pending_delete_; }
+    const std::optional<PendingDelete>& pending_delete() const { return *pending_delete_; }
 
 private:
     explicit SessionHeld(std::unique_ptr<SessionHeap> heap);
@@ -232,6 +236,7 @@ private:
     FeatureMeshCache* feature_mesh_cache_;
     std::vector<SketchLinkProblem>* sketch_diagnostics_;
     RebuildWorker* worker_;
+    std::optional<PendingDelete>* pending_delete_;
 };
 
 struct DocumentSession : SessionHeld {
@@ -347,9 +352,23 @@ struct DocumentSession : SessionHeld {
     // ui/drawing/drawing_tab_state.h; `shell_tab_state(session)`, ui/shell/shell_tab_state.h)
     WingSlots wings;
 
-    // ---- a parked tab only: the open page, picks and windows the application state held for its
-    // document while it was live (parked_tab_commands.h); none while live, and for a new tab
-    std::unique_ptr<ParkedTabCommands> parked_commands;
+    // ---- what is open over the tab's document, kept with it while it is in the background and
+    // dropped when a document replaces it (drop_tab_commands, document_tabs.h)
+    // Part mode's shared state (part_mode_state.h): the left panel's edit and the Hole Wizard's
+    // step. Never null outside a moved-from session.
+    std::unique_ptr<PartModeState> part_mode;
+    bool equations_dialog_open = false;
+    bool whats_wrong_open = false;
+    bool combine_split_open = false;
+    std::optional<SelectionItem> face_menu_item;         // the face the view's right-click menu is open for
+    std::optional<std::string> last_closed_command_key;  // of the feature command Escape closed last
+    std::string viewport_hint;                           // the view's one-line message; replaced, never appended to
+    // What the status line keeps for the tab's rebuild under way: that it was asked for with its
+    // own sentence, and the text that says only that a rebuild is asked for ("Rebuild
+    // requested", "Importing …"), which ends with that rebuild as "Rebuilding…" does (empty when
+    // none was said).
+    bool rebuild_keeps_status = false;
+    std::string rebuild_wait_text;
 
     // ---- the tab's own worker: `worker` (SessionHeld), stopped first when the session goes
 };

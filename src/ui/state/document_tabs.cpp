@@ -3,7 +3,8 @@
 #include <utility>
 
 #include "document/document_names.h"
-#include "ui/state/parked_tab_commands.h"
+#include "ui/state/delete_targets.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/session_services.h"
 #include "ui/state/tab_drawing.h"
 #include "ui/worker/rebuild_worker.h"
@@ -20,12 +21,18 @@ void retarget_repaint(PartContext context) {
     context.session.worker().notify_repaint();
 }
 
-// Puts what the application state holds for the live tab's document (the pages and windows open
-// over it) into its session, makes tab `index` live and gives back what was open over that one.
+// A picking command puts the user's pick filter aside under its own. While its tab is in the
+// background the view has the user's filter and the command's waits in the aside slot; exchanging
+// the two as the tab leaves and again as it comes back gives each back its own.
+void exchange_aside_filter(AppState& app) {
+    auto& step = app.active_session().part_mode->panel_edit.profile_step;
+    if (step && step->saved_pick_filter) std::swap(app.pick_filter, *step->saved_pick_filter);
+}
+
 void make_live(AppState& app, std::size_t index) {
-    app.active_session().parked_commands = park_tab_commands(app);
+    exchange_aside_filter(app);
     app.active_tab = index;
-    unpark_tab_commands(app, std::move(app.active_session().parked_commands));
+    exchange_aside_filter(app);
 }
 
 }  // namespace
@@ -38,16 +45,27 @@ const DocumentSession* session_of_tab(const AppState& app, std::size_t index) {
 }
 
 DocumentSession capture_active_session(AppState& app, DocumentSession incoming) {
-    std::unique_ptr<ParkedTabCommands> commands = std::move(incoming.parked_commands);
-    std::unique_ptr<ParkedTabCommands> outgoing = park_tab_commands(app);
+    exchange_aside_filter(app);
     std::swap(app.active_session(), incoming);
-    // The wings' states of the live tab stay where they lay, now holding the incoming session's:
-    // a panel that closed the last tab may still hold its state further up the frame.
-    std::swap(app.active_session().wings, incoming.wings);
-    app.active_session().wings.exchange_states(incoming.wings);
-    incoming.parked_commands = std::move(outgoing);
-    unpark_tab_commands(app, std::move(commands));
+    exchange_aside_filter(app);
     return incoming;
+}
+
+void drop_tab_commands(AppState& app) {
+    DocumentSession& session = app.active_session();
+    auto& step = session.part_mode->panel_edit.profile_step;
+    if (step && step->saved_pick_filter) app.pick_filter = *step->saved_pick_filter;
+    *session.part_mode = PartModeState{};
+    session.equations_dialog_open = false;
+    session.whats_wrong_open = false;
+    session.combine_split_open = false;
+    session.pending_delete().reset();
+    session.face_menu_item.reset();
+    session.last_closed_command_key.reset();
+    session.viewport_hint.clear();
+    session.rebuild_keeps_status = false;
+    session.rebuild_wait_text.clear();
+    session.wings[Wing::Part].reset();
 }
 
 bool switch_to_tab(AppState& app, std::size_t index) {

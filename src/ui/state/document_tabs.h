@@ -3,9 +3,11 @@
 //
 // Every slot of `tabs` holds its tab's session, worker thread included; exactly one, at
 // `active_tab`, is live. A background tab's results wait in its own channel until it is live
-// again, and its session keeps the pages, picks and windows that were open over it
-// (parked_tab_commands.h). A switch only moves those and the active index: no session moves,
-// nothing is copied, and no rebuild is requested by a switch. The last tab is never removed: closing it puts a fresh
+// again, and its session keeps the pages, picks and windows that were open over it. A switch only
+// changes the active index (and gives a picking command's filter back to its tab): no session
+// moves, nothing is copied, and no rebuild is requested by a switch. The commands that switch,
+// open, close or replace a tab run after the frame's panels (CommandFlags::changes_tab), so no
+// panel holds a tab's state while its tab changes. The last tab is never removed: closing it puts a fresh
 // untitled part in its place. Dropping a session stops its worker, releases its shapes and drops what was open over it.
 
 #include <cstddef>
@@ -28,6 +30,10 @@ const DocumentSession* session_of_tab(const AppState& app, std::size_t index);
 // Puts `incoming` in the live tab's place (with what was open over it) and returns the record
 // that held what was live.
 DocumentSession capture_active_session(AppState& app, DocumentSession incoming);
+// The live tab takes in another document: what was open over the old one goes (the page, picks
+// and windows, and what the part wing keeps of the tab), and a picking command's filter gives
+// the view back the user's own.
+void drop_tab_commands(AppState& app);
 
 // False when the index is the active one or not below the tab count.
 bool switch_to_tab(AppState& app, std::size_t index);

@@ -11,7 +11,6 @@ BasicDrawingContext<Const>::BasicDrawingContext(Ref<AppState> state)
       theme(state.theme),
       repaint_context(state.repaint_context),
       services(state.services),
-      live_tab_wings(state.live_tab_wings),
       propose_delete(delete_proposal(state)) {}
 
 template struct BasicDrawingContext<false>;

@@ -41,7 +41,6 @@ struct BasicDrawingContext {
     const ThemeMode& theme;
     const RepaintHandle& repaint_context;
     const WorkerServices& services;
-    const WingSlots& live_tab_wings;  // the wings' slots of the live tab: a part page open there
     [[no_unique_address]] WriterOnly<Const, DeleteProposal> propose_delete;  // a delete from the tree or the canvas
 
     GeometryKernel& kernel() const { return *services.kernel; }
@@ -54,8 +53,7 @@ struct BasicDrawingContext {
           status_text(context.status_text),
           theme(context.theme),
           repaint_context(context.repaint_context),
-          services(context.services),
-          live_tab_wings(context.live_tab_wings) {}
+          services(context.services) {}
 };
 
 // Classes rather than aliases, so that a header can declare them ahead.

@@ -37,7 +37,7 @@ std::optional<EditTarget> current_edit_target(ConstSketchContext context) {
     using K = EditTargetKind;
     const PanelEditState& e = context.part_mode.panel_edit;
     if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
-    const OpenPageFacts page = part_questions().open_page(context.live_tab_wings);
+    const OpenPageFacts page = part_questions().open_page(context.session.wings);
     if (e.command_page_title || page.new_command()) return plain(K::CommandPage);
     if (page.draft()) return plain(K::FeaturePage);
     if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
@@ -60,7 +60,7 @@ std::optional<EditTarget> current_edit_target(ConstSketchContext context) {
             e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
         const bool just_accepted = e.last_accepted && e.last_accepted->bytes() == first.id;
         if (first.kind == SelectionKind::Feature && feature_exists(context.session, first.id) && !just_accepted &&
-            !dismissed && !part_questions().tree_holds_feature(context.live_tab_wings, first.id))
+            !dismissed && !part_questions().tree_holds_feature(context.session.wings, first.id))
             return EditTarget{K::FeatureEdit, first.id, 0};
     }
     return std::nullopt;
@@ -72,7 +72,7 @@ bool edit_target_open(ConstSketchContext context) {
 
 bool edit_target_is_active_edit(ConstPartContext context, const EditTarget& target) {
     if (target.kind != EditTargetKind::FeatureEdit) return true;
-    const std::optional<FeatureId> edited = part_questions().open_page(context.live_tab_wings).edited;
+    const std::optional<FeatureId> edited = part_questions().open_page(context.session.wings).edited;
     return edited && edited->bytes() == target.id;
 }
 

@@ -25,7 +25,6 @@ void require_installed_hooks(const AppHooks& hooks, const EditTargetHooks& edit_
     require_hook(overlays.move_triad, "the hook ViewOverlayHooks::move_triad");
     require_hook(overlays.quick_mate_offered, "the hook ViewOverlayHooks::quick_mate_offered");
     require_hook(overlays.quick_mate_bar, "the hook ViewOverlayHooks::quick_mate_bar");
-    require_hook(overlays.exit_edit_part, "the hook ViewOverlayHooks::exit_edit_part");
     require_hook(overlays.exit_sketch, "the hook ViewOverlayHooks::exit_sketch");
     require_hook(overlays.command_icon_square, "the hook ViewOverlayHooks::command_icon_square");
     // Accepting, cancelling and the page's own accept check are overrides a page may add; without

@@ -46,8 +46,6 @@ struct ViewOverlayHooks {
     // body (one button per kind).
     std::function<bool(const DocumentSession&)> quick_mate_offered;
     std::function<void(UiContext&, AssemblyContext)> quick_mate_bar;
-    // Ends the in-context edit and returns to the assembly: the view's banner and the tree panel call it.
-    std::function<void(AppState&)> exit_edit_part;
     // The square icon face of a command, `side` points across, named and hovered by `label` (or
     // greyed with the reason it cannot run): the selection toolbar's buttons, whose clicks the
     // view routes, so `hovered` comes from the pointer's place.

@@ -14,17 +14,16 @@ ReaderHasNone profile_step_end(const AppState&) { return {}; }
 template <bool Const>
 BasicPartContext<Const>::BasicPartContext(Ref<AppState> state)
     : session(state.active_session()),
-      part_mode(*state.part_mode),
+      part_mode(*state.active_session().part_mode),
       status_text(state.status_text),
       past_status(state.past_status),
       theme(state.theme),
       repaint_context(state.repaint_context),
-      last_closed_command_key(state.last_closed_command_key),
+      last_closed_command_key(state.active_session().last_closed_command_key),
       services(state.services),
-      equations_dialog_open(state.equations_dialog_open),
+      equations_dialog_open(state.active_session().equations_dialog_open),
       pick_filter(state.pick_filter),
-      face_menu_item(state.face_menu_item),
-      live_tab_wings(state.live_tab_wings),
+      face_menu_item(state.active_session().face_menu_item),
       end_profile_step(profile_step_end(state)) {}
 
 template struct BasicPartContext<false>;

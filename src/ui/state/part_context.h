@@ -49,14 +49,11 @@ struct BasicPartContext {
     Ref<std::optional<PastStatus>> past_status;  // the line's report of the last action, AppState::past_status
     const ThemeMode& theme;
     const RepaintHandle& repaint_context;
-    Ref<std::optional<std::string>> last_closed_command_key;  // AppState::last_closed_command_key
+    Ref<std::optional<std::string>> last_closed_command_key;  // the tab's, DocumentSession::last_closed_command_key
     const WorkerServices& services;
-    Ref<bool> equations_dialog_open;                   // the part's Equations window, AppState::equations_dialog_open
+    Ref<bool> equations_dialog_open;                   // the part's Equations window, the tab's
     Ref<PickFilter> pick_filter;                       // AppState::pick_filter
-    Ref<std::optional<SelectionItem>> face_menu_item;  // AppState::face_menu_item
-    // The wings' slots of the live tab, AppState::live_tab_wings: opaque here, handed to what a
-    // wing above installs (the selection's hook, session_services.h).
-    Ref<WingSlots> live_tab_wings;
+    Ref<std::optional<SelectionItem>> face_menu_item;  // the tab's, DocumentSession::face_menu_item
     [[no_unique_address]] WriterOnly<Const, ProfileStepEnd> end_profile_step;  // ends the panel's profile step
 
     GeometryKernel& kernel() const { return *services.kernel; }
@@ -75,8 +72,7 @@ struct BasicPartContext {
           services(context.services),
           equations_dialog_open(context.equations_dialog_open),
           pick_filter(context.pick_filter),
-          face_menu_item(context.face_menu_item),
-          live_tab_wings(context.live_tab_wings) {}
+          face_menu_item(context.face_menu_item) {}
 };
 
 // Classes rather than aliases, so that a header can declare them ahead.

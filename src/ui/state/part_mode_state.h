@@ -2,12 +2,10 @@
 // What part mode remembers between frames that the wings below the part wing, or this floor, read
 // and write: what the left panel edits (the profile step a sketch or a plane pick ends, the
 // projection a sketch tool started, the edit target) and the Hole Wizard's step (its positions
-// sketch). The feature tree and the open feature page are the part wing's own, kept for the live
+// sketch). The feature tree and the open feature page are the part wing's own, in its slot of the
 // tab (ui/part/part_live_tab_state.h); the lower wings ask the part wing what they read of them
-// (ui/state/part_questions.h). The rest of what the part wing keeps is in its slot of the tab
-// (ui/part/part_tab_state.h). The application state holds this through a pointer, never null, so
-// that only the units that work on a part include this header; a tab switch parks it with its tab
-// (parked_tab_commands.h). UI thread only.
+// (ui/state/part_questions.h). Each tab's session holds this through a pointer, never null, so
+// that only the units that work on a part include this header. UI thread only.
 
 #include "ui/state/edit_target.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the state floor, the view and the sketch modes ask the part wing above them about the
-// feature tree and the open feature page, which the part wing keeps for the live tab in its slot
-// of `AppState::live_tab_wings` (ui/part/part_live_tab_state.h): which page is open and what the
+// feature tree and the open feature page, which the part wing keeps in its slot of the tab's
+// session (`session.wings`, ui/part/part_live_tab_state.h): which page is open and what the
 // rebuild previews of it, whether the tree holds a feature's row or the keyboard, and the tree's
 // current row that a sketch command moves. The part wing installs the implementation at
 // start-up, before the first frame; reached before then it is a missing service
@@ -42,19 +42,18 @@ class PartQuestions {
 public:
     virtual ~PartQuestions() = default;
     // The live tab's open feature page.
-    [[nodiscard]] virtual OpenPageFacts open_page(const WingSlots& /*live_tab_wings*/) const { return {}; }
+    [[nodiscard]] virtual OpenPageFacts open_page(const WingSlots& /*tab_wings*/) const { return {}; }
     // The tree holds on to the feature's row (a rename, a drag, its menu opening): the feature
     // stays in the tree instead of opening its page.
-    [[nodiscard]] virtual bool tree_holds_feature(const WingSlots& /*live_tab_wings*/,
-                                                  const UuidBytes& /*feature*/) const {
+    [[nodiscard]] virtual bool tree_holds_feature(const WingSlots& /*tab_wings*/, const UuidBytes& /*feature*/) const {
         return false;
     }
     // The tree has the keyboard: Escape is the tree's.
-    [[nodiscard]] virtual bool tree_has_keyboard(const WingSlots& /*live_tab_wings*/) const { return false; }
+    [[nodiscard]] virtual bool tree_has_keyboard(const WingSlots& /*tab_wings*/) const { return false; }
     // The row becomes the tree's current one (none: no current row), without scrolling to it.
-    virtual void set_tree_row(WingSlots& /*live_tab_wings*/, const std::optional<TreeKey>& /*row*/) {}
+    virtual void set_tree_row(WingSlots& /*tab_wings*/, const std::optional<TreeKey>& /*row*/) {}
     // The tree gives up the keyboard (a command that picks in the view takes it).
-    virtual void release_tree_keyboard(WingSlots& /*live_tab_wings*/) {}
+    virtual void release_tree_keyboard(WingSlots& /*tab_wings*/) {}
 };
 
 // Installs the implementation, replacing an earlier one.

@@ -6,18 +6,18 @@ namespace cad::ui {
 
 namespace {
 
-void (*&installed())(SketchContext) {
+void (*&installed_step_end())(SketchContext) {
     static void (*end)(SketchContext) = nullptr;
     return end;
 }
 
 }  // namespace
 
-void install_profile_step_end(void (*end)(SketchContext sketch)) { installed() = end; }
+void install_profile_step_end(void (*end)(SketchContext sketch)) { installed_step_end() = end; }
 
 void ProfileStepEnd::operator()() const {
-    if (installed()) {
-        installed()(sketch_);
+    if (installed_step_end()) {
+        installed_step_end()(sketch_);
         return;
     }
     missing_service("the end of the profile step (end_profile_step)");

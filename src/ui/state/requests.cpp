@@ -34,7 +34,7 @@ bool reads_sheet_params(const FeatureDef& definition) { return starts_a_sheet(de
 // without any is previewed with the ones its page sets up), else the last page's, else the
 // part's own.
 const std::optional<SheetParams>& preview_sheet_params(ConstPartContext context) {
-    const OpenPageFacts page = part_questions().open_page(context.live_tab_wings);
+    const OpenPageFacts page = part_questions().open_page(context.session.wings);
     if (page.draft() && *page.draft_sheet_params) return *page.draft_sheet_params;
     return context.session.last_sheet_params ? context.session.last_sheet_params : context.session.part.sheet_params;
 }
@@ -63,8 +63,8 @@ void reset_rebuild_state(AppState& app) {
     app.active_session().rebuild_errors.clear();
     app.active_session().rebuild_messages.clear();
     app.active_session().rebuild_job_failed = false;
-    app.whats_wrong_open = false;
-    app.equations_dialog_open = false;
+    app.active_session().whats_wrong_open = false;
+    app.active_session().equations_dialog_open = false;
 }
 
 Document snapshot_rebuild_request(const Document& part) { return clone_part_document(part); }
@@ -106,7 +106,7 @@ void request_background_rebuild(AppState& app) {
         app.active_session().fit_view_after_rebuild && app.active_session().body_mesh_cache().empty();
     app.active_session().mesh_refine.reset();
     app.active_session().worker().submit_rebuild_box(std::move(request));
-    if (spoke) app.rebuild_keeps_status = true;
+    if (spoke) app.active_session().rebuild_keeps_status = true;
     else if (!status_line_held(app)) app.status_text = "Rebuilding\u2026";
     app.rebuild_status_seen = app.status_text;
 }
@@ -114,7 +114,7 @@ void request_background_rebuild(AppState& app) {
 void say_until_rebuilt(AppState& app, std::string text) {
     app.status_text = std::move(text);
     app.rebuild_status_seen = app.status_text;
-    app.rebuild_wait_text = app.status_text;
+    app.active_session().rebuild_wait_text = app.status_text;
 }
 
 bool stop_running_rebuild(AppState& app) {
@@ -124,8 +124,8 @@ bool stop_running_rebuild(AppState& app) {
                                  : "";
     app.active_session().rebuild_pending = false;
     app.active_session().rebuild_generations.give_up();
-    app.rebuild_keeps_status = false;
-    app.rebuild_wait_text.clear();
+    app.active_session().rebuild_keeps_status = false;
+    app.active_session().rebuild_wait_text.clear();
     app.status_text = step.empty()
                           ? std::string("Rebuild stopped; the view shows the model as it was last rebuilt.")
                           : "Rebuild stopped at " + step + "; the view shows the model as it was last rebuilt.";
@@ -190,7 +190,7 @@ void request_feature_preview(PartContext context) {
         request_edge_deflection(context.session.lod_edge_deflection, context.session.lod_deflection);
     if (source.target.existing) {
         request.edited_feature = source.target.feature;
-    } else if (const OpenPageFacts page = part_questions().open_page(context.live_tab_wings); page.draft()) {
+    } else if (const OpenPageFacts page = part_questions().open_page(context.session.wings); page.draft()) {
         // Built as OK will add it, so that the rebuild after OK finds the preview's its own.
         request.new_feature = PreviewRequest::NewFeature{context.session.preview_feature_id, *page.draft_name};
     }
@@ -208,7 +208,7 @@ void cancel_feature_preview(DocumentSession& session) {
 std::string running_preview_step(ConstPartContext context) {
     const GenerationPair& preview = context.session.preview_generations;
     std::string step = preview.job ? preview.job->progress().step : "";
-    if (const OpenPageFacts page = part_questions().open_page(context.live_tab_wings);
+    if (const OpenPageFacts page = part_questions().open_page(context.session.wings);
         page.new_command() && (step.empty() || step == "Preview"))
         step = *page.new_command_name;
     return step == "Preview" ? std::string() : step;

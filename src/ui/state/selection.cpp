@@ -52,7 +52,7 @@ bool clear_selection(PartContext context) {
     context.session.selection.clear();
     context.session.hovered.reset();
     context.session.last_face_pick.reset();
-    session_services().selection_cleared(context.live_tab_wings);
+    session_services().selection_cleared(context.session.wings);
     if (had_something) context.status_text = "Selection cleared";
     return had_something;
 }

@@ -59,7 +59,7 @@ public:
     virtual void sync_in_context_bodies(DocumentSession& /*session*/) {}
     // The live tab's selection was cleared: what a wing kept for the selection goes with it (the
     // view's selection toolbar, which would come back over the next pick of the same face).
-    virtual void selection_cleared(WingSlots& /*live_tab_wings*/) {}
+    virtual void selection_cleared(WingSlots& /*tab_wings*/) {}
     // The explorer's body is open: the view makes room for it at its right edge.
     [[nodiscard]] virtual bool explorer_open(const AppState& /*state*/) const { return false; }
 };

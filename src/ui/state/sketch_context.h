@@ -48,10 +48,6 @@ struct BasicSketchContext {
     const bool& command_palette_open;  // AppState::command_palette_open
     const bool& show_sketches;         // AppState::show_sketches
     const double& viewport_aspect;     // AppState::viewport_aspect
-    // The wings' slots of the live tab, AppState::live_tab_wings: opaque here. The sketch wing reads
-    // its own (sketch_live_tab_state.h); the others are handed to what the part wing answers of its
-    // tree and open page (part_questions.h).
-    Ref<WingSlots> live_tab_wings;
 
     explicit BasicSketchContext(Ref<AppState> state);
     template <bool Writer>
@@ -65,8 +61,7 @@ struct BasicSketchContext {
           edit_hooks(context.edit_hooks),
           command_palette_open(context.command_palette_open),
           show_sketches(context.show_sketches),
-          viewport_aspect(context.viewport_aspect),
-          live_tab_wings(context.live_tab_wings) {}
+          viewport_aspect(context.viewport_aspect) {}
 };
 
 // Classes rather than aliases, so that a header can declare them ahead.

@@ -13,13 +13,12 @@ BasicViewContext<Const>::BasicViewContext(Ref<AppState> state)
       pick_filter(state.pick_filter),
       middle_drag_latch(state.middle_drag_latch),
       viewport_aspect(state.viewport_aspect),
-      face_menu_item(state.face_menu_item),
+      face_menu_item(state.active_session().face_menu_item),
       assembly_plane_visibility(state.assembly_plane_visibility),
       show_sketches(state.show_sketches),
-      viewport_hint(state.viewport_hint),
+      viewport_hint(state.active_session().viewport_hint),
       app_slot(state.wings[Wing::View3d]),
-      part_mode(state.part_mode.get()),
-      live_tab_wings(state.live_tab_wings) {}
+      part_mode(state.active_session().part_mode.get()) {}
 
 template struct BasicViewContext<false>;
 template struct BasicViewContext<true>;

@@ -50,7 +50,6 @@ struct BasicViewContext {
     Ref<std::string> viewport_hint;
     Ref<WingSlot> app_slot;                      // the view wing's slot of the application
     ContextPtr<Const, PartModeState> part_mode;  // null where the application has no part mode
-    Ref<WingSlots> live_tab_wings;               // every wing's slots of the live tab, the view wing's too
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -70,8 +69,7 @@ struct BasicViewContext {
           show_sketches(context.show_sketches),
           viewport_hint(context.viewport_hint),
           app_slot(context.app_slot),
-          part_mode(context.part_mode),
-          live_tab_wings(context.live_tab_wings) {}
+          part_mode(context.part_mode) {}
 };
 
 // Classes rather than aliases, so that a header can declare them ahead.

@@ -5,11 +5,9 @@
 // (`sketch_tab_state(session)`), so a lower wing, or this floor, cannot read or depend on it.
 //
 // A slot is empty until its wing first asks to change its state; a reader of an empty slot gets the
-// defaults. Moving the owner moves the state; a slot moved from is empty again. The live tab's
-// slots keep their states where they lie while tabs come and go or a tab's session is replaced
-// (take_state, bring_back, exchange_states, restore_defaults): the command that switches tabs or
-// takes a document in may run from a panel still holding its state further up the frame, as the
-// application's own fields always allowed.
+// defaults. Moving the owner moves the state; a slot moved from is empty again. A tab's states
+// travel with its session: the commands that switch, open, close or replace a tab run after the
+// frame's panels, so no panel holds a state while its tab changes.
 // Interface thread only.
 
 #include <array>
@@ -64,58 +62,15 @@ public:
         held_ = nullptr;
         ops_ = nullptr;
     }
-    // The wing's state back to its defaults at the same address: what a caller holds of it stays
-    // valid and reads the defaults. An empty slot stays empty.
-    void restore_defaults() {
-        if (held_) ops_->renew(held_);
-    }
-    // The state moved out into a slot of its own, this one left holding the defaults where the
-    // state lay; an empty slot gives an empty one.
-    [[nodiscard]] WingSlot take_state() {
-        WingSlot out;
-        if (held_) {
-            out.held_ = ops_->move_new(held_);
-            out.ops_ = ops_;
-            ops_->renew(held_);
-        }
-        return out;
-    }
-    // `from`'s state moved in where this slot's lies (defaults for an empty `from`); `from` is left
-    // as take_state leaves a slot.
-    void bring_back(WingSlot& from) {
-        if (!from.held_) return restore_defaults();
-        if (!held_) {
-            held_ = std::exchange(from.held_, nullptr);
-            ops_ = std::exchange(from.ops_, nullptr);
-            return;
-        }
-        if (ops_ != from.ops_) wing_slot_kind_mismatch();
-        ops_->move_assign(held_, from.held_);
-        from.reset();
-    }
-
-    // The two states exchanged, this one's staying where it lies and `other` taking this one's in
-    // an allocation of its own (or this one's taking over `other`'s when it had none).
-    void exchange_states(WingSlot& other) {
-        WingSlot mine = take_state();
-        bring_back(other);
-        other = std::move(mine);
-    }
 
 private:
     // What the slot does with the type it holds; the table's address also names the type.
     struct Ops {
         void (*drop)(void*);
-        void (*renew)(void*);
-        void* (*move_new)(void*);
-        void (*move_assign)(void*, void*);
     };
     template <class T>
     static constexpr Ops kOps{
         [](void* held) { delete static_cast<T*>(held); },
-        [](void* held) { *static_cast<T*>(held) = T{}; },
-        [](void* held) -> void* { return new T(std::move(*static_cast<T*>(held))); },
-        [](void* to, void* from) { *static_cast<T*>(to) = std::move(*static_cast<T*>(from)); },
     };
 
     template <class T>
@@ -132,19 +87,6 @@ private:
 struct WingSlots {
     WingSlot& operator[](Wing wing) { return slots[static_cast<std::size_t>(wing)]; }
     const WingSlot& operator[](Wing wing) const { return slots[static_cast<std::size_t>(wing)]; }
-    // Every wing's state moved out (WingSlot::take_state), moved back in (WingSlot::bring_back) or
-    // exchanged (WingSlot::exchange_states).
-    [[nodiscard]] WingSlots take_states() {
-        WingSlots out;
-        for (std::size_t i = 0; i < kWingCount; ++i) out.slots[i] = slots[i].take_state();
-        return out;
-    }
-    void bring_back(WingSlots& from) {
-        for (std::size_t i = 0; i < kWingCount; ++i) slots[i].bring_back(from.slots[i]);
-    }
-    void exchange_states(WingSlots& other) {
-        for (std::size_t i = 0; i < kWingCount; ++i) slots[i].exchange_states(other.slots[i]);
-    }
     std::array<WingSlot, kWingCount> slots;
 };
 

@@ -137,11 +137,13 @@ void apply_rebuild(AppState& app, RebuildResult result) {
     // follow it, unless the sentence already tells of them ("… now report rebuild errors").
     // A text that only said the rebuild was asked for or runs ends with it: it is no sentence to
     // keep, whatever the bookkeeping says.
-    const bool waiting_text = app.status_text == "Rebuilding\u2026" ||
-                              (!app.rebuild_wait_text.empty() && app.status_text == app.rebuild_wait_text);
-    const bool spoke = !waiting_text && (app.rebuild_keeps_status || app.status_text != app.rebuild_status_seen);
-    app.rebuild_keeps_status = false;
-    app.rebuild_wait_text.clear();
+    const bool waiting_text =
+        app.status_text == "Rebuilding\u2026" ||
+        (!app.active_session().rebuild_wait_text.empty() && app.status_text == app.active_session().rebuild_wait_text);
+    const bool spoke =
+        !waiting_text && (app.active_session().rebuild_keeps_status || app.status_text != app.rebuild_status_seen);
+    app.active_session().rebuild_keeps_status = false;
+    app.active_session().rebuild_wait_text.clear();
     const bool failed = !report.errors.empty() || !report.equation_errors.empty();
     if (!spoke) {
         if (auto text = rebuild_report_text(app, report, quiet_now(app))) {
@@ -195,7 +197,7 @@ void apply_preview(AppState& app, PreviewResult result) {
     std::optional<std::string> error;
     if (result.error) {
         const FeatureNode* edited = target.existing ? find_feature(app.active_session().part, target.feature) : nullptr;
-        const OpenPageFacts page = part_questions().open_page(app.live_tab_wings);
+        const OpenPageFacts page = part_questions().open_page(app.active_session().wings);
         const std::string name = edited ? edited->name : page.draft() ? *page.draft_name : std::string();
         error =
             with_failure_advice(summarised(app, *result.error), name, result.feature, app.active_session().part.units);
@@ -294,7 +296,7 @@ void apply_failure(AppState& app, const WorkerFailure& failure) {
             app.active_session().rebuild_messages = {text};
             app.active_session().rebuild_job_failed = true;
             app.status_text = "Rebuild errors \u2014 " + text;
-            app.rebuild_keeps_status = false;
+            app.active_session().rebuild_keeps_status = false;
             app.rebuild_status_seen = app.status_text;
             request_feature_preview(PartContext{app});
             break;

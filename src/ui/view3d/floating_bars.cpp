@@ -1,5 +1,6 @@
 #include "ui/view3d/floating_bars.h"
 
+#include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/delete_targets.h"
@@ -13,8 +14,8 @@ namespace cad::ui {
 
 bool floating_bars_blocked(const AppState& s) {
     return s.close_prompt_open || s.save_part_changes_prompt.has_value() || s.new_document_open ||
-           s.combine_split_open || s.equations_dialog_open || s.command_palette_open ||
-           s.pending_delete().has_value() || s.bar_customiser_open ||
+           s.active_session().combine_split_open || s.active_session().equations_dialog_open ||
+           s.command_palette_open || s.active_session().pending_delete().has_value() || s.bar_customiser_open ||
            viewport_mode(EditorMode::Part).window_over_view(s.active_session());
 }
 
@@ -73,7 +74,7 @@ bool show_floating_bars(UiContext& ctx, AppState& app, const Rect& viewport) {
             r = show_floating_overlay(ctx, {"##exit_edit_part_bar", finish_sketch_bar_anchor(viewport), {1.0f, 0.0f}},
                                       OverlayFrame::Popup,
                                       [&](UiContext& c) { clicked = exit_edit_part_banner(c, part); });
-            if (clicked && app.hooks.overlays.exit_edit_part) app.hooks.overlays.exit_edit_part(app);
+            if (clicked) dispatch_app_command(app, AppCommand(CommandKind::EditPart));
             break;
         }
     }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ui/state/view_context.h"
-#include "ui/view3d/core/viewport_windows_state.h"
+#include "ui/view3d/viewport_windows_state.h"
 
 namespace cad::ui {
 

@@ -141,7 +141,7 @@ std::optional<PlaneRefPick> plane_drag_source(ConstViewContext context, std::spa
 }
 
 void begin_plane_drag(ViewContext context, PlaneRefPick source) {
-    if (part_questions().open_page(context.live_tab_wings).edited) {
+    if (part_questions().open_page(context.session.wings).edited) {
         context.status_text = "Finish or cancel the feature edit before creating another plane";
         return;
     }

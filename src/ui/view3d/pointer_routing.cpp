@@ -39,7 +39,8 @@ bool apply_pm_pick(AppState& app, std::span<const SelectionItem> items, bool shi
         app.status_text = "Selection cleared";
     }
     // Then the open page command, which reads what the pick left selected.
-    if (part_questions().open_page(app.live_tab_wings).new_command()) return part.command_takes_picks(app, items);
+    if (part_questions().open_page(app.active_session().wings).new_command())
+        return part.command_takes_picks(app, items);
     return false;
 }
 

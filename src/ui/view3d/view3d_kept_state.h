@@ -1,10 +1,10 @@
 #pragma once
 // What the 3D view keeps between frames in the view wing's slots (ui/state/wing_slot.h): only this
 // wing and those above it read it. The application's slot holds what outlives a tab switch (the
-// window selection under way, the Measure panel's last report); the live tab's slot holds what a
-// tab switch parks with the tab and a document replacing the tab's own drops (the Ctrl-drag that
-// makes an offset plane, the selection toolbar the last click asked for). The tab's own windows
-// are in the session's slot (viewport_windows_state.h). UI thread only.
+// window selection under way, the Measure panel's last report); the tab's slot holds, beside the
+// tab's own windows (viewport_windows_state.h), what goes to the background with the tab and
+// what a document replacing the tab's own drops (the Ctrl-drag that makes an offset plane, the
+// selection toolbar the last click asked for). UI thread only.
 
 #include <optional>
 
@@ -37,7 +37,7 @@ View3dLiveTabState& view3d_live_tab(ViewContext view);
 View3dLiveTabState& view3d_live_tab(AppState& app);
 const View3dLiveTabState& view3d_live_tab(const AppState& app);
 
-// Takes down the live tab's selection toolbar: the selection it stood for was cleared.
-void drop_selection_toolbar(WingSlots& live_tab_wings);
+// Takes down the tab's selection toolbar: the selection it stood for was cleared.
+void drop_selection_toolbar(WingSlots& tab_wings);
 
 }  // namespace cad::ui

@@ -14,7 +14,7 @@
 #include "ui/state/command_icon_ids.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/core/viewport_windows_state.h"
+#include "ui/view3d/viewport_windows_state.h"
 
 namespace cad::ui {
 
@@ -107,11 +107,11 @@ std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& session, con
 void viewport_face_menu(UiContext& ctx, AppState& app, const std::optional<SelectionItem>& open_for) {
     constexpr const char* kPopup = "##viewport-face-menu";
     if (open_for && face_menu_facts(app.active_session(), *open_for)) {
-        app.face_menu_item = *open_for;
+        app.active_session().face_menu_item = *open_for;
         ImGui::OpenPopup(kPopup);
     }
-    if (!app.face_menu_item) return;
-    const SelectionItem face = *app.face_menu_item;
+    if (!app.active_session().face_menu_item) return;
+    const SelectionItem face = *app.active_session().face_menu_item;
     const std::optional<FaceMenuFacts> facts = face_menu_facts(app.active_session(), face);
     PendingCommand pending;
     bool section = false;
@@ -120,11 +120,11 @@ void viewport_face_menu(UiContext& ctx, AppState& app, const std::optional<Selec
         ImGui::EndPopup();
     } else {
         // Closed, or the face went away with a rebuild.
-        app.face_menu_item.reset();
+        app.active_session().face_menu_item.reset();
         return;
     }
     if (!pending && !section) return;
-    app.face_menu_item.reset();
+    app.active_session().face_menu_item.reset();
     if (pending) {
         app.active_session().selection = {face};
         dispatch_app_command(app, *pending);

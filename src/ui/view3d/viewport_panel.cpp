@@ -23,7 +23,6 @@
 #include "ui/state/tab_in_context.h"
 #include "ui/view3d/box_selection.h"
 #include "ui/view3d/core/pick_candidates.h"
-#include "ui/view3d/core/viewport_windows_state.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/in_context_scene.h"
@@ -36,6 +35,7 @@
 #include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_menus.h"
 #include "ui/view3d/viewport_mode.h"
+#include "ui/view3d/viewport_windows_state.h"
 #include "ui/view3d/zoom_fit.h"
 #include "viewport/paint_callback.h"
 #include "viewport/pick.h"
@@ -186,7 +186,7 @@ namespace {
 bool viewport_busy(const AppState& app, bool click_closed_menu) {
     // Each menu counts in the mode that draws it (and closes it when its pop-up is gone).
     const EditorMode mode = app.active_session().editor_mode;
-    const bool face_menu = mode == EditorMode::Part && app.face_menu_item.has_value();
+    const bool face_menu = mode == EditorMode::Part && app.active_session().face_menu_item.has_value();
     const bool component_menu =
         mode == EditorMode::Assembly && viewport_windows(app.active_session()).component_menu.has_value();
     return app.command_palette_open || face_menu || component_menu || click_closed_menu;
@@ -541,7 +541,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 13. Escape in part mode empties the selection, unless the feature tree holds the keys or
     // the New Document window is open.
     if (escape && app.active_session().editor_mode == EditorMode::Part &&
-        !part_questions().tree_has_keyboard(app.live_tab_wings) && !app.new_document_open)
+        !part_questions().tree_has_keyboard(app.active_session().wings) && !app.new_document_open)
         clear_selection(PartContext{app});
 
     // 15. Display meshes and the section view.

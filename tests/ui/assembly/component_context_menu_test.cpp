@@ -133,13 +133,13 @@ TEST_F(ComponentMenuTest, DeleteAsksOrDeletesTheTargets) {
     select_first_three();
     state.confirm_delete = true;
     run(2, ComponentContextAction::Delete);
-    ASSERT_TRUE(state.pending_delete());
+    ASSERT_TRUE(state.active_session().pending_delete());
     std::vector<std::string> names;
-    for (const auto& c : state.pending_delete()->candidates) names.push_back(c.name);
+    for (const auto& c : state.active_session().pending_delete()->candidates) names.push_back(c.name);
     EXPECT_EQ(names.size(), 3u);
     EXPECT_EQ(state.active_session().assembly().components.size(), 4u) << "nothing goes before the answer";
 
-    state.pending_delete().reset();
+    state.active_session().pending_delete().reset();
     state.confirm_delete = false;
     run(3, ComponentContextAction::Delete);
     EXPECT_EQ(state.active_session().assembly().components.size(), 3u);

@@ -240,6 +240,7 @@ TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {
     const std::uint64_t assembly_session = state.active_session().id;
     dialogs->results.push_back(platform::DialogChoice{dir / "Bracket"});
     execute_app_command(state, AppCommand(CommandKind::NewPartComponent));
+    run_tab_commands(state);  // the part opens as the frame ends
     ASSERT_EQ(dialogs->requests.size(), 1u);
     EXPECT_EQ(dialogs->requests[0].default_file_name, "Part1.cadpart");
     EXPECT_EQ(dialogs->requests[0].start_folder, dir.path());

@@ -187,7 +187,7 @@ TEST_F(EditInContextTest, LeavingIsRefusedWhileACommandIsOpenOnThePart) {
          "Finish or cancel the open feature page before leaving Edit Part"},
     };
     for (const Case& c : cases) {
-        PanelEditState& panel = state.part_mode->panel_edit;
+        PanelEditState& panel = state.active_session().part_mode->panel_edit;
         c.open(panel);
         request_exit_edit_part(state);
         EXPECT_EQ(state.status_text, c.status);

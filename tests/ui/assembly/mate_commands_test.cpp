@@ -535,7 +535,7 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     const MateId id = state.active_session().assembly().mates[0].id;
 
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, id));
-    EXPECT_EQ(state.viewport_hint, "Editing Coincident1");
+    EXPECT_EQ(state.active_session().viewport_hint, "Editing Coincident1");
     EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open);
     EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.editing);
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.edited_mate, id);
@@ -557,9 +557,9 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     assembly_tab_state(state.active_session()).mate_editor = MateEditorState{};
     ASSERT_TRUE(set_mate_suppressed(state.active_session().assembly(), id, true));
     EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, id));
-    EXPECT_EQ(state.viewport_hint, "Unsuppress the mate before editing it");
+    EXPECT_EQ(state.active_session().viewport_hint, "Unsuppress the mate before editing it");
     EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, MateId::new_id()));
-    EXPECT_EQ(state.viewport_hint, "That mate no longer exists");
+    EXPECT_EQ(state.active_session().viewport_hint, "That mate no longer exists");
     EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.open);
 }
 

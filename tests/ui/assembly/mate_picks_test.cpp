@@ -75,26 +75,29 @@ protected:
 
 TEST_F(MatePicks, TwoFacePicksFillTheEditorAndApplySolvesThem) {
     pick_mate_entity(AssemblyContext{state}, top_face(base));
-    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Base · Plane ")) << state.viewport_hint;
-    EXPECT_TRUE(state.viewport_hint.ends_with("; choose an entity on another component"));
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate A: Base · Plane "))
+        << state.active_session().viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.ends_with("; choose an entity on another component"));
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, base);
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base));
 
     // A second pick on the same component is refused; entity A stays.
     pick_mate_entity(AssemblyContext{state}, bottom_face(base));
-    EXPECT_EQ(state.viewport_hint, "Mate entity B must belong to another component");
+    EXPECT_EQ(state.active_session().viewport_hint, "Mate entity B must belong to another component");
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base));
     EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_b);
 
     pick_mate_entity(AssemblyContext{state}, bottom_face(lid));
-    EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Plane ")) << state.viewport_hint;
-    EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply"));
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate B: Lid · Plane "))
+        << state.active_session().viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.ends_with("; click Apply"));
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid));
-    EXPECT_EQ(state.status_text, state.viewport_hint) << "the status line no longer asks for a face";
+    EXPECT_EQ(state.status_text, state.active_session().viewport_hint) << "the status line no longer asks for a face";
 
     // A third pick starts over.
     pick_mate_entity(AssemblyContext{state}, top_face(lid));
-    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate A replaced: Lid · "))
+        << state.active_session().viewport_hint;
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, lid);
     EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.component_b);
     pick_mate_entity(AssemblyContext{state}, top_face(base));
@@ -108,8 +111,10 @@ TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed)
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, base);
     pick_mate_entity(AssemblyContext{state}, vertex_at(lid, {0, 0, 0}));
-    EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Vertex ")) << state.viewport_hint;
-    EXPECT_TRUE(state.viewport_hint.ends_with("; Coincident inferred — click Apply")) << state.viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate B: Lid · Vertex "))
+        << state.active_session().viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.ends_with("; Coincident inferred — click Apply"))
+        << state.active_session().viewport_hint;
     EXPECT_TRUE(std::holds_alternative<Coincident>(assembly_tab_state(state.active_session()).mate_editor.kind));
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b->kind, E::Point);
 
@@ -120,8 +125,9 @@ TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed)
     assembly_tab_state(state.active_session()).mate_editor.kind_chosen = true;
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     pick_mate_entity(AssemblyContext{state}, vertex_at(lid, {0, 0, 0}));
-    EXPECT_TRUE(state.viewport_hint.starts_with("Lid · Vertex ")) << state.viewport_hint;
-    EXPECT_TRUE(state.viewport_hint.find("can't be mated to Base · Plane") != std::string::npos);
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Lid · Vertex "))
+        << state.active_session().viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.find("can't be mated to Base · Plane") != std::string::npos);
     EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_b);
 }
 
@@ -138,12 +144,15 @@ TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
 
     pick_mate_entity(AssemblyContext{state},
                      top_face(lid));  // not the unavailable side's component: the usual start over
-    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate A replaced: Lid · "))
+        << state.active_session().viewport_hint;
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly().mates[0].id));
 
     pick_mate_entity(AssemblyContext{state}, top_face(base));
-    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Base · Plane ")) << state.viewport_hint;
-    EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply")) << state.viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate A replaced: Base · Plane "))
+        << state.active_session().viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.ends_with("; click Apply"))
+        << state.active_session().viewport_hint;
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base));
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid))
         << "the side that still holds stays";
@@ -163,14 +172,16 @@ TEST_F(MatePicks, AnEdgePickIsNamedByItsShortLabel) {
         if (line_entity_key(t, e)) straight = e;
     ASSERT_TRUE(straight);
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Edge, *straight, key_of(lid)});
-    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Lid · Edge ")) << state.viewport_hint;
-    EXPECT_EQ(state.viewport_hint.find("(line)"), std::string::npos) << state.viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate A: Lid · Edge "))
+        << state.active_session().viewport_hint;
+    EXPECT_EQ(state.active_session().viewport_hint.find("(line)"), std::string::npos)
+        << state.active_session().viewport_hint;
 }
 
 TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     // Not a drawn component body.
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Face, 0, InstanceKey{1, 2, 3}});
-    EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
+    EXPECT_EQ(state.active_session().viewport_hint, "Choose a model face, edge or vertex for the mate");
 
     // A body of a pattern instance, drawn under a key of its own: the seed is the one to pick.
     state.active_session().assembly().patterns.push_back(
@@ -178,7 +189,8 @@ TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     const std::vector<SceneInstance> drawn = build_assembly_scene(ConstAssemblyContext{state}).instances;
     ASSERT_EQ(drawn.size(), 3u) << "base, lid, and the lid's one copy";
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Face, 0, drawn.back().key});
-    EXPECT_EQ(state.viewport_hint, "Pattern instances can't be mated — pick the same face on the seed component");
+    EXPECT_EQ(state.active_session().viewport_hint,
+              "Pattern instances can't be mated — pick the same face on the seed component");
     EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_a);
     state.active_session().assembly().patterns.clear();
 
@@ -186,15 +198,15 @@ TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     const PickTarget on_lid = top_face(lid);
     state.active_session().assembly().components.pop_back();
     pick_mate_entity(AssemblyContext{state}, on_lid);
-    EXPECT_EQ(state.viewport_hint, "That component no longer exists");
+    EXPECT_EQ(state.active_session().viewport_hint, "That component no longer exists");
 
     // Edges past the body's list; the kinds that take their references from the form ignore picks.
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Edge, 9999, key_of(base)});
-    EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
-    state.viewport_hint.clear();
+    EXPECT_EQ(state.active_session().viewport_hint, "That edge no longer exists");
+    state.active_session().viewport_hint.clear();
     assembly_tab_state(state.active_session()).mate_editor.kind = Width{};
     pick_mate_entity(AssemblyContext{state}, top_face(base));
-    EXPECT_EQ(state.viewport_hint, "");
+    EXPECT_EQ(state.active_session().viewport_hint, "");
     EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_a);
 }
 
@@ -251,7 +263,7 @@ TEST_F(MatePicks, AVertexClickedInTheViewIsTheCornerUnderThePointer) {
                       ? std::optional(assembly_tab_state(state.active_session()).mate_editor.entity_a->signature)
                       : std::nullopt,
                   c.picked)
-            << state.viewport_hint;
+            << state.active_session().viewport_hint;
     }
 }
 
@@ -263,7 +275,8 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     };
     look_at(StandardView::Top, {5, 10, 10});
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base)) << state.viewport_hint;
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base))
+        << state.active_session().viewport_hint;
 
     // While the editor waits, the picked face is shown selected on its body and nothing else is.
     const auto marked = [&] {
@@ -280,7 +293,8 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
 
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid))
+        << state.active_session().viewport_hint;
     {
         const std::vector<SceneInstance> drawn = marked();
         EXPECT_EQ(drawn[0].face_highlight.size(), 2u);
@@ -297,11 +311,11 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     look_at(StandardView::Top, {500, 500, 0});
     state.status_text = "Ready";
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
+    EXPECT_EQ(state.active_session().viewport_hint, "Choose a model face, edge or vertex for the mate");
     EXPECT_EQ(state.status_text, "Choose a model face, edge or vertex for the mate") << "said where it is read";
     state.pick_filter = PickFilter::Edges;
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    EXPECT_EQ(state.viewport_hint, "Nothing to pick here with the pick filter set to Edges");
+    EXPECT_EQ(state.active_session().viewport_hint, "Nothing to pick here with the pick filter set to Edges");
 }
 
 }  // namespace

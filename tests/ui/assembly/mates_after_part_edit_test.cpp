@@ -101,7 +101,8 @@ protected:
     }
     // Edit Mate on the named mate, a side replaced when asked, then Apply; the status it leaves.
     std::string edit_mate(const std::string& name, std::optional<EntityRef> a = std::nullopt) {
-        if (!edit_existing_mate(AssemblyContext{state}, mate(state, name).id)) return state.viewport_hint;
+        if (!edit_existing_mate(AssemblyContext{state}, mate(state, name).id))
+            return state.active_session().viewport_hint;
         if (a) assembly_tab_state(state.active_session()).mate_editor.entity_a = *a;
         refresh_assembly(state);
         add_or_edit_mate(AssemblyContext{state});

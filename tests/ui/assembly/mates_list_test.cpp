@@ -271,12 +271,13 @@ TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     EXPECT_EQ(state.status_text, "Editing " + only_mate().name);
 
     click(mate_button_name("Delete", only_mate().name));
-    ASSERT_TRUE(state.pending_delete());
-    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete()->candidates.front().target.kind, DeleteTargetKind::Mate);
+    ASSERT_TRUE(state.active_session().pending_delete());
+    ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.active_session().pending_delete()->candidates.front().target.kind, DeleteTargetKind::Mate);
     EXPECT_EQ(state.active_session().assembly().mates.size(), 1u) << "nothing is deleted before the confirmation";
     const std::size_t steps = undo_steps();
-    execute_delete_targets(state, std::vector{state.pending_delete()->candidates.front().target}, false, false);
+    execute_delete_targets(state, std::vector{state.active_session().pending_delete()->candidates.front().target},
+                           false, false);
     EXPECT_TRUE(state.active_session().assembly().mates.empty());
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_EQ(last_label(), "delete mate");

@@ -251,7 +251,8 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, inner);
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base))
         << "the part's own key, in the part's frame";
-    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · Plane ")) << state.viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate A: S / Inner · Plane "))
+        << state.active_session().viewport_hint;
 
     // The click that selects a face for a drag onto it names the same side.
     const PickTarget side = inner_face({1, 0, 0});
@@ -268,11 +269,12 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
     // Entity B on another part of the same sub-assembly is on another component; on the same
     // inner part it is not.
     pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, -1}));
-    EXPECT_EQ(state.viewport_hint, "Mate entity B must belong to another component");
+    EXPECT_EQ(state.active_session().viewport_hint, "Mate entity B must belong to another component");
     const ComponentMesh& peg_mesh = mesh_of(peg);
     pick_mate_entity(AssemblyContext{state},
                      {PickTargetKind::Face, face_facing(*peg_mesh.mesh, {1, 0, 0}), peg_mesh.pick_id.bytes()});
-    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_b, peg) << state.viewport_hint;
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_b, peg)
+        << state.active_session().viewport_hint;
 }
 
 // An edge or a vertex inside a flexible sub-assembly is the own part's, with the part's own key;
@@ -325,10 +327,12 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
         assembly_tab_state(state.active_session()).mate_editor = {};
         assembly_tab_state(state.active_session()).mate_editor.open = true;
         pick_mate_entity(AssemblyContext{state}, {k.kind, k.index, drawn.pick_id.bytes()});
-        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, inner) << state.viewport_hint;
+        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, inner)
+            << state.active_session().viewport_hint;
         EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a,
                   (EntityRef{k.entity->kind, k.entity->signature}));
-        EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · ")) << state.viewport_hint;
+        EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate A: S / Inner · "))
+            << state.active_session().viewport_hint;
     }
 
     std::vector<SceneInstance> scene = build_assembly_scene(ConstAssemblyContext{state}).instances;
@@ -343,10 +347,11 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
 
     // A curve that is no corner, and an edge the mesh does not have.
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Edge, 999, drawn.pick_id.bytes()});
-    EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
+    EXPECT_EQ(state.active_session().viewport_hint, "That edge no longer exists");
 
     pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
-    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid))
+        << state.active_session().viewport_hint;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_EQ(state.active_session().assembly().mates.back().a.first, inner);
@@ -367,7 +372,8 @@ TEST_F(SubassemblyFacePicks, ARigidSubassemblyOffersTheNestedKeyOnItself) {
     // Its published keys name faces and axes only.
     for (const PickTargetKind kind : {PickTargetKind::Edge, PickTargetKind::Vertex}) {
         pick_mate_entity(AssemblyContext{state}, {kind, 0, mesh_of(inner).pick_id.bytes()});
-        EXPECT_EQ(state.viewport_hint, "Edges and vertices of a subassembly can't be mated yet — pick a face");
+        EXPECT_EQ(state.active_session().viewport_hint,
+                  "Edges and vertices of a subassembly can't be mated yet — pick a face");
         EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_a);
     }
     pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
@@ -376,10 +382,12 @@ TEST_F(SubassemblyFacePicks, ARigidSubassemblyOffersTheNestedKeyOnItself) {
     EXPECT_TRUE(assembly_tab_state(state.active_session())
                     .mate_editor.entity_a->signature.starts_with("nested-plane-v1:path=" + inner.to_string() + ";"))
         << assembly_tab_state(state.active_session()).mate_editor.entity_a->signature;
-    EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S · Inner / Plane ")) << state.viewport_hint;
+    EXPECT_TRUE(state.active_session().viewport_hint.starts_with("Mate A: S · Inner / Plane "))
+        << state.active_session().viewport_hint;
 
     pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
-    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid))
+        << state.active_session().viewport_hint;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_NEAR(lid_bottom_in_world().second, 40.0, 1e-6) << "the face where the file places it";
@@ -430,10 +438,12 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
     const std::vector<SceneInstance> instances = build_assembly_scene(ConstAssemblyContext{state}).instances;
     look_at(state, StandardView::Top, {65, 10, 20});
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, inner) << state.viewport_hint;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, inner)
+        << state.active_session().viewport_hint;
     look_at(state, StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid))
+        << state.active_session().viewport_hint;
 
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
@@ -451,7 +461,7 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
         << mate_side_text(MateTextIndex(state.active_session()), mate.kind, mate.a);
     EXPECT_TRUE(mate_row_text(MateTextIndex(state.active_session()), mate).sides.starts_with("S / Inner · Plane "))
         << mate_row_text(MateTextIndex(state.active_session()), mate).sides;
-    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate.id)) << state.viewport_hint;
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate.id)) << state.active_session().viewport_hint;
     EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.label_a->starts_with("S / Inner · Plane "))
         << *assembly_tab_state(state.active_session()).mate_editor.label_a;
     EXPECT_TRUE(mate_component_lookup(state.active_session(), inner, mate.a.second)

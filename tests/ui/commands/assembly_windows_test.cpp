@@ -258,9 +258,9 @@ TEST_F(AssemblyWindowsTest, DeletesAPatternThroughTheConfirmation) {
     };
     state.confirm_delete = true;
     click("Delete", row);
-    ASSERT_TRUE(state.pending_delete());
-    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete()->candidates[0].name, "Row");
+    ASSERT_TRUE(state.active_session().pending_delete());
+    ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.active_session().pending_delete()->candidates[0].name, "Row");
     EXPECT_EQ(state.active_session().assembly().patterns.size(), 1u) << "nothing goes before the answer";
 
     answer_confirm_delete(state, DeleteAnswer::Yes);

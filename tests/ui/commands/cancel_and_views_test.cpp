@@ -43,7 +43,7 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
     cancel_active_command(state);
     EXPECT_FALSE(state.active_session().preview_source);
     EXPECT_FALSE(state.active_session().preview_display());
-    EXPECT_EQ(state.last_closed_command_key, key);
+    EXPECT_EQ(state.active_session().last_closed_command_key, key);
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_FALSE(state.active_session().preview_generations.is_current(generation))
         << "a late preview result is dropped";
@@ -52,7 +52,7 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
     state.status_text = "Saved";
     cancel_active_command(state);
     EXPECT_EQ(state.status_text, "Saved");
-    EXPECT_FALSE(state.last_closed_command_key);
+    EXPECT_FALSE(state.active_session().last_closed_command_key);
 
     // In drawing mode Escape never reaches the part's commands.
     preview_new_feature(PartContext{state}, ExtrudeBoss{});
@@ -71,7 +71,7 @@ TEST_F(CancelAndViews, EscapeCancelsASheetMetalCommandWaitingForItsEdge) {
         {std::nullopt, "Edge Flange cancelled"},
     };
     for (const auto& [pick, text] : cases) {
-        PanelEditState& panel = state.part_mode->panel_edit;
+        PanelEditState& panel = state.active_session().part_mode->panel_edit;
         panel.pending_sheet_metal = pick;
         panel.edge_flange_waiting = !pick;
         state.status_text = "Hem: select a straight boundary edge";

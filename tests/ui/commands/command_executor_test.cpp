@@ -74,18 +74,18 @@ struct Snapshot {
 
 TEST_F(Executor, NewConfigurationOpensTheEmptyNameRowOnTheConfigurationsTab) {
     make_unsaved();  // the document is left as it was: only the row opens
-    part_live_tab(state.live_tab_wings).tree.new_configuration_name = "left over";
+    part_live_tab(state.active_session().wings).tree.new_configuration_name = "left over";
     state.status_text = "Ready";
     const Snapshot before(state);
     dispatch_app_command(state, K::NewConfiguration);
-    EXPECT_TRUE(part_live_tab(state.live_tab_wings).tree.new_configuration_open);
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.new_configuration_name, "");
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.tab, 1) << "the row is drawn on the Configurations tab";
+    EXPECT_TRUE(part_live_tab(state.active_session().wings).tree.new_configuration_open);
+    EXPECT_EQ(part_live_tab(state.active_session().wings).tree.new_configuration_name, "");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).tree.tab, 1) << "the row is drawn on the Configurations tab";
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_TRUE(Snapshot(state) == before);
     // A second time the row stays open (the tree's button is the one that toggles).
     dispatch_app_command(state, K::NewConfiguration);
-    EXPECT_TRUE(part_live_tab(state.live_tab_wings).tree.new_configuration_open);
+    EXPECT_TRUE(part_live_tab(state.active_session().wings).tree.new_configuration_open);
 }
 
 TEST_F(Executor, ZoomToFitInADrawingShowsTheWholeSheetAgain) {
@@ -168,13 +168,13 @@ TEST_F(Executor, UnavailableCommandsAreDroppedSilently) {
 
 // A drawing refused while a feature page is open says what to do first; the page stays.
 TEST_F(Executor, ADrawingRefusedUnderAFeaturePageSaysWhy) {
-    part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"});
+    part_live_tab(state.active_session().wings).set_draft(FeatureDraft{.name = "Extrude1"});
     for (const K kind : {K::NewDrawing, K::OpenDrawingSheet}) {
         state.status_text = "Ready";
         ASSERT_FALSE(is_command_available(state, AppCommand(kind)));
         dispatch_app_command(state, AppCommand(kind));
         EXPECT_EQ(state.status_text, "Finish or cancel the active feature before switching to Drawing");
-        EXPECT_TRUE(part_live_tab(state.live_tab_wings).draft()) << "the page stays open";
+        EXPECT_TRUE(part_live_tab(state.active_session().wings).draft()) << "the page stays open";
         EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     }
 }
@@ -209,16 +209,16 @@ TEST_F(Executor, ViewCommandsLeaveASketchWaitingForItsPlaneAndOtherCommandsEndIt
     make_unsaved();  // a step for Undo to take back
     state.pick_filter = PickFilter::Edges;
     dispatch_app_command(state, K::NewSketchXY);
-    ASSERT_TRUE(is_sketch_plane_pick(state.part_mode->panel_edit)) << state.status_text;
+    ASSERT_TRUE(is_sketch_plane_pick(state.active_session().part_mode->panel_edit)) << state.status_text;
     state.pick_filter = PickFilter::Faces;  // as the wait may narrow it
     for (const AppCommand& view :
          {AppCommand(K::ZoomToFit), command::standard_view(StandardView::Top), AppCommand(K::ToggleSketches)}) {
         dispatch_app_command(state, view);
-        EXPECT_TRUE(is_sketch_plane_pick(state.part_mode->panel_edit));
+        EXPECT_TRUE(is_sketch_plane_pick(state.active_session().part_mode->panel_edit));
         EXPECT_EQ(state.pick_filter, PickFilter::Faces);
     }
     dispatch_app_command(state, K::Undo);
-    EXPECT_FALSE(is_sketch_plane_pick(state.part_mode->panel_edit)) << "Undo ends the wait first";
+    EXPECT_FALSE(is_sketch_plane_pick(state.active_session().part_mode->panel_edit)) << "Undo ends the wait first";
     EXPECT_EQ(state.pick_filter, PickFilter::Edges) << "and gives back the filter put aside";
     EXPECT_FALSE(state.active_session().part.globals.contains("w")) << "then undoes: " << state.status_text;
 }
@@ -236,23 +236,39 @@ TEST_F(Executor, RebuildAsksForARebuildOnlyWhenNoneIsInFlight) {
     EXPECT_EQ(state.status_text, "Ready");
 }
 
-TEST_F(Executor, TabAndWindowCommands) {
+// A command that changes the tab waits for the frame's end, where they run in the order they came;
+// a prompt one of them opens drops the rest.
+TEST_F(Executor, TabCommandsWaitForTheFramesEndAndRunInOrder) {
     push_session_tab(state, Document{}, EditorMode::Part, std::nullopt, std::nullopt);
     ASSERT_EQ(state.active_tab, 1u);
     dispatch_app_command(state, K::NextDocument);
+    EXPECT_EQ(state.active_tab, 1u) << "not while the panels are drawn";
+    run_tab_commands(state);
     EXPECT_EQ(state.active_tab, 0u) << "wraps around";
     dispatch_app_command(state, K::PreviousDocument);
-    EXPECT_EQ(state.active_tab, 1u);
     dispatch_app_command(state, K::CloseDocument);
-    EXPECT_EQ(tab_count(state), 1u) << "the untouched tab closes at once";
+    run_tab_commands(state);
+    EXPECT_EQ(tab_count(state), 1u) << "the untouched tab switched to closes at once";
+    run_tab_commands(state);
+    EXPECT_EQ(tab_count(state), 1u) << "each runs once";
+
     dispatch_app_command(state, K::Exit);
-    EXPECT_TRUE(state.exit_requested);
+    EXPECT_TRUE(state.exit_requested) << "not a tab command: at once";
+
+    test::edit_part(state);
+    dispatch_app_command(state, K::CloseDocument);
+    dispatch_app_command(state, K::NewPart);
+    run_tab_commands(state);
+    EXPECT_TRUE(state.close_prompt_open);
+    EXPECT_EQ(tab_count(state), 1u) << "the prompt dropped the New Part asked after the close";
 }
 
 TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
-    // No dialog is shown here: the fixture refuses unprepared dialogs, and they say so.
+    // No dialog is shown here: the fixture refuses unprepared dialogs, and they say so. Each tab
+    // command runs as the frame ends (run_tab_commands).
     const std::string open_refused = "The open dialog could not be opened: no prepared answer for the open dialog";
     dispatch_app_command(state, K::Open);
+    run_tab_commands(state);
     EXPECT_EQ(state.parked_command, std::nullopt) << "a saved part is replaced at once";
     EXPECT_EQ(state.status_text, open_refused);
 
@@ -263,6 +279,7 @@ TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
         SCOPED_TRACE(status);
         const std::size_t tabs = tab_count(state);
         dispatch_app_command(state, c);
+        run_tab_commands(state);
         EXPECT_EQ(state.parked_command, std::nullopt);
         EXPECT_EQ(state.status_text, status);
         EXPECT_EQ(tab_count(state), tabs + 1);
@@ -271,6 +288,7 @@ TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
     }
     state.status_text = "Ready";
     dispatch_app_command(state, K::Open);
+    run_tab_commands(state);
     EXPECT_EQ(state.parked_command, AppCommand(K::Open));
     EXPECT_EQ(state.status_text, "Ready") << "parked, not run";
     // While the prompt asks, no other command runs, Save included: the refusal names the prompt.
@@ -294,6 +312,7 @@ TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
     // Cancel drops it.
     state.status_text = "Ready";
     dispatch_app_command(state, K::Open);
+    run_tab_commands(state);
     resolve_parked_command(state, 2);
     EXPECT_EQ(state.parked_command, std::nullopt);
     EXPECT_EQ(state.status_text, "Ready");

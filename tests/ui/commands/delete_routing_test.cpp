@@ -87,11 +87,11 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
     assembly_tab_state(state.active_session()).selected_component = pin;
     EXPECT_TRUE(is_command_available(state, K::Delete));
     execute_app_command(state, AppCommand(K::Delete));
-    ASSERT_TRUE(state.pending_delete()) << "Delete asks first";
-    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
-    EXPECT_TRUE(same_delete_target(state.pending_delete()->candidates[0].target,
+    ASSERT_TRUE(state.active_session().pending_delete()) << "Delete asks first";
+    ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
+    EXPECT_TRUE(same_delete_target(state.active_session().pending_delete()->candidates[0].target,
                                    DeleteTarget{DeleteTargetKind::Component, pin.bytes()}));
-    EXPECT_EQ(state.pending_delete()->candidates[0].name, "pin");
+    EXPECT_EQ(state.active_session().pending_delete()->candidates[0].name, "pin");
     // The window names the mates and patterns that go with the component.
     AssemblyDoc& assembly = state.active_session().assembly();
     const auto mate = [](std::string name, ComponentId a, ComponentId b) {
@@ -105,7 +105,9 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
     assembly.mates.push_back(mate("Concentric1", plate, pin));
     assembly.mates.push_back(mate("Coincident2", plate, plate));
     assembly.patterns.push_back(ComponentPattern{PatternId::new_id(), "Pins", pin, LinearPatternDef{}});
-    EXPECT_EQ(confirm_delete_body(state.active_session().part, {}, *state.pending_delete(), nullptr, &assembly).rows,
+    EXPECT_EQ(confirm_delete_body(state.active_session().part, {}, *state.active_session().pending_delete(), nullptr,
+                                  &assembly)
+                  .rows,
               (std::vector<ConfirmDeleteRow>{{"pin (Component)", true, false},
                                              {"Concentric1 \u2014 mate, deleted", false, true},
                                              {"Pins \u2014 component pattern, deleted", false, true}}));
@@ -150,9 +152,9 @@ TEST_F(DeleteRouting, ADrawingViewIsAskedAboutBeforeItGoes) {
     drawing_mode_state(state.active_session()).selected_view = 4;
     ASSERT_TRUE(is_command_available(state, K::Delete));
     execute_app_command(state, AppCommand(K::Delete));
-    ASSERT_TRUE(state.pending_delete()) << "Delete asks first";
-    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete()->candidates[0].name, "FRONT");
+    ASSERT_TRUE(state.active_session().pending_delete()) << "Delete asks first";
+    ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.active_session().pending_delete()->candidates[0].name, "FRONT");
     EXPECT_EQ(drawing_mode_state(state.active_session()).working.views.size(), 1u) << "nothing gone yet";
     answer_confirm_delete(state, DeleteAnswer::Yes);
     EXPECT_TRUE(drawing_mode_state(state.active_session()).working.views.empty());
@@ -177,13 +179,13 @@ TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {
         SetUp();
         select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.f1)});
         dispatch_app_command(state, K::Delete);
-        ASSERT_TRUE(state.pending_delete()) << c.label;
-        state.pending_delete()->dont_ask_again = c.dont_ask_again;
+        ASSERT_TRUE(state.active_session().pending_delete()) << c.label;
+        state.active_session().pending_delete()->dont_ask_again = c.dont_ask_again;
         for (A a : c.answers) {
-            ASSERT_TRUE(state.pending_delete());
+            ASSERT_TRUE(state.active_session().pending_delete());
             answer_confirm_delete(state, a);
         }
-        EXPECT_FALSE(state.pending_delete());
+        EXPECT_FALSE(state.active_session().pending_delete());
         EXPECT_EQ(feature_names(), c.features_left) << c.label;
         if (c.label.empty()) {
             EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
@@ -201,9 +203,10 @@ TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {
 TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.e1)});
     cmd_delete_selection(state);
-    ASSERT_TRUE(state.pending_delete());
-    ConfirmDeleteBody body = confirm_delete_body(
-        state.active_session().part, state.active_session().rebuild_result().feature_results, *state.pending_delete());
+    ASSERT_TRUE(state.active_session().pending_delete());
+    ConfirmDeleteBody body =
+        confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
+                            *state.active_session().pending_delete());
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Boss3' (1 of 3)");
     EXPECT_TRUE(body.dependant_options);
     // Boss3 shares its sketch with Boss4: it stays a sketch, and nothing depends on Boss3.
@@ -216,7 +219,7 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     answer_confirm_delete(state, DeleteAnswer::Yes);
     answer_confirm_delete(state, DeleteAnswer::No);
     body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
-                               *state.pending_delete());
+                               *state.active_session().pending_delete());
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Extrude1' (3 of 3)");
     EXPECT_EQ(body.rows[0].text, "Boss3 (Feature) \u2014 will be deleted");
     EXPECT_EQ(body.rows[1].text, "Sketch3 (Sketch) \u2014 kept");
@@ -229,10 +232,10 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     EXPECT_EQ(shown, off);
 
     // The options change the consequences in the same frame.
-    state.pending_delete()->delete_absorbed = true;
-    state.pending_delete()->delete_children = true;
+    state.active_session().pending_delete()->delete_absorbed = true;
+    state.active_session().pending_delete()->delete_children = true;
     body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
-                               *state.pending_delete());
+                               *state.active_session().pending_delete());
     shown.clear();
     for (std::size_t i = 3; i < body.rows.size(); ++i) shown.push_back(body.rows[i].text);
     EXPECT_EQ(shown, (std::vector<std::string>{
@@ -240,11 +243,11 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
                          "Fillet1 \u2014 child feature, deleted", "Sketch2 \u2014 absorbed sketch, deleted"}));
 
     // One candidate asks the one-item question.
-    state.pending_delete().reset();
+    state.active_session().pending_delete().reset();
     select({SelectionItem::feature(part.w1)});
     cmd_delete_selection(state);
     EXPECT_EQ(confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
-                                  *state.pending_delete())
+                                  *state.active_session().pending_delete())
                   .heading,
               "Are you sure you want to delete 'Sweep1'?");
 }
@@ -253,7 +256,7 @@ TEST_F(DeleteRouting, WithoutConfirmationDeleteRunsAtOnceLeavingDependantsAndRel
     state.confirm_delete = false;
     select({SelectionItem::feature(part.e1)});
     dispatch_app_command(state, K::Delete);
-    EXPECT_FALSE(state.pending_delete());
+    EXPECT_FALSE(state.active_session().pending_delete());
     EXPECT_EQ(feature_names(), (std::vector<std::string>{"Cut1", "Fillet1", "Boss3", "Boss4", "Sweep1"}));
     EXPECT_TRUE(state.active_session().part.sketches.at(part.s1).visible)
         << "the absorbed sketch is shown as a plain sketch";
@@ -273,16 +276,16 @@ TEST_F(DeleteRouting, TheSketchBeingEditedIsRefusedAndTheRestGoesOn) {
     const DeleteTarget targets[] = {DeleteTarget::sketch(part.s3), DeleteTarget::feature(part.b4)};
     ASSERT_TRUE(collect_delete_candidates(state, targets));
     EXPECT_EQ(state.status_text, "Cannot delete Sketch3: Exit Sketch before deleting it");
-    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete()->candidates[0].name, "Boss4");
+    ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.active_session().pending_delete()->candidates[0].name, "Boss4");
 
     // While a confirmation is open every other request is dropped.
     const DeleteTarget other[] = {DeleteTarget::feature(part.e1)};
     EXPECT_FALSE(collect_delete_candidates(state, other));
-    EXPECT_EQ(state.pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
 
     // Only the drawing's sheets refuse without a drawing: there are fewer than two.
-    state.pending_delete().reset();
+    state.active_session().pending_delete().reset();
     const DeleteTarget sheet[] = {{DeleteTargetKind::DrawingSheet, {}, 0}};
     EXPECT_FALSE(collect_delete_candidates(state, sheet));
     EXPECT_EQ(state.status_text, "Cannot remove the drawing's only sheet");
@@ -294,22 +297,22 @@ TEST_F(DeleteRouting, AFeatureOpenForEditingIsNotDeletedAndAMerelySelectedOneIs)
     EXPECT_EQ(delete_unavailable_reason_text(state), "Accept or cancel the open feature page first");
     EXPECT_FALSE(is_command_available(state, K::Delete));
     cmd_delete_selection(state);  // the Delete key, whatever the menu shows
-    EXPECT_FALSE(state.pending_delete()) << "no Confirm Delete for the open feature";
+    EXPECT_FALSE(state.active_session().pending_delete()) << "no Confirm Delete for the open feature";
     EXPECT_EQ(state.status_text, "Accept or cancel the open feature page first");
     // The tree row's Delete asks only about what is not open.
     const DeleteTarget rows[] = {DeleteTarget::feature(part.c1), DeleteTarget::feature(part.b4)};
     state.status_text.clear();
     ASSERT_TRUE(collect_delete_candidates(state, rows));
     EXPECT_EQ(state.status_text, "Accept or cancel the open feature page first");
-    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete()->candidates[0].name, "Boss4");
-    state.pending_delete().reset();
+    ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.active_session().pending_delete()->candidates[0].name, "Boss4");
+    state.active_session().pending_delete().reset();
 
     ASSERT_TRUE(cancel_feature_edit(PartContext{state}, part.c1));
     EXPECT_EQ(delete_unavailable_reason_text(state), std::nullopt);
     cmd_delete_selection(state);
-    ASSERT_TRUE(state.pending_delete());
-    EXPECT_EQ(state.pending_delete()->candidates[0].name, "Cut1");
+    ASSERT_TRUE(state.active_session().pending_delete());
+    EXPECT_EQ(state.active_session().pending_delete()->candidates[0].name, "Cut1");
 }
 
 TEST(DeleteLabels, OneItemIsNamedByItsKindSeveralAreCounted) {

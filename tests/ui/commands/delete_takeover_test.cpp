@@ -75,7 +75,7 @@ protected:
         std::vector<std::string> rows;
         for (const ConfirmDeleteRow& row :
              confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
-                                 *state.pending_delete())
+                                 *state.active_session().pending_delete())
                  .rows)
             if (row.consequence) rows.push_back(row.text);
         return rows;
@@ -147,7 +147,7 @@ TEST_F(DeleteTakeover, ConfirmDeleteNamesOnlyWhatFailsAndTheRebuildKeepsTheRest)
     ASSERT_TRUE(open(true));
     state.active_session().selection = {SelectionItem::feature(bracket.hole2)};
     cmd_delete_selection(state);
-    ASSERT_TRUE(state.pending_delete());
+    ASSERT_TRUE(state.active_session().pending_delete());
     EXPECT_EQ(consequences(), (std::vector<std::string>{"Sketch3 \u2014 absorbed sketch, kept as a sketch",
                                                         "Fillet2 \u2014 child feature, fails to rebuild"}));
 

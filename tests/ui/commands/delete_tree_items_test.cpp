@@ -96,9 +96,9 @@ protected:
     void confirm_delete_of(SelectionItem item) {
         state.active_session().selection = {item};
         dispatch_app_command(state, CommandKind::Delete);
-        ASSERT_TRUE(state.pending_delete());
+        ASSERT_TRUE(state.active_session().pending_delete());
         answer_confirm_delete(state, DeleteAnswer::Yes);
-        ASSERT_FALSE(state.pending_delete());
+        ASSERT_FALSE(state.active_session().pending_delete());
     }
 
     cad::test::TempDir dir;
@@ -113,9 +113,10 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
     EXPECT_EQ(state.status_text, "Deleted 1 item; 2 dependent features now report rebuild errors");
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::feature(f1)));
-    for (const std::optional<TreeKey>* key :
-         {&part_live_tab(state.live_tab_wings).tree.anchor, &part_live_tab(state.live_tab_wings).tree.scroll_to_key,
-          &part_live_tab(state.live_tab_wings).tree.focus_key, &part_live_tab(state.live_tab_wings).tree.current_key})
+    for (const std::optional<TreeKey>* key : {&part_live_tab(state.active_session().wings).tree.anchor,
+                                              &part_live_tab(state.active_session().wings).tree.scroll_to_key,
+                                              &part_live_tab(state.active_session().wings).tree.focus_key,
+                                              &part_live_tab(state.active_session().wings).tree.current_key})
         EXPECT_EQ(*key, TreeKey::feature(f1));
     EXPECT_TRUE(state.active_session().rebuild_pending);
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
@@ -138,7 +139,7 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
 }
 
 TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
-    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(state.active_session().wings).tree;
     tree.collapse_point = e1;
     tree.expanded_features = {e1, f1};
     tree.rename_slot(RenameKind::Feature).id = e1.bytes();
@@ -176,17 +177,17 @@ TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
 
 TEST_F(DeleteTreeItems, DeletingEveryRowLeavesNothingSelected) {
     state.active_session().selection = {SelectionItem::feature(e1), SelectionItem::sketch(s3)};
-    part_live_tab(state.live_tab_wings).tree.anchor = TreeKey::feature(f2);
-    part_live_tab(state.live_tab_wings).tree.current_key = TreeKey::feature(f2);
-    part_live_tab(state.live_tab_wings).tree.scroll_to_key = TreeKey::sketch(s3);
+    part_live_tab(state.active_session().wings).tree.anchor = TreeKey::feature(f2);
+    part_live_tab(state.active_session().wings).tree.current_key = TreeKey::feature(f2);
+    part_live_tab(state.active_session().wings).tree.scroll_to_key = TreeKey::sketch(s3);
     delete_tree_items(state, {.features = {e1, f1, f2}, .sketches = {s1, s3}, .sketches_3d = {t1}}, "delete 6 items");
     EXPECT_TRUE(state.active_session().part.features.empty());
     EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_FALSE(state.active_session().hovered);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.anchor);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.current_key);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.scroll_to_key);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.focus_key);
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).tree.anchor);
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).tree.current_key);
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).tree.scroll_to_key);
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).tree.focus_key);
     EXPECT_EQ(state.status_text, "Deleted 6 items");
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
 }

@@ -88,10 +88,10 @@ TEST_F(DrawingViewMenuTest, NamesTheViewAndHandsItsDeleteOn) {
     EXPECT_FALSE(node("Right-click a view to delete it"));
     ASSERT_TRUE(ui.request_click("Delete view"));
     frame();
-    ASSERT_TRUE(state.pending_delete());
-    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete()->candidates[0].target.kind, DeleteTargetKind::DrawingView);
-    EXPECT_EQ(state.pending_delete()->candidates[0].target.number, 1u);
+    ASSERT_TRUE(state.active_session().pending_delete());
+    ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.active_session().pending_delete()->candidates[0].target.kind, DeleteTargetKind::DrawingView);
+    EXPECT_EQ(state.active_session().pending_delete()->candidates[0].target.number, 1u);
     EXPECT_FALSE(drawing_mode_state(state.active_session()).context_view) << "the click clears the right-click target";
     frame();
     EXPECT_FALSE(node("FRONT")) << "the menu closed";

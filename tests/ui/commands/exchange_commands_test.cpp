@@ -188,6 +188,7 @@ TEST_F(ExchangeCommandsTest, DrawingCommandsRunOnlyPastTheirGates) {
     EXPECT_EQ(dialogs->requests.size(), 1u);
     s().active_session().rebuild_pending = false;
     dispatch_app_command(s(), AppCommand(CommandKind::NewDrawing));
+    run_tab_commands(s());
     EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
 }
 

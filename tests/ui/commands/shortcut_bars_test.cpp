@@ -5,7 +5,7 @@
 // and the bars, opening the bar of each mode, where a bar popup stands and what its buttons are
 // called.
 #include "ui/commands/shortcut_bars.h"
-#include "ui/sketch/core/sketch_live_tab_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "ui/commands/core/command_tabs.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 
 namespace cad::ui {
 namespace {

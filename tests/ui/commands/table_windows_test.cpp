@@ -24,10 +24,10 @@
 #include "support/temp_dir.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/design_table_window.h"
 #include "ui/part/equations_window.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -37,12 +37,12 @@ class TableWindows : public ::testing::Test {
 protected:
     void frame() {
         ui.frame([&](UiContext& ctx) {
-            if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
+            if (state.active_session().equations_dialog_open) equations_dialog(ctx, PartContext{state});
             if (part_tab_state(state.active_session()).design_table.open) design_table_window(ctx, PartContext{state});
         });
     }
     void open_equations() {
-        state.equations_dialog_open = true;
+        state.active_session().equations_dialog_open = true;
         frame();
         frame();  // placed and sized from the second frame on
     }
@@ -67,7 +67,7 @@ protected:
         const Pos2 centre{float((n->bounds->left + n->bounds->right) / 2),
                           float((n->bounds->top + n->bounds->bottom) / 2)};
         ui.click(centre, [&](UiContext& ctx) {
-            if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
+            if (state.active_session().equations_dialog_open) equations_dialog(ctx, PartContext{state});
             if (part_tab_state(state.active_session()).design_table.open) design_table_window(ctx, PartContext{state});
         });
         ui.key(Key::A, Modifiers::with_ctrl());
@@ -78,7 +78,7 @@ protected:
     // A click far from every window: the field loses the keyboard without Enter.
     void click_away() {
         ui.click({1270, 790}, [&](UiContext& ctx) {
-            if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
+            if (state.active_session().equations_dialog_open) equations_dialog(ctx, PartContext{state});
             if (part_tab_state(state.active_session()).design_table.open) design_table_window(ctx, PartContext{state});
         });
     }
@@ -130,7 +130,7 @@ TEST_F(TableWindows, EquationsShowValuesOrTheErrorAndStayUsable) {
     set_value("New global expression", "5");
     click("Add");
     EXPECT_EQ(state.active_session().part.globals.at("d"), "5");
-    EXPECT_TRUE(state.equations_dialog_open);
+    EXPECT_TRUE(state.active_session().equations_dialog_open);
 }
 
 TEST_F(TableWindows, EquationsAddDeleteAndCommitAreStepsThatRebuild) {
@@ -190,7 +190,7 @@ TEST_F(TableWindows, DeletingAGlobalThatDrivesSomethingAsksFirst) {
     frame();
     press(Key::Escape);
     EXPECT_TRUE(part.globals.contains("W"));
-    EXPECT_TRUE(state.equations_dialog_open) << "Escape answers the question, not the window";
+    EXPECT_TRUE(state.active_session().equations_dialog_open) << "Escape answers the question, not the window";
     EXPECT_TRUE(labels().empty());
 
     click("Delete W");
@@ -249,7 +249,7 @@ TEST_F(TableWindows, TypedGlobalsGoWhenAnUndoOrAnotherTabChangesThem) {
     push_session_tab(state, std::move(other), EditorMode::Part, std::nullopt, std::nullopt);
     frame();
     frame();
-    EXPECT_FALSE(state.equations_dialog_open) << "the window is the first tab's";
+    EXPECT_FALSE(state.active_session().equations_dialog_open) << "the window is the first tab's";
     open_equations();
     ASSERT_TRUE(node("Expression of w"));
     EXPECT_EQ(node("Expression of w")->value, "10");
@@ -264,9 +264,9 @@ TEST_F(TableWindows, EscapeClosesOnlyWithoutATypedField) {
     open_equations();
     type_into("New global name", "x");
     press(Key::Escape);
-    EXPECT_TRUE(state.equations_dialog_open) << "Escape leaves the field first";
+    EXPECT_TRUE(state.active_session().equations_dialog_open) << "Escape leaves the field first";
     press(Key::Escape);
-    EXPECT_FALSE(state.equations_dialog_open);
+    EXPECT_FALSE(state.active_session().equations_dialog_open);
 
     open_design_table();
     click("+ New configuration");

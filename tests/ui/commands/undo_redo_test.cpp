@@ -212,21 +212,21 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
         state.active_session().editor_mode = EditorMode::Sketch;
         state.active_session().active_sketch = sketch;
         state.pick_filter = PickFilter::Faces;
-        state.part_mode->panel_edit.profile_step =
+        state.active_session().part_mode->panel_edit.profile_step =
             Step{.phase = Step::Phase::DrawingProfile, .kind = kind, .sketch = sketch};
-        part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude2"});
+        part_live_tab(state.active_session().wings).set_draft(FeatureDraft{.name = "Extrude2"});
 
         // A step inside the sketch leaves the command drawing.
         record_undo_and_apply(state.active_session().part_history(), "add sketch geometry", state.active_session().part,
                               [](Document& d) { d.meta.description = "drawn"; });
         cmd_undo(state);
-        EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
-        EXPECT_TRUE(part_live_tab(state.live_tab_wings).draft());
+        EXPECT_TRUE(state.active_session().part_mode->panel_edit.profile_step);
+        EXPECT_TRUE(part_live_tab(state.active_session().wings).draft());
 
         cmd_undo(state);
         EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
-        EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
-        EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
+        EXPECT_FALSE(state.active_session().part_mode->panel_edit.profile_step);
+        EXPECT_FALSE(part_live_tab(state.active_session().wings).draft());
         EXPECT_EQ(state.pick_filter, PickFilter::Faces) << "the user's filter stays";
         // Nothing stands in the way of starting the command afresh.
         EXPECT_EQ(feature_busy_refusal(PartContext{state}, ProfileCommandKind::Boss), std::nullopt);
@@ -292,15 +292,16 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
     const Case cases[] = {
         {"a cut waiting for its plane",
          [](AppState& s) {
-             s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut};
+             s.active_session().part_mode->panel_edit.profile_step =
+                 PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut};
          },
          "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
          "first"},
         {"the edit of a feature",
-         [](AppState& s) { part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.name = "Extrude1"}); },
+         [](AppState& s) { part_live_tab(s.active_session().wings).set_record_edit(FeatureEdit{.name = "Extrude1"}); },
          "Undo unavailable during feature edit; accept or cancel the feature page first"},
         {"the page of a new feature",
-         [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"}); },
+         [](AppState& s) { part_live_tab(s.active_session().wings).set_draft(FeatureDraft{.name = "Extrude1"}); },
          "Undo unavailable during feature creation; accept or cancel the feature page first"},
     };
     for (const Case& c : cases) {
@@ -308,12 +309,12 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
         cmd_undo(state);
         EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << c.what;
         EXPECT_EQ(state.status_text, c.text) << c.what;
-        state.part_mode->panel_edit.profile_step.reset();
-        part_live_tab(state.live_tab_wings).close_edit();
-        part_live_tab(state.live_tab_wings).close_draft();
+        state.active_session().part_mode->panel_edit.profile_step.reset();
+        part_live_tab(state.active_session().wings).close_edit();
+        part_live_tab(state.active_session().wings).close_draft();
     }
     // A profile sketch being drawn is the sketch's own edit: its steps undo as ever.
-    state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{
+    state.active_session().part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{
         .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss};
     cmd_undo(state);
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Millimeters);

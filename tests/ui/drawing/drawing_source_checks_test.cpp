@@ -189,9 +189,11 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
         {"a rebuild message",
          [](DrawingSourceChecks& t) { t.state.active_session().rebuild_messages.push_back("kernel"); }, false},
         {"a feature being created",
-         [](DrawingSourceChecks& t) { part_live_tab(t.state.live_tab_wings).set_draft(FeatureDraft{}); }, false},
+         [](DrawingSourceChecks& t) { part_live_tab(t.state.active_session().wings).set_draft(FeatureDraft{}); },
+         false},
         {"a feature being edited",
-         [](DrawingSourceChecks& t) { part_live_tab(t.state.live_tab_wings).set_record_edit(FeatureEdit{}); }, false},
+         [](DrawingSourceChecks& t) { part_live_tab(t.state.active_session().wings).set_record_edit(FeatureEdit{}); },
+         false},
         {"its only body hidden",
          [](DrawingSourceChecks& t) {
              t.state.active_session().part.body_visibility[t.state.active_session().rebuild_result().bodies[0].body] =
@@ -283,7 +285,7 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
          [](AppState& s) { s.active_session().rebuild_messages.push_back("Equation: x"); },
          "The part has rebuild errors (Equations); update its views once it rebuilds cleanly."},
         {"live part, a feature page open",
-         [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{}); },
+         [](AppState& s) { part_live_tab(s.active_session().wings).set_draft(FeatureDraft{}); },
          "The part has a feature page open; accept or cancel it, then update its views."},
         {"live part, its only body hidden",
          [](AppState& s) {

@@ -165,7 +165,7 @@ TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {
     EXPECT_EQ(s().status_text,
               "Returned to this model's drawing; its views are out of date. The part is still rebuilding; update its "
               "views once it rebuilds cleanly.");
-    EXPECT_EQ(s().rebuild_wait_text, s().status_text) << "the rebuild's own line replaces it";
+    EXPECT_EQ(s().active_session().rebuild_wait_text, s().status_text) << "the rebuild's own line replaces it";
     EXPECT_NEAR(
         height_of(standard_view(drawing_mode_state(s().active_session()).working, StandardViewOrientation::Front)), 20,
         1e-6);

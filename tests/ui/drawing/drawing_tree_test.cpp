@@ -235,12 +235,12 @@ TEST(DrawingTree, DeleteRouteRemovesSheetsAndViews) {
     app.confirm_delete = true;
     const DeleteTarget detail{DeleteTargetKind::DrawingView, {}, 2};
     ASSERT_TRUE(collect_delete_candidates(app, std::span(&detail, 1)));
-    ASSERT_TRUE(app.pending_delete());
-    EXPECT_EQ(app.pending_delete()->candidates.at(0).name, "B");
-    app.pending_delete().reset();
+    ASSERT_TRUE(app.active_session().pending_delete());
+    EXPECT_EQ(app.active_session().pending_delete()->candidates.at(0).name, "B");
+    app.active_session().pending_delete().reset();
     const DeleteTarget second{DeleteTargetKind::DrawingSheet, {}, 1};
     ASSERT_TRUE(collect_delete_candidates(app, std::span(&second, 1)));
-    EXPECT_EQ(app.pending_delete()->candidates.at(0).name, "Sheet2");
+    EXPECT_EQ(app.active_session().pending_delete()->candidates.at(0).name, "Sheet2");
 }
 
 // The tree in a window of a real frame.

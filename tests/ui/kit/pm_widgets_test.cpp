@@ -27,8 +27,8 @@
 #include "ui/kit/style.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/sketch/relation_list_row.h"
 #include "ui/sketch/sketch_mode_switch.h"
@@ -137,8 +137,8 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     b.hint.index_at_creation = 1;
     Draft d;
     d.faces = {a, b};
-    part_live_tab(state.live_tab_wings).set_draft();
-    part_live_tab(state.live_tab_wings).draft()->definition = d;
+    part_live_tab(state.active_session().wings).set_draft();
+    part_live_tab(state.active_session().wings).draft()->definition = d;
     part_tab_state(state.active_session()).active_box = SelectionBox::NeutralPlane;
     TestUi ui(true);
     bool changed = false;
@@ -155,13 +155,13 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
                 ui.request_click("Remove Face 1 of (deleted feature) from Faces to Draft"));
     ui.frame(body);
     EXPECT_TRUE(changed);
-    EXPECT_EQ(std::get<Draft>(part_live_tab(state.live_tab_wings).draft()->definition).faces.size(), 1u);
+    EXPECT_EQ(std::get<Draft>(part_live_tab(state.active_session().wings).draft()->definition).faces.size(), 1u);
     EXPECT_EQ(part_tab_state(state.active_session()).active_box, SelectionBox::FacesToDraft);
     EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Faces);
     ui.frame(body);
     ASSERT_TRUE(ui.request_click("Clear Faces to Draft"));
     ui.frame(body);
-    EXPECT_TRUE(std::get<Draft>(part_live_tab(state.live_tab_wings).draft()->definition).faces.empty());
+    EXPECT_TRUE(std::get<Draft>(part_live_tab(state.active_session().wings).draft()->definition).faces.empty());
 }
 
 TEST(PmSelectionFrame, TitleHoverAndRowButtons) {

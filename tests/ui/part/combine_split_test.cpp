@@ -8,7 +8,7 @@
 // - on the real kernel: Add of two overlapping blocks leaves one body of the union's volume, and
 //   a combine with no material left (disjoint Intersect) is refused, keeping the window open.
 #include "ui/part/combine_split.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -143,7 +143,7 @@ class CombineWindow : public ::testing::Test {
 protected:
     void frame() {
         ui.frame([&](UiContext& ctx) {
-            if (state.combine_split_open) combine_split_window(ctx, state);
+            if (state.active_session().combine_split_open) combine_split_window(ctx, state);
         });
     }
     cad::test::TempDir dir;
@@ -152,7 +152,7 @@ protected:
 };
 
 TEST_F(CombineWindow, EscapeClosesUnlessTyping) {
-    state.combine_split_open = true;
+    state.active_session().combine_split_open = true;
     frame();
     // Typing in the offset field: Escape belongs to the field.
     ASSERT_TRUE(ui.access().find_by_label("Offset"));
@@ -161,7 +161,7 @@ TEST_F(CombineWindow, EscapeClosesUnlessTyping) {
     frame();
     ui.key(Key::Escape);
     frame();
-    EXPECT_TRUE(state.combine_split_open) << "Escape while typing keeps the window";
+    EXPECT_TRUE(state.active_session().combine_split_open) << "Escape while typing keeps the window";
 
     // With the field left, Escape closes the window.
     ui.press({5, 5}).release({5, 5});
@@ -169,14 +169,14 @@ TEST_F(CombineWindow, EscapeClosesUnlessTyping) {
     frame();
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state.combine_split_open);
+    EXPECT_FALSE(state.active_session().combine_split_open);
 }
 
 TEST_F(CombineWindow, BothAnswersCommitCombineFirst) {
     // The kernel without geometry has nothing to judge a combine by: both answers go in.
     insert_feature_node(state.active_session().part, "Combine1", Combine{CombineOp::Add, body_id(8), {body_id(9)}});
     insert_feature_node(state.active_session().part, "Combine3", Combine{CombineOp::Add, body_id(8), {body_id(9)}});
-    state.combine_split_open = true;
+    state.active_session().combine_split_open = true;
     CombineSplitAnswers answers;
     answers.combine = CombineRequest{CombineOp::Intersect, body_id(1), {body_id(2)}};
     answers.split = split_request_of(SplitPaneState{.offset_mm = 5, .target = body_id(1), .plane = 0});
@@ -187,7 +187,7 @@ TEST_F(CombineWindow, BothAnswersCommitCombineFirst) {
               FeatureDef(Combine{CombineOp::Intersect, body_id(1), {body_id(2)}}));
     EXPECT_EQ(state.active_session().part.features[3].name, "Split1");
     EXPECT_TRUE(std::holds_alternative<SplitBody>(state.active_session().part.features[3].def));
-    EXPECT_FALSE(state.combine_split_open);
+    EXPECT_FALSE(state.active_session().combine_split_open);
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 2u);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add feature");
 }
@@ -231,14 +231,14 @@ TEST(CombineOnKernel, AddUnitesAndEmptyResultIsRefused) {
     EXPECT_NEAR(total_volume(state), 4000.0 + 4000.0 + 1000.0, 1e-6);
 
     // A and C share nothing: their intersection is refused and nothing is added.
-    state.combine_split_open = true;
+    state.active_session().combine_split_open = true;
     CombineSplitAnswers disjoint;
     disjoint.combine = CombineRequest{CombineOp::Intersect, bodies[0].id, {bodies[2].id}};
     apply_combine_split_answers(state, disjoint);
     // The kernel refuses an empty intersection itself; either way the reason follows the prefix.
     EXPECT_TRUE(state.status_text.starts_with("Cannot combine: ")) << state.status_text;
     EXPECT_EQ(state.active_session().part.features.size(), 3u);
-    EXPECT_TRUE(state.combine_split_open);
+    EXPECT_TRUE(state.active_session().combine_split_open);
 
     // A + B: one body of 4000 + 4000 - 1000 beside C.
     CombineSplitAnswers add;
@@ -246,7 +246,7 @@ TEST(CombineOnKernel, AddUnitesAndEmptyResultIsRefused) {
     apply_combine_split_answers(state, add);
     ASSERT_EQ(state.active_session().part.features.size(), 4u);
     EXPECT_EQ(state.active_session().part.features.back().name, "Combine1");
-    EXPECT_FALSE(state.combine_split_open);
+    EXPECT_FALSE(state.active_session().combine_split_open);
     ASSERT_TRUE(cad::test::settle(state));
     EXPECT_EQ(state.active_session().rebuild_result().bodies.size(), 2u);
     EXPECT_NEAR(total_volume(state), 7000.0 + 1000.0, 1e-6);
@@ -276,7 +276,7 @@ TEST(CombineOnKernel, ASplitPlaneThatMissesTheBodyIsRefusedInTheWindow) {
         {1, 20.5,
          "the plane at offset 20.5 mm misses the body, which lies from 0 mm to 20 mm along the plane's normal"},
     };
-    state.combine_split_open = true;
+    state.active_session().combine_split_open = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
         split = SplitPaneState{.offset_mm = c.offset, .target = bodies[0].id, .plane = c.plane};
@@ -285,7 +285,7 @@ TEST(CombineOnKernel, ASplitPlaneThatMissesTheBodyIsRefusedInTheWindow) {
         apply_combine_split_answers(state, answers);
         EXPECT_EQ(state.status_text, std::string("Cannot split: ") + c.refusal);
         EXPECT_EQ(state.active_session().part.features.size(), 3u);
-        EXPECT_TRUE(state.combine_split_open);
+        EXPECT_TRUE(state.active_session().combine_split_open);
         ASSERT_TRUE(part_tab_state(state.active_session()).split_refusal);
         EXPECT_EQ(part_tab_state(state.active_session()).split_refusal->second, c.refusal);
     }

@@ -24,9 +24,9 @@
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_loft.h"
 #include "ui/state/app_state.h"
 
@@ -153,7 +153,7 @@ TEST_F(CreatePane, LoftOrderLivesInTheSelection) {
 
     // The Loft command opens on the sketches in that order.
     click(AccessRole::Button, "Create Loft");
-    const LoftPm* loft = open_loft_state(part_live_tab(state.live_tab_wings));
+    const LoftPm* loft = open_loft_state(part_live_tab(state.active_session().wings));
     ASSERT_TRUE(loft);
     EXPECT_EQ(loft->sketches, (std::vector<SketchId>{a, b, c}));
 }
@@ -171,8 +171,8 @@ TEST_F(CreatePane, ChoicesRepairToTheFirstCandidate) {
         EXPECT_EQ(part_tab_state(state.active_session()).create_pane.sweep_path_choice, first_other);
     }
     click(AccessRole::Button, "Create Sweep");
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->definition,
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->definition,
               FeatureDef(Sweep{a, first_other, std::nullopt, true}));
 }
 
@@ -182,9 +182,9 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
     show(datum);
     frame();
     click(AccessRole::Button, "Extrude Boss");
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Extrude1");
-    const auto& boss = std::get<ExtrudeBoss>(part_live_tab(state.live_tab_wings).draft()->definition);
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "Extrude1");
+    const auto& boss = std::get<ExtrudeBoss>(part_live_tab(state.active_session().wings).draft()->definition);
     EXPECT_EQ(boss.distance, 10);
     EXPECT_EQ(boss.distance_2, 10);
     EXPECT_TRUE(boss.merge_result);
@@ -194,9 +194,9 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
         show(sketch);
         frame();
         click(AccessRole::Button, "Extrude Cut");
-        ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-        EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Cut1");
-        const auto& cut = std::get<ExtrudeCut>(part_live_tab(state.live_tab_wings).draft()->definition);
+        ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+        EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "Cut1");
+        const auto& cut = std::get<ExtrudeCut>(part_live_tab(state.active_session().wings).draft()->definition);
         EXPECT_EQ(cut.reverse, reversed);
         EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAllOneWay>(cut.end));
     }
@@ -207,8 +207,8 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
     click(AccessRole::TreeItem, "Rib from this sketch");
     click(AccessRole::CheckBox, "Flip direction");
     click(AccessRole::Button, "Create Rib");
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->definition, FeatureDef(Rib{on_face, 4, 12, true}));
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Rib1");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->definition, FeatureDef(Rib{on_face, 4, 12, true}));
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "Rib1");
 }
 
 TEST_F(CreatePane, RevolveNeedsAClosedProfile) {
@@ -241,7 +241,7 @@ TEST_F(CreatePane, SketchPatternIsAddedAtOnce) {
     EXPECT_EQ(state.active_session().part.features.back().def, FeatureDef(SketchPattern{boss, shown}));
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add feature");
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft()) << "no page opens";
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).draft()) << "no page opens";
 }
 
 TEST_F(CreatePane, HolePreviewStopsAtCancelUntilTheHoleChanges) {

@@ -92,7 +92,8 @@ TEST_F(CreatePage, EachChangedDepthPreviewsOnceAndOkAddsOneStep) {
     ASSERT_TRUE(ui.request_set_value("Distance", "25"));
     frame();
     EXPECT_EQ(previews(), first + 1);
-    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(app.state.live_tab_wings).draft()->definition).distance, 25.0);
+    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(app.state.active_session().wings).draft()->definition).distance,
+              25.0);
     EXPECT_TRUE(app.state.active_session().part.features.empty()) << "typing never writes the part";
     EXPECT_EQ(undo_count(), 0u);
     frames(4);
@@ -105,7 +106,7 @@ TEST_F(CreatePage, EachChangedDepthPreviewsOnceAndOkAddsOneStep) {
     EXPECT_EQ(std::get<ExtrudeBoss>(app.state.active_session().part.features[0].def).distance, 25.0);
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "add feature");
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).draft());
     EXPECT_FALSE(app.state.active_session().part.sketches.at(sketch).visible) << "the profile sketch is hidden";
 }
 
@@ -121,7 +122,7 @@ TEST_F(CreatePage, CancelAddsNothing) {
     open(boss(10), "Extrude1");
     ASSERT_TRUE(ui.request_click("Cancel feature"));
     frames(2);
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).draft());
     EXPECT_FALSE(app.state.active_session().preview_source);
     EXPECT_TRUE(app.state.active_session().part.features.empty());
     EXPECT_EQ(undo_count(), 0u);
@@ -136,7 +137,7 @@ TEST_F(CreatePage, AFailingDepthTakesThePreviewDownAndOkKeepsThePage) {
     ASSERT_TRUE(target);
     EXPECT_TRUE(edit_target_accept_check(app.state, *target)) << "OK is disabled with the reason";
     handle_panel_action(app.state, *target);
-    EXPECT_TRUE(part_live_tab(app.state.live_tab_wings).draft()) << "a refused OK keeps the page";
+    EXPECT_TRUE(part_live_tab(app.state.active_session().wings).draft()) << "a refused OK keeps the page";
     EXPECT_TRUE(app.state.status_text.starts_with("Cannot create: ")) << app.state.status_text;
     EXPECT_EQ(undo_count(), 0u);
 }
@@ -148,7 +149,8 @@ TEST_F(CreatePage, ATextTheDepthRefusesKeepsOkUnavailableUntilATextReads) {
     ASSERT_TRUE(ui.request_set_value("Distance", "abc"));
     frames(2);
     EXPECT_EQ(edit_target_accept_check(app.state, *target), "Extrude1 Distance: 'abc' is not a number");
-    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(app.state.live_tab_wings).draft()->definition).distance, 10.0);
+    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(app.state.active_session().wings).draft()->definition).distance,
+              10.0);
     handle_panel_action(app.state, *target);  // Enter comes this way too
     EXPECT_EQ(app.state.status_text, "Cannot accept: Extrude1 Distance: 'abc' is not a number");
     EXPECT_TRUE(app.state.active_session().part.features.empty())
@@ -186,7 +188,7 @@ TEST_F(CreatePage, OlderExtrudeFlagsFoldIntoEndConditionsOnTheFirstFrame) {
     ExtrudeBoss symmetric = boss(10);
     symmetric.symmetric = true;
     open(symmetric, "Extrude1");
-    const auto& b = std::get<ExtrudeBoss>(part_live_tab(app.state.live_tab_wings).draft()->definition);
+    const auto& b = std::get<ExtrudeBoss>(part_live_tab(app.state.active_session().wings).draft()->definition);
     EXPECT_TRUE(std::holds_alternative<extrude_end::MidPlane>(b.end));
     EXPECT_FALSE(b.symmetric);
 
@@ -194,7 +196,7 @@ TEST_F(CreatePage, OlderExtrudeFlagsFoldIntoEndConditionsOnTheFirstFrame) {
     through.symmetric = true;
     through.end = extrude_end::ThroughAll{};
     open(through, "Extrude1");
-    const auto& t = std::get<ExtrudeBoss>(part_live_tab(app.state.live_tab_wings).draft()->definition);
+    const auto& t = std::get<ExtrudeBoss>(part_live_tab(app.state.active_session().wings).draft()->definition);
     EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAll>(t.end)) << "only a Blind end changes";
     EXPECT_FALSE(t.symmetric);
 
@@ -204,7 +206,7 @@ TEST_F(CreatePage, OlderExtrudeFlagsFoldIntoEndConditionsOnTheFirstFrame) {
     cut.through_all = true;
     cut.direction_2 = true;
     open(cut, "Cut-Extrude1");
-    const auto& c = std::get<ExtrudeCut>(part_live_tab(app.state.live_tab_wings).draft()->definition);
+    const auto& c = std::get<ExtrudeCut>(part_live_tab(app.state.active_session().wings).draft()->definition);
     EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAll>(c.end));
     EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAll>(c.end_2));
     EXPECT_FALSE(c.through_all);
@@ -214,7 +216,7 @@ TEST_F(CreatePage, KindsWithoutACreatePageCloseIt) {
     for (FeatureDef def :
          {FeatureDef(Helix{}), FeatureDef(LinearPattern{}), FeatureDef(ReferencePlane{}), FeatureDef(MoveFace{})}) {
         open(def, "X1");
-        EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).draft()) << def.index();
+        EXPECT_FALSE(part_live_tab(app.state.active_session().wings).draft()) << def.index();
     }
 }
 
@@ -249,19 +251,19 @@ TEST_F(CreatePage, LoftRevolveSweepAndBaseFlangeBlocks) {
     EXPECT_NE(node("Profile sketch"), nullptr);
     EXPECT_NE(node("(missing sketch)"), nullptr);
     EXPECT_NE(node("No path: a sweep needs a path sketch or a helix"), nullptr);
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).draft()) << "the page still draws and stays open";
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).draft()) << "the page still draws and stays open";
 
     BaseFlange flange;
     flange.sketch = sketch;
     open(flange, "Base-Flange1");
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).draft());
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).draft());
     const SheetParams expected{.thickness_mm = 1.0,
                                .bend_radius_mm = 1.0,
                                .k_factor = 0.44,
                                .relief = Relief::Rect,
                                .relief_width_mm = 1.0,
                                .relief_depth_mm = 1.0};
-    EXPECT_EQ(part_live_tab(app.state.live_tab_wings).draft()->sheet_params, expected)
+    EXPECT_EQ(part_live_tab(app.state.active_session().wings).draft()->sheet_params, expected)
         << "seeded from the defaults on the first frame";
 }
 

@@ -100,7 +100,7 @@ protected:
     // Opens Hole1's page, gives it `diameter`, lets the page's preview finish.
     void preview_hole(double diameter) {
         ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, hole)) << state().status_text;
-        FeatureEdit& edit = *part_live_tab(state().live_tab_wings).open_edit();
+        FeatureEdit& edit = *part_live_tab(state().active_session().wings).open_edit();
         std::get<hole_kind::Through>(std::get<Hole>(edit.definition).kind).diameter = diameter;
         preview_feature_edit(PartContext{state()}, hole, edit.definition);
         ASSERT_TRUE(cad::test::settle(state()));
@@ -181,9 +181,10 @@ TEST_F(EditAccept, AnEditAcceptedAsPreviewedBuildsNothingAgainAndEqualsARebuildF
 
     // The next edit, of a part whose worker took the preview's rebuild over, builds on it.
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, hole));
-    std::get<hole_kind::Through>(std::get<Hole>(part_live_tab(state().live_tab_wings).open_edit()->definition).kind)
+    std::get<hole_kind::Through>(
+        std::get<Hole>(part_live_tab(state().active_session().wings).open_edit()->definition).kind)
         .diameter = 8;
-    part_live_tab(state().live_tab_wings).open_edit()->name = "Hole8";
+    part_live_tab(state().active_session().wings).open_edit()->name = "Hole8";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, hole));
     ASSERT_TRUE(cad::test::settle(state()));
     EXPECT_GT(counter->calls.load(), after_preview);
@@ -219,7 +220,7 @@ TEST_F(EditAccept, APreviewBuildsTheEditedFeatureAndThoseAfterItAndOkBuildsNothi
         (void)counter->take_names();
 
         ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, id)) << state().status_text;
-        FeatureEdit& edit = *part_live_tab(state().live_tab_wings).open_edit();
+        FeatureEdit& edit = *part_live_tab(state().active_session().wings).open_edit();
         c.edit(edit.definition);
         preview_feature_edit(PartContext{state()}, id, edit.definition);
         ASSERT_TRUE(cad::test::settle(state()));
@@ -242,7 +243,7 @@ TEST_F(EditAccept, ANewFeaturesPreviewBuildsItAloneAndOkTakesItOver) {
     ASSERT_NE(boss, part.features.end());
     state().active_session().selection = {SelectionItem::feature(boss->id)};
     ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
-    CircularPatternPm* page = open_circular_pattern_state(part_live_tab(state().live_tab_wings));
+    CircularPatternPm* page = open_circular_pattern_state(part_live_tab(state().active_session().wings));
     ASSERT_TRUE(page);
     page->axis = CircularAxisChoice{};  // the origin's Z axis
     page->count = 3;
@@ -268,7 +269,7 @@ TEST_F(EditAccept, ANewFeaturesPreviewBuildsItAloneAndOkTakesItOver) {
 TEST_F(EditAccept, AnAcceptedEditThePreviewDidNotSeeIsRebuilt) {
     preview_hole(13);
     (void)counter->take_names();
-    part_live_tab(state().live_tab_wings).open_edit()->name = "Big holes";
+    part_live_tab(state().active_session().wings).open_edit()->name = "Big holes";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, hole));
     ASSERT_TRUE(cad::test::settle(state()));
     // Built again from the edited feature on, on what the tab's last rebuild kept before it.

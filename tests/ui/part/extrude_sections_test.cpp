@@ -7,7 +7,7 @@
 // direction and depth, the row bodies' disabled state and the Sketch Plane buttons; "Direction 1"
 // stands as a heading over its rows, on both pages.
 #include "ui/part/extrude_sections.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 
 #include <gtest/gtest.h>
 

@@ -75,12 +75,12 @@ protected:
 
 TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
     auto s = open();
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).draft()) << "an incomplete page has no draft";
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).draft()) << "an incomplete page has no draft";
     const std::uint64_t start = previews();
 
     s->result = boss_on(state().active_session().part, 5);
     sync_pm_draft(PartContext{state()});
-    ASSERT_TRUE(part_live_tab(state().live_tab_wings).draft());
+    ASSERT_TRUE(part_live_tab(state().active_session().wings).draft());
     EXPECT_EQ(previews(), start + 1);
     ASSERT_TRUE(settle());
     for (int frame = 0; frame < 5; ++frame) {
@@ -97,16 +97,16 @@ TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
     sync_pm_draft(PartContext{state()});
     EXPECT_EQ(previews(), start + 2);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(feature_defs_equal(part_live_tab(state().live_tab_wings).draft()->definition,
+    EXPECT_TRUE(feature_defs_equal(part_live_tab(state().active_session().wings).draft()->definition,
                                    boss_on(state().active_session().part, 7)));
 
     // The page becomes incomplete: draft and preview go on the same frame.
     s->result = std::unexpected(std::string("Select a plane"));
     sync_pm_draft(PartContext{state()});
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).draft());
     EXPECT_FALSE(state().active_session().preview_source);
     EXPECT_FALSE(state().active_session().preview_display());
-    EXPECT_TRUE(part_live_tab(state().live_tab_wings).command());
+    EXPECT_TRUE(part_live_tab(state().active_session().wings).command());
 }
 
 TEST_F(FeatureCommit, OkCreatesTheFeatureInOneStep) {
@@ -122,8 +122,8 @@ TEST_F(FeatureCommit, OkCreatesTheFeatureInOneStep) {
     EXPECT_EQ(added.name, "LinearPattern1");
     EXPECT_EQ(state().active_session().part_history().undo_entries.size(), steps + 1);
     EXPECT_EQ(state().active_session().part_history().undo_entries.back().label, "add feature");
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).command());
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).command());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).draft());
     EXPECT_FALSE(state().active_session().preview_source);
     ASSERT_EQ(state().active_session().selection.size(), 1u);
     EXPECT_EQ(state().active_session().selection[0].kind, SelectionKind::Feature);
@@ -193,8 +193,8 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     const std::size_t features = state().active_session().part.features.size();
     EXPECT_FALSE(accept_property_manager(PartContext{state()}));
     EXPECT_EQ(state().status_text, "Cannot create: The feature fails to build: " + error);
-    EXPECT_TRUE(part_live_tab(state().live_tab_wings).command());
-    EXPECT_TRUE(part_live_tab(state().live_tab_wings).draft());
+    EXPECT_TRUE(part_live_tab(state().active_session().wings).command());
+    EXPECT_TRUE(part_live_tab(state().active_session().wings).draft());
     EXPECT_EQ(state().active_session().part.features.size(), features);
 
     // A draft without a command says it from its own commit, in lower case.
@@ -207,7 +207,7 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     EXPECT_TRUE(state().status_text.starts_with("Cannot create: the feature fails to build: feature "))
         << state().status_text;
     EXPECT_NE(state().status_text.find("fillet radius 500 exceeds"), std::string::npos) << state().status_text;
-    ASSERT_TRUE(part_live_tab(state().live_tab_wings).draft());
+    ASSERT_TRUE(part_live_tab(state().active_session().wings).draft());
 
     // Under the page's header the preview's refusal reads as the preview said it; only a value
     // of the page's own fields that does not pass is a value error.
@@ -217,13 +217,13 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->text.starts_with("The feature fails to build: ")) << failed->text;
     EXPECT_EQ(accept_reason_display(*failed), failed->text);
-    std::get<Fillet>(part_live_tab(state().live_tab_wings).draft()->definition).radius = -1;
+    std::get<Fillet>(part_live_tab(state().active_session().wings).draft()->definition).radius = -1;
     const std::optional<AcceptRefusal> negative = edit_target_refusal(state(), *target);
     ASSERT_TRUE(negative);
     EXPECT_EQ(accept_reason_display(*negative), "Value error: " + negative->text);
 
     // Edited since: that preview no longer speaks for it.
-    part_live_tab(state().live_tab_wings).draft()->definition = offset_plane(4);
+    part_live_tab(state().active_session().wings).draft()->definition = offset_plane(4);
     EXPECT_TRUE(commit_active_pm(PartContext{state()}));
     EXPECT_EQ(state().active_session().part.features.back().name, "Extrude2");
 }
@@ -248,20 +248,22 @@ TEST_F(FeatureCommit, AnEditItsPreviewRefusedStaysOpenOnOk) {
         return std::get<Fillet>(find_feature(state().active_session().part, round)->def).radius;
     };
 
-    std::get<Fillet>(part_live_tab(state().live_tab_wings).open_edit()->definition).radius = 500;
-    preview_feature_edit(PartContext{state()}, round, part_live_tab(state().live_tab_wings).open_edit()->definition);
+    std::get<Fillet>(part_live_tab(state().active_session().wings).open_edit()->definition).radius = 500;
+    preview_feature_edit(PartContext{state()}, round,
+                         part_live_tab(state().active_session().wings).open_edit()->definition);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(state().active_session().preview_source && state().active_session().preview_source->error);
     handle_panel_action(state(), target);
-    EXPECT_TRUE(part_live_tab(state().live_tab_wings).open_edit()) << "the refused edit stays open";
+    EXPECT_TRUE(part_live_tab(state().active_session().wings).open_edit()) << "the refused edit stays open";
     EXPECT_EQ(stored_radius(), 1.0);
     EXPECT_EQ(state().active_session().part_history().undo_entries.size(), steps);
 
-    std::get<Fillet>(part_live_tab(state().live_tab_wings).open_edit()->definition).radius = 2;
-    preview_feature_edit(PartContext{state()}, round, part_live_tab(state().live_tab_wings).open_edit()->definition);
+    std::get<Fillet>(part_live_tab(state().active_session().wings).open_edit()->definition).radius = 2;
+    preview_feature_edit(PartContext{state()}, round,
+                         part_live_tab(state().active_session().wings).open_edit()->definition);
     ASSERT_TRUE(settle());
     handle_panel_action(state(), target);
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).open_edit());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).open_edit());
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(stored_radius(), 2.0);
     EXPECT_EQ(state().active_session().part_history().undo_entries.size(), steps + 1);
@@ -293,7 +295,7 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     EXPECT_EQ(state().active_session().part_history().current_revision, origin);
     EXPECT_TRUE(state().active_session().selection.empty());
     EXPECT_TRUE(state().active_session().rebuild_pending);
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).draft());
     EXPECT_FALSE(state().active_session().preview_source);
 
     // Opened on a sketch that already existed: the history is not touched.
@@ -312,7 +314,7 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     // A new feature's draft carries its own checkpoint the same way.
     auto [origin3, third] = make_profile();
     open_property_manager(PartContext{state()}, offset_plane(1), "Extrude2");
-    part_live_tab(state().live_tab_wings).draft()->origin_revision = origin3;
+    part_live_tab(state().active_session().wings).draft()->origin_revision = origin3;
     close_property_manager(PartContext{state()});
     EXPECT_FALSE(state().active_session().part.sketches.contains(third));
 }
@@ -321,21 +323,22 @@ TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
     auto s = open();
     s->result = offset_plane(5);
     sync_pm_draft(PartContext{state()});
-    ASSERT_TRUE(part_live_tab(state().live_tab_wings).draft() && state().active_session().preview_source);
+    ASSERT_TRUE(part_live_tab(state().active_session().wings).draft() && state().active_session().preview_source);
     keep_feature_edit(PartContext{state()}, FeatureEdit{.feature = block, .name = "Boss-Extrude1"});
     sync_pm_draft(PartContext{state()});
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).command());
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).command());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).draft());
     EXPECT_FALSE(state().active_session().preview_source);
-    part_live_tab(state().live_tab_wings).close_edit();
+    part_live_tab(state().active_session().wings).close_edit();
 
     // A draft of something else ends the command but stays.
     open()->result = offset_plane(5);
-    part_live_tab(state().live_tab_wings).set_draft(FeatureDraft{.name = "Extrude9", .definition = offset_plane(6)});
+    part_live_tab(state().active_session().wings)
+        .set_draft(FeatureDraft{.name = "Extrude9", .definition = offset_plane(6)});
     sync_pm_draft(PartContext{state()});
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).command());
-    ASSERT_TRUE(part_live_tab(state().live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state().live_tab_wings).draft()->name, "Extrude9");
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).command());
+    ASSERT_TRUE(part_live_tab(state().active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state().active_session().wings).draft()->name, "Extrude9");
 }
 
 TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
@@ -365,7 +368,7 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
         state().active_session().part.sheet_params.reset();
         open_property_manager(PartContext{state()}, c.def, "F");
         const bool sheet = std::string_view(c.label) != "add feature";
-        EXPECT_EQ(part_live_tab(state().live_tab_wings).draft()->sheet_params.has_value(), sheet);
+        EXPECT_EQ(part_live_tab(state().active_session().wings).draft()->sheet_params.has_value(), sheet);
         ASSERT_TRUE(commit_active_pm(PartContext{state()}));
         EXPECT_EQ(state().active_session().part_history().undo_entries.back().label, c.label);
         EXPECT_EQ(state().active_session().part.sheet_params.has_value(), sheet);
@@ -374,10 +377,10 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     state().active_session().part.sheet_params.reset();
     state().active_session().part.sketches.at(sketch).visible = true;
     open_property_manager(PartContext{state()}, BaseFlange{.sketch = sketch}, "BaseFlange1");
-    const SheetParams& p = *part_live_tab(state().live_tab_wings).draft()->sheet_params;
+    const SheetParams& p = *part_live_tab(state().active_session().wings).draft()->sheet_params;
     EXPECT_EQ(p.thickness_mm, 1.0);
     EXPECT_EQ(p.k_factor, 0.44);
-    EXPECT_TRUE(part_live_tab(state().live_tab_wings).draft()->relief_follows_thickness);
+    EXPECT_TRUE(part_live_tab(state().active_session().wings).draft()->relief_follows_thickness);
     ASSERT_TRUE(commit_active_pm(PartContext{state()}));
     EXPECT_FALSE(state().active_session().part.sketches.at(sketch).visible);
     ASSERT_TRUE(undo(state().active_session().part_history(), state().active_session().part));

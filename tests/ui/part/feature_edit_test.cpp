@@ -17,11 +17,11 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/part/core/feature_kind_look.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_handles.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
@@ -57,16 +57,17 @@ protected:
 };
 
 TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
-    part_live_tab(state().live_tab_wings).set_draft(FeatureDraft{.name = "Extrude2"});
+    part_live_tab(state().active_session().wings).set_draft(FeatureDraft{.name = "Extrude2"});
     state().status_text = "Ready";
     EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, block));
-    part_live_tab(state().live_tab_wings).close_draft();
-    state().part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss};
+    part_live_tab(state().active_session().wings).close_draft();
+    state().active_session().part_mode->panel_edit.profile_step =
+        PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss};
     EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, block));
-    state().part_mode->panel_edit.profile_step.reset();
+    state().active_session().part_mode->panel_edit.profile_step.reset();
     EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, FeatureId::new_id()));
     EXPECT_EQ(state().status_text, "Ready") << "silently";
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).record_edit());
 
     // Kinds without an edit page open nothing.
     const FeatureId helix = insert_feature_node(state().active_session().part, "Helix1", Helix{});
@@ -78,14 +79,14 @@ TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
     EXPECT_EQ(state().status_text, "Edit Feature: preview changes, then accept or cancel");
     ASSERT_EQ(state().active_session().selection.size(), 1u);
     EXPECT_EQ(state().active_session().selection[0].id, block.bytes());
-    EXPECT_EQ(part_live_tab(state().live_tab_wings).record_edit()->name, "Boss-Extrude1");
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).record_edit()->allowance_text) << "no sheet-metal kind";
+    EXPECT_EQ(part_live_tab(state().active_session().wings).record_edit()->name, "Boss-Extrude1");
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).record_edit()->allowance_text) << "no sheet-metal kind";
 
     const FeatureId plane = insert_feature_node(state().active_session().part, "Plane1",
                                                 ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, plane));
     EXPECT_EQ(state().status_text, "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Plane1");
-    EXPECT_EQ(part_live_tab(state().live_tab_wings).record_edit()->feature, block);
+    EXPECT_EQ(part_live_tab(state().active_session().wings).record_edit()->feature, block);
 }
 
 TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
@@ -94,11 +95,11 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).record_edit());
 
     // A rename alone is one step.
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
-    part_live_tab(state().live_tab_wings).record_edit()->name = "Block";
+    part_live_tab(state().active_session().wings).record_edit()->name = "Block";
     EXPECT_FALSE(commit_feature_edit(PartContext{state()}, FeatureId::new_id())) << "not the open edit";
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
@@ -109,7 +110,7 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     // A new depth: one step, and the rebuilt block follows it.
     ASSERT_NEAR(volume(), 1000.0, 1e-6);
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
-    std::get<ExtrudeBoss>(part_live_tab(state().live_tab_wings).record_edit()->definition).distance = 25;
+    std::get<ExtrudeBoss>(part_live_tab(state().active_session().wings).record_edit()->definition).distance = 25;
     EXPECT_EQ(depth(), 10) << "the document is untouched while the page is open";
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(steps(), before + 2);
@@ -120,11 +121,11 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
 
 TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
-    std::get<ExtrudeBoss>(part_live_tab(state().live_tab_wings).record_edit()->definition).distance = 30;
+    std::get<ExtrudeBoss>(part_live_tab(state().active_session().wings).record_edit()->definition).distance = 30;
     EXPECT_FALSE(cancel_feature_edit(PartContext{state()}, FeatureId::new_id()));
     EXPECT_TRUE(cancel_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature edit cancelled");
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).record_edit());
     EXPECT_EQ(depth(), 10);
 
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
@@ -132,7 +133,7 @@ TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
     delete_feature(state().active_session().part, block);
     EXPECT_FALSE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature edit cancelled");
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).record_edit());
     EXPECT_EQ(steps(), before);
 }
 
@@ -141,8 +142,8 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
         insert_feature_node(state().active_session().part, "Edge-Flange1", EdgeFlange{.length_mm = 20});
     state().active_session().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
-    EXPECT_EQ(part_live_tab(state().live_tab_wings).record_edit()->allowance_text, "0.5");
-    part_live_tab(state().live_tab_wings).record_edit()->allowance_text = "-0";
+    EXPECT_EQ(part_live_tab(state().active_session().wings).record_edit()->allowance_text, "0.5");
+    part_live_tab(state().active_session().wings).record_edit()->allowance_text = "-0";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     ASSERT_TRUE(state().active_session().part.bends.back().allowance_override_mm);
     EXPECT_FALSE(std::signbit(*state().active_session().part.bends.back().allowance_override_mm))
@@ -150,8 +151,8 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     EXPECT_TRUE(state().active_session().rebuild_pending);
 
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
-    EXPECT_EQ(part_live_tab(state().live_tab_wings).record_edit()->allowance_text, "0");
-    part_live_tab(state().live_tab_wings).record_edit()->allowance_text = "";
+    EXPECT_EQ(part_live_tab(state().active_session().wings).record_edit()->allowance_text, "0");
+    part_live_tab(state().active_session().wings).record_edit()->allowance_text = "";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_FALSE(state().active_session().part.bends.back().allowance_override_mm);
@@ -160,7 +161,7 @@ TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) 
     const FeatureId other =
         insert_feature_node(state().active_session().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, other));
-    EXPECT_EQ(part_live_tab(state().live_tab_wings).record_edit()->allowance_text, "");
+    EXPECT_EQ(part_live_tab(state().active_session().wings).record_edit()->allowance_text, "");
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, other));
     EXPECT_EQ(state().status_text, "Feature unchanged");
 }
@@ -183,10 +184,10 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
         const FeatureId id = insert_feature_node(state().active_session().part, c.name, c.def);
         state().active_session().part.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 1.25});
         ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, id));
-        part_live_tab(state().live_tab_wings).record_edit()->name = std::string(c.name) + " renamed";
+        part_live_tab(state().active_session().wings).record_edit()->name = std::string(c.name) + " renamed";
         ASSERT_TRUE(commit_feature_edit(PartContext{state()}, id))
             << check_feature_edit_state(state().active_session().part,
-                                        *part_live_tab(state().live_tab_wings).record_edit(), std::nullopt)
+                                        *part_live_tab(state().active_session().wings).record_edit(), std::nullopt)
                    .value_or("");
         EXPECT_EQ(state().status_text, "Feature edit accepted");
         EXPECT_EQ(state().active_session().part.bends.back().allowance_override_mm, 1.25);
@@ -199,14 +200,14 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     const FeatureId flange = cad::test::add_base_flange(state().active_session().part, {30, 0}, {60, 20});
     const SheetParams stored = *state().active_session().part.sheet_params;
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
-    ASSERT_EQ(part_live_tab(state().live_tab_wings).record_edit()->sheet_working, stored);
+    ASSERT_EQ(part_live_tab(state().active_session().wings).record_edit()->sheet_working, stored);
     const std::size_t before = steps();
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature unchanged");
     EXPECT_EQ(steps(), before);
 
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
-    part_live_tab(state().live_tab_wings).record_edit()->sheet_working->k_factor = 0.4;
+    part_live_tab(state().active_session().wings).record_edit()->sheet_working->k_factor = 0.4;
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange)) << state().status_text;
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 1);
@@ -215,7 +216,7 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     // A part without sheet parameters takes the page's, even when they are the defaults.
     state().active_session().part.sheet_params.reset();
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
-    ASSERT_TRUE(part_live_tab(state().live_tab_wings).record_edit()->sheet_working);
+    ASSERT_TRUE(part_live_tab(state().active_session().wings).record_edit()->sheet_working);
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 2);
@@ -266,7 +267,7 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitOrAUnitAndRecordsOnlyAC
     part_tab_state(state().active_session()).dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
     const std::size_t before = steps();
     edit_feature_from_viewport(PartContext{state()});
-    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(state().live_tab_wings).draft()->definition).distance, 15);
+    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(state().active_session().wings).draft()->definition).distance, 15);
     EXPECT_EQ(steps(), before);
     EXPECT_TRUE(state().active_session().preview_source);
 
@@ -325,7 +326,7 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesDepths) {
         part_tab_state(state().active_session()).dimension_edit =
             DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
         edit_feature_from_viewport(PartContext{state()});
-        const Hole& hole = std::get<Hole>(part_live_tab(state().live_tab_wings).draft()->definition);
+        const Hole& hole = std::get<Hole>(part_live_tab(state().active_session().wings).draft()->definition);
         EXPECT_EQ(hole.kind, c.expected);
         EXPECT_EQ(hole.wizard.has_value(), c.wizard_kept);
         close_property_manager(PartContext{state()});
@@ -427,7 +428,7 @@ TEST_F(FeatureEditing, TheDimensionBoxBindsAnExpressionOrRefusesIt) {
     box = DimensionEditState{"10", "=W", std::nullopt, 3};
     edit_feature_from_viewport(PartContext{state()});
     EXPECT_EQ(state().status_text, "=W cannot follow the globals in this field; type a number");
-    EXPECT_EQ(std::get<Hole>(part_live_tab(state().live_tab_wings).draft()->definition).kind,
+    EXPECT_EQ(std::get<Hole>(part_live_tab(state().active_session().wings).draft()->definition).kind,
               HoleKind(hole_kind::Blind{6.6, 10}));
     close_property_manager(PartContext{state()});
 
@@ -452,13 +453,13 @@ TEST_F(FeatureEditing, TheDimensionBoxBindsAnExpressionOrRefusesIt) {
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
     box = DimensionEditState{"10", "=W+1", std::nullopt, 0};
     edit_feature_from_viewport(PartContext{state()});
-    const FeatureDraft* draft = part_live_tab(state().live_tab_wings).draft();
+    const FeatureDraft* draft = part_live_tab(state().active_session().wings).draft();
     EXPECT_EQ(std::get<ExtrudeBoss>(draft->definition).distance, 9);
     EXPECT_EQ(draft->equations, (std::map<std::string, std::string>{{"Distance", "W+1"}}));
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
     std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance = 30;
     drag_feature_edit(PartContext{state()});
-    EXPECT_TRUE(part_live_tab(state().live_tab_wings).draft()->equations.empty()) << "dragged, the page's too";
+    EXPECT_TRUE(part_live_tab(state().active_session().wings).draft()->equations.empty()) << "dragged, the page's too";
 }
 
 TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {

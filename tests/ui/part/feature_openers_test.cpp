@@ -13,10 +13,10 @@
 #include "document/history.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_openers.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -39,7 +39,7 @@ protected:
     SelectionItem face(std::uint32_t i) const { return SelectionItem::face(block.bytes(), i); }
     SelectionItem edge(std::uint32_t i) const { return SelectionItem::edge(block.bytes(), i); }
     SelectionItem vertex(std::uint32_t i) const { return SelectionItem::vertex(block.bytes(), i); }
-    const FeatureDef& draft() const { return part_live_tab(state->live_tab_wings).draft()->definition; }
+    const FeatureDef& draft() const { return part_live_tab(state->active_session().wings).draft()->definition; }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -64,12 +64,12 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
          begin_chamfer, "Chamfer: finish or cancel the open command first"},
         {"an edit open",
          [this](AppState& s) {
-             part_live_tab(s.live_tab_wings).set_record_edit();
-             part_live_tab(s.live_tab_wings).record_edit()->feature = block;
+             part_live_tab(s.active_session().wings).set_record_edit();
+             part_live_tab(s.active_session().wings).record_edit()->feature = block;
          },
          begin_draft, "Draft: finish or cancel the open command first"},
-        {"a flange waiting", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, begin_split_line,
-         "Split Line: finish or cancel the open command first"},
+        {"a flange waiting", [](AppState& s) { s.active_session().part_mode->panel_edit.edge_flange_waiting = true; },
+         begin_split_line, "Split Line: finish or cancel the open command first"},
         {"sketch mode, sheet metal", [](AppState& s) { s.active_session().editor_mode = EditorMode::Sketch; },
          begin_rip, "Rip: exit the sketch first"},
         {"a drawing", [](AppState& s) { s.active_session().editor_mode = EditorMode::Drawing; }, begin_shell,
@@ -93,10 +93,10 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
     for (const Case& c : cases) {
         SetUp();
         c.set_up(*state);
-        const bool had_draft = part_live_tab(state->live_tab_wings).draft();
+        const bool had_draft = part_live_tab(state->active_session().wings).draft();
         c.opener(PartContext{*state});
         EXPECT_EQ(state->status_text, c.status) << c.what;
-        EXPECT_EQ(part_live_tab(state->live_tab_wings).draft() != nullptr, had_draft)
+        EXPECT_EQ(part_live_tab(state->active_session().wings).draft() != nullptr, had_draft)
             << c.what << ": nothing opens or closes";
     }
 }
@@ -320,9 +320,9 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
         for (auto i : c.edges) state->active_session().selection.push_back(edge(i));
         for (auto i : c.vertices) state->active_session().selection.push_back(vertex(i));
         c.opener(PartContext{*state});
-        ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft()) << c.what;
+        ASSERT_TRUE(part_live_tab(state->active_session().wings).draft()) << c.what;
         EXPECT_EQ(draft().index(), c.kind) << c.what;
-        EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, c.name) << c.what;
+        EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, c.name) << c.what;
         EXPECT_EQ(part_tab_state(state->active_session()).active_box,
                   c.active ? static_cast<SelectionBox>(*c.active) : SelectionBox::None)
             << c.what;
@@ -335,34 +335,34 @@ TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
     state->status_text = "before";
     state->active_session().selection = {face(0), face(1)};
     begin_fillet(PartContext{*state});
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft());
     const auto& ff = std::get<FaceFillet>(draft());
     EXPECT_EQ(ff.radius, 3.0);
     ASSERT_EQ(ff.face_set1.size(), 1u);
     ASSERT_EQ(ff.face_set2.size(), 1u);
     EXPECT_EQ(ff.face_set1[0].hint.index_at_creation, 0u);
     EXPECT_EQ(ff.face_set2[0].hint.index_at_creation, 1u);
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "FaceFillet1");
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "FaceFillet1");
     EXPECT_EQ(state->status_text, "before") << "the face paths leave the status line alone";
     EXPECT_EQ(part_tab_state(state->active_session()).active_box, SelectionBox::None);
 
     SetUp();
     state->active_session().selection = {face(4), face(0), face(5)};
     begin_fillet(PartContext{*state});
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft());
     const auto& fr = std::get<FullRoundFillet>(draft());
     EXPECT_EQ(fr.side_face1.hint.index_at_creation, 4u);
     EXPECT_EQ(fr.center_face.hint.index_at_creation, 0u);
     EXPECT_EQ(fr.side_face2.hint.index_at_creation, 5u);
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "FullRoundFillet1");
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "FullRoundFillet1");
 }
 
 TEST_F(FeatureOpeners, DefaultNamesFollowTheHighestNumberUsed) {
     insert_feature_node(state->active_session().part, "Fillet1", Fillet{});
     insert_feature_node(state->active_session().part, "Fillet3", Fillet{});
     begin_fillet(PartContext{*state});
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "Fillet4");
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "Fillet4");
 }
 
 TEST_F(FeatureOpeners, SheetFromConversionNeedsABuiltSheetBodyOfAConversion) {

@@ -98,8 +98,9 @@ TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
     const std::uint64_t before = previews();
     set("Distance", "12");
     EXPECT_EQ(previews(), before + 1);
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit());
-    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(app.state.live_tab_wings).record_edit()->definition).distance, 12.0);
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit());
+    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(app.state.active_session().wings).record_edit()->definition).distance,
+              12.0);
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 5.0) << "the part waits for Accept";
     EXPECT_EQ(undo_count(), 0u);
     frames(3);
@@ -110,7 +111,7 @@ TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 12.0);
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "edit feature");
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).record_edit());
 }
 
 TEST_F(FeaturePage, AcceptSaysTheEditWasAccepted) {
@@ -144,7 +145,7 @@ TEST_F(FeaturePage, EditSketchKeepsTheTypedDepthAndOpensTheExtrudesSketch) {
     EXPECT_TRUE(app.state.active_session().active_sketch == extrude.sketch);
     ASSERT_TRUE(sketch_tab_state(app.state.active_session()).entry.sketch_from_feature);
     EXPECT_EQ(sketch_tab_state(app.state.active_session()).entry.sketch_from_feature->feature, block);
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).record_edit());
 }
 
 TEST_F(FeaturePage, AHelixRecordsOneStepPerCommittedChange) {
@@ -153,7 +154,7 @@ TEST_F(FeaturePage, AHelixRecordsOneStepPerCommittedChange) {
     EXPECT_EQ(std::get<Helix>(stored(helix).def).radius, 12.0);
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "edit feature");
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).record_edit());
     frames(3);
     EXPECT_EQ(undo_count(), 1u);
 
@@ -175,15 +176,15 @@ TEST_F(FeaturePage, AHelixRecordsOneStepPerCommittedChange) {
     EXPECT_EQ(undo_count(), 2u);
     EXPECT_NE(stored(helix).name, "Helix1");
     EXPECT_TRUE(stored(helix).name.ends_with("ABC")) << stored(helix).name;
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).record_edit());
 }
 
 TEST_F(FeaturePage, AnInvalidPitchStaysInTheEditAndARenameRecordsTheNameOnly) {
     select(helix);
     set("Pitch", "0");
     EXPECT_EQ(undo_count(), 0u) << "an invalid value never reaches the part";
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit());
-    EXPECT_EQ(std::get<Helix>(part_live_tab(app.state.live_tab_wings).record_edit()->definition).pitch, 0.0);
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit());
+    EXPECT_EQ(std::get<Helix>(part_live_tab(app.state.active_session().wings).record_edit()->definition).pitch, 0.0);
     frame();
     const std::string error = "Value error: Helix pitch must be finite and greater than zero";
     EXPECT_EQ(nodes_labelled(error), 1u) << "shown once: the panel already shows it beside its OK";
@@ -193,8 +194,8 @@ TEST_F(FeaturePage, AnInvalidPitchStaysInTheEditAndARenameRecordsTheNameOnly) {
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(stored(helix).name, "Coil");
     EXPECT_EQ(std::get<Helix>(stored(helix).def).pitch, 5.0) << "the name only";
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit());
-    EXPECT_EQ(std::get<Helix>(part_live_tab(app.state.live_tab_wings).record_edit()->definition).pitch, 0.0)
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit());
+    EXPECT_EQ(std::get<Helix>(part_live_tab(app.state.active_session().wings).record_edit()->definition).pitch, 0.0)
         << "the typed value stays";
 }
 
@@ -203,8 +204,8 @@ TEST_F(FeaturePage, AReferencePlaneEditNeverPreviews) {
     const std::uint64_t before = previews();
     set("Name", "Datum");
     frame();
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).open_edit());
-    EXPECT_EQ(part_live_tab(app.state.live_tab_wings).open_edit()->name, "Datum");
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).open_edit());
+    EXPECT_EQ(part_live_tab(app.state.active_session().wings).open_edit()->name, "Datum");
     EXPECT_EQ(undo_count(), 0u) << "edited in place: the name waits for Accept";
     EXPECT_FALSE(app.state.active_session().preview_source);
     EXPECT_EQ(previews(), before);
@@ -216,13 +217,13 @@ TEST_F(FeaturePage, EditFeatureOpensThePageAndRefusesASecondWhileOneIsEdited) {
     frames(2);
     EXPECT_NE(node("Distance"), nullptr);
     set("Distance", "8");
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit());
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit());
     EXPECT_FALSE(app.state.edit_hooks.edit_feature(app.state, helix));
     EXPECT_EQ(app.state.status_text,
               "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Helix1");
     ASSERT_TRUE(ui.request_click("Cancel feature"));
     frames(2);
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).record_edit());
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 5.0) << "Cancel leaves the part as it was";
     EXPECT_EQ(undo_count(), 0u);
 }
@@ -240,9 +241,10 @@ TEST_F(FeaturePage, ABaseFlangeEditStartsFromThePartsSheetParameters) {
         const FeatureId flange = insert_feature_node(app.state.active_session().part, "Base-Flange1", BaseFlange{});
         select(flange);
         set("Name", "Flange");
-        ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit()) << relief;
-        EXPECT_EQ(part_live_tab(app.state.live_tab_wings).record_edit()->sheet_working, params) << relief;
-        EXPECT_EQ(part_live_tab(app.state.live_tab_wings).record_edit()->relief_follows_thickness, relief == 2.0)
+        ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit()) << relief;
+        EXPECT_EQ(part_live_tab(app.state.active_session().wings).record_edit()->sheet_working, params) << relief;
+        EXPECT_EQ(part_live_tab(app.state.active_session().wings).record_edit()->relief_follows_thickness,
+                  relief == 2.0)
             << relief;
     }
 }
@@ -309,8 +311,10 @@ TEST_F(FeaturePage, ASketchPatternEditChoosesItsSourceAmongTheFeaturesBeforeIt) 
     ASSERT_NE(offered, nullptr);
     ui.access().push_request({offered->id, AccessAction::Click, {}});
     frames(2);
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit());
-    EXPECT_EQ(std::get<SketchPattern>(part_live_tab(app.state.live_tab_wings).record_edit()->definition).feature, cut);
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit());
+    EXPECT_EQ(
+        std::get<SketchPattern>(part_live_tab(app.state.active_session().wings).record_edit()->definition).feature,
+        cut);
 }
 
 TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
@@ -343,9 +347,9 @@ TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
     ASSERT_TRUE(ui.request_click("Add selected face to set 1"));
     frames(2);
     const auto edited = [&]() -> const FaceFillet& {
-        return std::get<FaceFillet>(part_live_tab(app.state.live_tab_wings).record_edit()->definition);
+        return std::get<FaceFillet>(part_live_tab(app.state.active_session().wings).record_edit()->definition);
     };
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit()) << "the face opens the edit";
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit()) << "the face opens the edit";
     ASSERT_EQ(edited().face_set1.size(), 2u);
     EXPECT_EQ(edited().face_set1[1].hint.index_at_creation, left);
 

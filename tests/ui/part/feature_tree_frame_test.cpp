@@ -110,10 +110,10 @@ TEST_F(FeatureTreeFrame, ClickSelectsAndF2ThenEscapeChangesNothing) {
     EXPECT_EQ(node("Fillet1")->selected, true);
     key(Key::F2);
     frames(2);
-    EXPECT_TRUE(part_live_tab(app.state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id);
+    EXPECT_TRUE(part_live_tab(app.state.active_session().wings).tree.rename_slot(RenameKind::Feature).id);
     key(Key::Escape);
     frames(2);
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id);
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).tree.rename_slot(RenameKind::Feature).id);
     EXPECT_EQ(undo_count(), 0u) << "Escape renames nothing";
     EXPECT_EQ(find_feature(app.state.active_session().part, fillet)->name, "Fillet1");
 
@@ -141,7 +141,7 @@ TEST_F(FeatureTreeFrame, ARenameFieldTakesAValueSetThroughTheAccessibilityTree) 
     ui.access().push_request({.target = field->id, .action = AccessAction::SetValue, .data = std::string(" Round2 ")});
     frames(2);
     EXPECT_EQ(find_feature(app.state.active_session().part, fillet)->name, "Round2");
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id)
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).tree.rename_slot(RenameKind::Feature).id)
         << "a set value ends the rename";
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "rename feature");
@@ -160,8 +160,8 @@ TEST_F(FeatureTreeFrame, ArrowsWalkTheRowsAndDeleteAsksFirst) {
     EXPECT_EQ(app.state.active_session().selection.front().kind, SelectionKind::Body) << "the body row lies above";
     key(Key::ArrowDown);
     key(Key::Delete);
-    ASSERT_TRUE(app.state.pending_delete());
-    EXPECT_EQ(app.state.pending_delete()->candidates.front().name, "Extrude1");
+    ASSERT_TRUE(app.state.active_session().pending_delete());
+    EXPECT_EQ(app.state.active_session().pending_delete()->candidates.front().name, "Extrude1");
 }
 
 TEST_F(FeatureTreeFrame, TheBarRollsBackAndAReleaseOutsideDropsNothing) {
@@ -182,7 +182,8 @@ TEST_F(FeatureTreeFrame, TheBarRollsBackAndAReleaseOutsideDropsNothing) {
         frame();
     };
     drag_to(between, true);
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.drags.rollback_bar) << "the release ended the drag";
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).tree.drags.rollback_bar)
+        << "the release ended the drag";
     EXPECT_EQ(undo_count(), 0u);
     click("Extrude1");
     EXPECT_EQ(undo_count(), 0u) << "the next click drops nothing";
@@ -203,12 +204,12 @@ TEST_F(FeatureTreeFrame, ARefusedReorderSaysWhichFeatureItDependsOn) {
     frame();
     ui.move({from.x, from.y - 8});
     frame();
-    ASSERT_EQ(part_live_tab(app.state.live_tab_wings).tree.drags.feature, fillet);
+    ASSERT_EQ(part_live_tab(app.state.active_session().wings).tree.drags.feature, fillet);
     ui.move(to);
     frame();
     ui.release(to);
     frame();
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.drags.feature);
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).tree.drags.feature);
     EXPECT_EQ(app.state.active_session().part.features[1].id, fillet) << "not moved";
     EXPECT_EQ(app.state.status_text, "Cannot move Fillet1: depends on Extrude1");
 }
@@ -227,7 +228,7 @@ TEST_F(FeatureTreeFrame, HidingTheOpenSketchFromItsEyeLeavesTheSketch) {
 }
 
 TEST_F(FeatureTreeFrame, APendingPickShowsItsHeaderInsteadOfTheTree) {
-    app.state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
+    app.state.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
     frame();
     EXPECT_EQ(node("Extrude1"), nullptr) << "the tree is replaced";
     const AccessNode* apply = node("Accept feature");

@@ -138,7 +138,7 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     const FeatureId extrude = add("Extrude1");
     const SketchId sketch =
         add_sketch(state.active_session().part, with<SketchNode>([](SketchNode& n) { n.name = "Sketch1"; }));
-    PanelEditState& e = state.part_mode->panel_edit;
+    PanelEditState& e = state.active_session().part_mode->panel_edit;
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     state.active_session().selection = {SelectionItem::feature(extrude)};
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "no feature pages yet: the tree stays";
@@ -155,7 +155,7 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     EXPECT_EQ(current_edit_target(ConstSketchContext{state}), (EditTarget{K::SheetMetalPick, {}, 2}));
     e.edge_flange_waiting = true;
     EXPECT_EQ(current_edit_target(ConstSketchContext{state})->kind, K::EdgeFlangePick);
-    part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Boss-Extrude"});
+    part_live_tab(state.active_session().wings).set_draft(FeatureDraft{.name = "Boss-Extrude"});
     EXPECT_EQ(current_edit_target(ConstSketchContext{state})->kind, K::FeaturePage);
     EXPECT_EQ(edit_target_title(ConstPartContext{state}, *current_edit_target(ConstSketchContext{state})),
               "Boss-Extrude (new)");
@@ -176,21 +176,21 @@ TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
     handle_panel_action(state, target);
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "just accepted";
     ASSERT_EQ(state.active_session().selection.size(), 1u);
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.current_key, TreeKey::feature(a));
+    EXPECT_EQ(part_live_tab(state.active_session().wings).tree.current_key, TreeKey::feature(a));
     tree_row_click(PartContext{state}, TreeKey::feature(b), {}, false);
     EXPECT_EQ(current_edit_target(ConstSketchContext{state})->id, b.bytes()) << "another feature opens";
 
-    part_live_tab(state.live_tab_wings).set_record_edit(FeatureEdit{.feature = b});
+    part_live_tab(state.active_session().wings).set_record_edit(FeatureEdit{.feature = b});
     delete_feature(state.active_session().part, b);
     handle_panel_action(state, EditTarget{EditTargetKind::FeatureEdit, b.bytes(), 0});
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).record_edit());
     EXPECT_TRUE(state.active_session().selection.empty());
 }
 
 TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     // An accept is seen by what it says: the empty draft's OK and the empty Project Geometry's
     // Apply both refuse on the status line, which stays blank when Enter is held back.
-    part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Boss-Extrude"});
+    part_live_tab(state.active_session().wings).set_draft(FeatureDraft{.name = "Boss-Extrude"});
     const KeyboardGate plain{.plain_enter = true};
     struct Case {
         EditorMode mode;
@@ -223,10 +223,10 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     for (const Case& c : cases) {
         state.status_text.clear();
         state.active_session().editor_mode = c.mode;
-        state.part_mode->panel_edit.project_geometry.reset();
+        state.active_session().part_mode->panel_edit.project_geometry.reset();
         sketch_mode(state.active_session()).project_geometry.reset();
         if (c.project_geometry) {
-            state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{};
+            state.active_session().part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{};
             sketch_mode(state.active_session()).project_geometry = ProjectGeometrySession{};
         }
         accept_on_enter(state, c.gate, c.keyboard_taken);
@@ -236,11 +236,11 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
 }
 
 TEST_F(TreeState, PickTargetsExplainAndCancelThemselves) {
-    state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
+    state.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
     const EditTarget hem = *current_edit_target(ConstSketchContext{state});
     EXPECT_EQ(edit_target_title(ConstPartContext{state}, hem), "Hem");
     EXPECT_EQ(edit_target_accept_check(state, hem), "Select a straight boundary edge on the sheet body");
-    state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    state.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     cancel_edit_target(state, *current_edit_target(ConstSketchContext{state}));
     EXPECT_EQ(state.status_text, "Jog cancelled");
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "back to the tree";
@@ -286,12 +286,12 @@ TEST_F(TreeState, ClicksSelectRangesTogglesAndKeepMultipleSelections) {
     EXPECT_EQ(selected(), std::vector{f2.bytes()}) << "no anchor: the clicked row alone";
 
     tree_row_click(PartContext{state}, key(f1), {}, false);
-    part_live_tab(state.live_tab_wings).tree.collapse_point = f2;  // Hole1 and Chamfer1 are hidden
+    part_live_tab(state.active_session().wings).tree.collapse_point = f2;  // Hole1 and Chamfer1 are hidden
     tree_row_click(PartContext{state}, key(f4), Modifiers::with_shift(), false);
     EXPECT_EQ(selected(), std::vector{f4.bytes()}) << "the clicked row is hidden";
-    part_live_tab(state.live_tab_wings).tree.collapse_point.reset();
+    part_live_tab(state.active_session().wings).tree.collapse_point.reset();
     tree_row_click(PartContext{state}, key(f1), {}, false);
-    part_live_tab(state.live_tab_wings).tree.collapse_point = f3;
+    part_live_tab(state.active_session().wings).tree.collapse_point = f3;
     tree_row_click(PartContext{state}, key(f3), Modifiers::with_shift(), false);
     EXPECT_EQ(state.active_session().selection.size(), 3u) << "Extrude1 to Hole1";
     EXPECT_FALSE(tree_row_click(PartContext{state}, key(f2), {}, true))
@@ -306,7 +306,7 @@ TEST_F(TreeState, ClicksSelectRangesTogglesAndKeepMultipleSelections) {
 }
 
 TEST_F(TreeState, DoubleClicksNeedTheSameRowWithinThreeTenths) {
-    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    FeatureTreeState& tree = part_live_tab(state.active_session().wings).tree;
     const TreeKey a = TreeKey::feature(add("A")), b = TreeKey::feature(add("B"));
     EXPECT_FALSE(tree_row_double_clicked(tree, a, 1.0, true, false));
     EXPECT_FALSE(tree_row_double_clicked(tree, a, 1.31, true, true)) << "0.31 s apart";
@@ -333,7 +333,7 @@ TEST_F(TreeState, BodiesAreNumberedWithinTheirKindAndSelectedOnesStayListed) {
     visible_body_keys(state.active_session(), "brk", keys, false);
     EXPECT_EQ(keys, (std::vector{TreeKey::body(solid1), TreeKey::body(solid2)})) << "selected, and Bracket matches";
     EXPECT_TRUE(begin_body_rename(PartContext{state}, solid2));
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Body).buffer, "Bracket");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).tree.rename_slot(RenameKind::Body).buffer, "Bracket");
     EXPECT_FALSE(begin_body_rename(PartContext{state}, BodyId::new_id()));
 }
 
@@ -378,11 +378,11 @@ TEST_F(TreeState, FeatureRowsStateMenuReasonsAndSuppression) {
     EXPECT_TRUE(state.active_session().rebuild_pending);
 
     apply_feature_row_action(state, extrude, 0, FeatureMenu::CollapseItems);
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.collapse_point, extrude);
+    EXPECT_EQ(part_live_tab(state.active_session().wings).tree.collapse_point, extrude);
     apply_feature_row_action(state, extrude, 0, FeatureMenu::CollapseItems);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.collapse_point);
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).tree.collapse_point);
     apply_feature_row_action(state, extrude, 0, FeatureMenu::Rename);
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Feature).buffer, "Extrude1");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).tree.rename_slot(RenameKind::Feature).buffer, "Extrude1");
 }
 
 TEST(TreeDrops, DropPositionAndFeedbackLine) {

@@ -59,14 +59,14 @@ protected:
 };
 
 TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
-    state->part_mode->panel_edit.edge_flange_waiting = true;
-    state->part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    state->active_session().part_mode->panel_edit.edge_flange_waiting = true;
+    state->active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     toggle_flat_pattern(PartContext{*state});
     ASSERT_TRUE(flat_pattern_shown(state->active_session()));
     ASSERT_TRUE(state->active_session().flat_pattern.mesh);
     EXPECT_EQ(state->active_session().flat_pattern.unfolds, 1u);
-    EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting);
-    EXPECT_FALSE(state->part_mode->panel_edit.pending_sheet_metal);
+    EXPECT_FALSE(state->active_session().part_mode->panel_edit.edge_flange_waiting);
+    EXPECT_FALSE(state->active_session().part_mode->panel_edit.pending_sheet_metal);
 
     const auto first = state->active_session().flat_pattern.mesh;
     // The viewport draws the flat sheet alone, in place of the folded body.
@@ -169,7 +169,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         {"rebuild message", [](AppState& s) { s.active_session().rebuild_messages.push_back("broken"); }},
         {"no rebuilt body", [](AppState& s) { s.active_session().rebuild_result().bodies.clear(); }},
         {"no sheet body", [](AppState& s) { s.active_session().part.sheet_bodies.clear(); }},
-        {"feature page open", [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(); }},
+        {"feature page open", [](AppState& s) { part_live_tab(s.active_session().wings).set_draft(); }},
     };
     AppState& s = *state;
     const std::vector<BodyEntry> bodies = s.active_session().rebuild_result().bodies;
@@ -204,7 +204,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         s.active_session().rebuild_messages.clear();
         s.active_session().rebuild_result().bodies = bodies;
         s.active_session().part.sheet_bodies = sheet_bodies;
-        part_live_tab(s.live_tab_wings).close_draft();
+        part_live_tab(s.active_session().wings).close_draft();
         s.active_session().flat_pattern = {};
         ASSERT_TRUE(flattening_precondition(ConstPartContext{s}));
     }

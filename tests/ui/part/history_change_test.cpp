@@ -82,7 +82,7 @@ TEST_F(HistoryChange, PresentPositionAndBeyondChangeNothing) {
 TEST_F(HistoryChange, RefusedWhileACommandWaitsForAPlane) {
     edit("edit one", "1");
     edit("edit two", "2");
-    state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{};
+    state.active_session().part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{};
     apply_history_change(state, 1);
     EXPECT_EQ(state.active_session().part.globals.at("w"), "2");
     EXPECT_EQ(state.status_text,
@@ -100,12 +100,13 @@ TEST_F(HistoryChange, SketchModeStaysWhileItsSketchExists) {
     state.active_session().active_sketch = sketch;
     // An extrude drawing its profile in the sketch.
     using Step = PanelEditState::ProfileStep;
-    state.part_mode->panel_edit.profile_step = Step{.phase = Step::Phase::DrawingProfile, .sketch = sketch};
+    state.active_session().part_mode->panel_edit.profile_step =
+        Step{.phase = Step::Phase::DrawingProfile, .sketch = sketch};
 
     apply_history_change(state, 1);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.status_text, "History position changed");
-    EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
+    EXPECT_TRUE(state.active_session().part_mode->panel_edit.profile_step);
 
     // Back past the sketch's creation.
     apply_history_change(state, 0);
@@ -113,7 +114,7 @@ TEST_F(HistoryChange, SketchModeStaysWhileItsSketchExists) {
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_FALSE(state.active_session().active_sketch.has_value());
     EXPECT_EQ(state.status_text, "History changed: active sketch was removed");
-    EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the extrude went with its sketch";
+    EXPECT_FALSE(state.active_session().part_mode->panel_edit.profile_step) << "the extrude went with its sketch";
 }
 
 }  // namespace

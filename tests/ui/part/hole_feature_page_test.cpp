@@ -25,11 +25,11 @@
 #include "support/rebuilt_block.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_page_hooks.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
     part_tab_state(app.state.active_session()).hole_wizard = hole_wizard_state_default();
-    app.state.part_mode->hole_positions_step = true;
+    app.state.active_session().part_mode->hole_positions_step = true;
     ASSERT_TRUE(start_feature_preview(app.state, ProfileCommandKind::HoleWizard, positions));
     frames(2);
     const AccessNode* count = node("1 hole center defined");
@@ -107,8 +107,8 @@ TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
     EXPECT_LT(hint->order, edit->order) << "the hint says what the button is for, above it";
     click("Hole Wizard: Type page");
     pick("Hole size", "M4");
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).draft());
-    const Hole& draft = std::get<Hole>(part_live_tab(app.state.live_tab_wings).draft()->definition);
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).draft());
+    const Hole& draft = std::get<Hole>(part_live_tab(app.state.active_session().wings).draft()->definition);
     EXPECT_EQ(draft.kind, HoleKind(hole_kind::Through{4.5}));
     EXPECT_EQ(draft.wizard, (HoleWizardSpec{HoleStandard::IsoMetric, "M4", ClearanceFit::Normal, std::nullopt}));
 
@@ -120,12 +120,12 @@ TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
 }
 
 TEST_F(HoleFeaturePage, EditPositionsGoesBackToTheSketch) {
-    app.state.part_mode->hole_positions_step = true;
+    app.state.active_session().part_mode->hole_positions_step = true;
     ASSERT_TRUE(start_feature_preview(app.state, ProfileCommandKind::HoleWizard, positions));
     frames(2);
     click("Edit Positions");
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).draft());
-    EXPECT_TRUE(hole_positions_mode(*app.state.part_mode));
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).draft());
+    EXPECT_TRUE(hole_positions_mode(*app.state.active_session().part_mode));
     EXPECT_NE(node("Finish Positions"), nullptr);
 }
 
@@ -144,8 +144,8 @@ TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
     const std::size_t before = undo_count();
     pick("Hole fit", "Loose");
     EXPECT_NE(node("ISO metric M3 Loose fit"), nullptr) << "the specification follows the edit";
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit());
-    const Hole& edited = std::get<Hole>(part_live_tab(app.state.live_tab_wings).record_edit()->definition);
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit());
+    const Hole& edited = std::get<Hole>(part_live_tab(app.state.active_session().wings).record_edit()->definition);
     EXPECT_EQ(edited.kind, HoleKind(hole_kind::Through{3.6}));
     ASSERT_TRUE(edited.wizard);
     EXPECT_EQ(edited.wizard->fit, ClearanceFit::Loose);
@@ -179,9 +179,10 @@ TEST_F(HoleFeaturePage, ACustomHoleChangingTypeKeepsItsDiameterAndStartsFromM6) 
         app.state.active_session().selection = {SelectionItem::feature(id)};
         frames(2);
         click(c.type);
-        ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit());
-        EXPECT_EQ(std::get<Hole>(part_live_tab(app.state.live_tab_wings).record_edit()->definition).kind, c.expected);
-        part_live_tab(app.state.live_tab_wings).close_edit();
+        ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit());
+        EXPECT_EQ(std::get<Hole>(part_live_tab(app.state.active_session().wings).record_edit()->definition).kind,
+                  c.expected);
+        part_live_tab(app.state.active_session().wings).close_edit();
         app.state.active_session().selection.clear();
         app.state.active_session().part.features.pop_back();
         frame();
@@ -193,9 +194,9 @@ TEST_F(HoleFeaturePage, ACustomHoleChangingTypeKeepsItsDiameterAndStartsFromM6) 
     app.state.active_session().selection = {SelectionItem::feature(id)};
     frames(2);
     click("Tapped");
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit());
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit());
     const auto* tapped = std::get_if<hole_kind::Tapped>(
-        &std::get<Hole>(part_live_tab(app.state.live_tab_wings).record_edit()->definition).kind);
+        &std::get<Hole>(part_live_tab(app.state.active_session().wings).record_edit()->definition).kind);
     ASSERT_NE(tapped, nullptr);
     EXPECT_EQ(tapped->thread.designation, "M6x1.0");
     EXPECT_DOUBLE_EQ(tapped->tap_drill, 5.0);
@@ -225,8 +226,8 @@ TEST_F(HoleFeaturePage, ATappedHoleWithoutAStandardSizeKeepsItsThread) {
             EXPECT_NE(node(c.summary), nullptr) << "the page names the stored thread";
         }
         click("Cosmetic thread");
-        ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).record_edit());
-        const Hole& edited = std::get<Hole>(part_live_tab(app.state.live_tab_wings).record_edit()->definition);
+        ASSERT_TRUE(part_live_tab(app.state.active_session().wings).record_edit());
+        const Hole& edited = std::get<Hole>(part_live_tab(app.state.active_session().wings).record_edit()->definition);
         const auto* tapped = std::get_if<hole_kind::Tapped>(&edited.kind);
         ASSERT_NE(tapped, nullptr);
         EXPECT_EQ(tapped->thread, c.thread);
@@ -235,7 +236,7 @@ TEST_F(HoleFeaturePage, ATappedHoleWithoutAStandardSizeKeepsItsThread) {
         EXPECT_EQ(tapped->drill_depth, 16.0);
         EXPECT_FALSE(tapped->cosmetic);
         EXPECT_FALSE(edited.wizard) << "a drill of no standard size names no size";
-        part_live_tab(app.state.live_tab_wings).close_edit();
+        part_live_tab(app.state.active_session().wings).close_edit();
         app.state.active_session().selection.clear();
         app.state.active_session().part.features.pop_back();
         frame();

@@ -23,10 +23,10 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/hole_lists.h"
 #include "ui/part/hole_panes.h"
 #include "ui/part/hole_wizard.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 
@@ -324,7 +324,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        state->part_mode->hole_positions_step = true;
+        state->active_session().part_mode->hole_positions_step = true;
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {

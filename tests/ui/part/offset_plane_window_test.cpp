@@ -4,7 +4,7 @@
 // refuses a face that is gone, Cancel changes nothing, and Escape closes the window only while no
 // field holds the keyboard.
 #include "ui/part/offset_plane_window.h"
-#include "ui/sketch/core/sketch_live_tab_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

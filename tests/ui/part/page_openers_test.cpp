@@ -64,18 +64,18 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
 
         ASSERT_TRUE(
             open_feature_page(PartContext{state}, NewFeaturePage{c.definition, "New1", std::nullopt, std::nullopt}));
-        ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-        EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "New1");
-        EXPECT_TRUE(feature_defs_equal(part_live_tab(state.live_tab_wings).draft()->definition, folded));
-        EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->sheet_params.has_value(), c.sheet_params);
+        ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+        EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "New1");
+        EXPECT_TRUE(feature_defs_equal(part_live_tab(state.active_session().wings).draft()->definition, folded));
+        EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->sheet_params.has_value(), c.sheet_params);
         close_property_manager(PartContext{state});
 
         const FeatureId id = insert_feature_node(state.active_session().part, "Old1", c.definition);
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
-        ASSERT_TRUE(part_live_tab(state.live_tab_wings).open_edit());
-        EXPECT_TRUE(feature_defs_equal(part_live_tab(state.live_tab_wings).open_edit()->definition, folded));
-        EXPECT_EQ(part_live_tab(state.live_tab_wings).open_edit()->sheet_working.has_value(), c.sheet_params);
-        EXPECT_EQ(part_live_tab(state.live_tab_wings).open_edit()->allowance_text.has_value(), c.allowance);
+        ASSERT_TRUE(part_live_tab(state.active_session().wings).open_edit());
+        EXPECT_TRUE(feature_defs_equal(part_live_tab(state.active_session().wings).open_edit()->definition, folded));
+        EXPECT_EQ(part_live_tab(state.active_session().wings).open_edit()->sheet_working.has_value(), c.sheet_params);
+        EXPECT_EQ(part_live_tab(state.active_session().wings).open_edit()->allowance_text.has_value(), c.allowance);
         EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
     }
 }
@@ -112,10 +112,10 @@ TEST(PageOpeners, KindsWithoutAnEditPageOpenOnlyAsNewPages) {
     const FeatureId helix = insert_feature_node(state.active_session().part, "Helix1", Helix{});
     state.status_text = "Ready";
     EXPECT_FALSE(open_feature_page(PartContext{state}, FeatureEditPage{helix}));
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).record_edit());
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_TRUE(open_feature_page(PartContext{state}, NewFeaturePage{Helix{}, "Helix2", std::nullopt, std::nullopt}));
-    EXPECT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_TRUE(part_live_tab(state.active_session().wings).draft());
 }
 
 TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
@@ -128,14 +128,14 @@ TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
         open_feature_page(PartContext{state}, NewCommandPage{cad::test::scripted_pm_command().first, std::nullopt}));
     EXPECT_EQ(state.status_text,
               "Linear Pattern: finish or cancel the active feature edit before starting another feature");
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
 
-    part_live_tab(state.live_tab_wings).close_edit();
+    part_live_tab(state.active_session().wings).close_edit();
     ASSERT_TRUE(open_feature_page(PartContext{state},
                                   NewCommandPage{cad::test::scripted_pm_command().first, std::uint64_t{7}}));
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).command());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->origin, std::optional<std::uint64_t>(7));
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "LinearPattern1");
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).command());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).command()->origin, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(part_live_tab(state.active_session().wings).command()->feature_name, "LinearPattern1");
     EXPECT_EQ(state.status_text, "Linear Pattern: select features to pattern");
 }
 
@@ -183,18 +183,18 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
 
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
         EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
-        FeatureEdit* edit = part_live_tab(state.live_tab_wings).open_edit();
+        FeatureEdit* edit = part_live_tab(state.active_session().wings).open_edit();
         ASSERT_TRUE(edit);
         EXPECT_EQ(edit->feature, id);
-        EXPECT_FALSE(part_live_tab(state.live_tab_wings).new_command());
+        EXPECT_FALSE(part_live_tab(state.active_session().wings).new_command());
         if (c.command) {
-            ASSERT_TRUE(part_live_tab(state.live_tab_wings).command());
-            EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->command->kind(), *c.command);
-            EXPECT_EQ(edit, &*part_live_tab(state.live_tab_wings).command()->edited);
-            EXPECT_FALSE(part_live_tab(state.live_tab_wings).record_edit());
+            ASSERT_TRUE(part_live_tab(state.active_session().wings).command());
+            EXPECT_EQ(part_live_tab(state.active_session().wings).command()->command->kind(), *c.command);
+            EXPECT_EQ(edit, &*part_live_tab(state.active_session().wings).command()->edited);
+            EXPECT_FALSE(part_live_tab(state.active_session().wings).record_edit());
         } else {
-            EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
-            EXPECT_EQ(edit, &*part_live_tab(state.live_tab_wings).record_edit());
+            EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
+            EXPECT_EQ(edit, &*part_live_tab(state.active_session().wings).record_edit());
         }
         EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), std::optional<std::string>("feature edit"));
         EXPECT_FALSE(open_feature_page(PartContext{state}, FeatureEditPage{other}));
@@ -202,20 +202,20 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
 
         edit->name = "Cancelled1";
         ASSERT_TRUE(cancel_feature_edit(PartContext{state}, id));
-        EXPECT_FALSE(part_live_tab(state.live_tab_wings).open_edit());
-        EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+        EXPECT_FALSE(part_live_tab(state.active_session().wings).open_edit());
+        EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
         EXPECT_EQ(find_feature(state.active_session().part, id)->name, "Old1");
         if (!c.accepted) continue;
 
         const std::size_t steps = state.active_session().part_history().undo_entries.size();
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
-        part_live_tab(state.live_tab_wings).open_edit()->name = "New1";
+        part_live_tab(state.active_session().wings).open_edit()->name = "New1";
         ASSERT_TRUE(commit_feature_edit(PartContext{state}, id)) << state.status_text;
         EXPECT_EQ(find_feature(state.active_session().part, id)->name, "New1");
         ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
         EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "edit feature");
-        EXPECT_FALSE(part_live_tab(state.live_tab_wings).open_edit());
-        EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+        EXPECT_FALSE(part_live_tab(state.active_session().wings).open_edit());
+        EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
     }
 }
 

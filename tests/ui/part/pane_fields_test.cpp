@@ -39,12 +39,12 @@
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/combine_split.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_page.h"
 #include "ui/part/offset_plane_window.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/sketch/sketch_tool_panels.h"
@@ -417,10 +417,11 @@ TEST_F(PageEquations, AnExpressionBindsTheValueAndThePageShowsItBound) {
     page.set("Distance", "=W");
     page.frame();
     EXPECT_EQ(page.value("Distance"), "=W");
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).open_edit());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).open_edit()->equations,
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).open_edit());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).open_edit()->equations,
               (std::map<std::string, std::string>{{"Distance", "W"}}));
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_live_tab(state.live_tab_wings).open_edit()->definition).distance, 30.0);
+    EXPECT_DOUBLE_EQ(
+        std::get<ExtrudeBoss>(part_live_tab(state.active_session().wings).open_edit()->definition).distance, 30.0);
     ASSERT_TRUE(commit_feature_edit(PartContext{state}, extrude));
     EXPECT_EQ(state.status_text, "Feature edit accepted");
     EXPECT_EQ(feature_equations_of(state.active_session().part, extrude),

@@ -27,8 +27,8 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/app_command.h"
 
@@ -370,7 +370,7 @@ TEST_F(PartCommands, SelectingATreeRowReplacesTheSelection) {
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_EQ(state.active_session().selection[0].id, fillet.bytes());
     EXPECT_FALSE(state.active_session().hovered);
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.current_key, TreeKey::feature(fillet));
+    EXPECT_EQ(part_live_tab(state.active_session().wings).tree.current_key, TreeKey::feature(fillet));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // wings' questions about it (a window over the view, the hole a positions sketch previews) read the
 // live tab's; the same for what it keeps beside the live tab's session (the feature tree, the open
 // feature page), which the floor and the lower wings ask about through the part wing's answers.
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/parked_tab_commands.h"
 #include "ui/state/part_questions.h"
 #include "ui/state/session_summaries.h"
 #include "ui/view3d/viewport_mode.h"
@@ -63,7 +62,7 @@ TEST_F(PartTabStateTest, TheTreeAndTheOpenPageTravelWithTheLiveTabAndTheLowerWin
     AppState state = test::test_app_state(dir);
     const FeatureId renamed = FeatureId::new_id();
     const SketchId drawn = SketchId::new_id();
-    PartLiveTabState& live = part_live_tab(state.live_tab_wings);
+    PartLiveTabState& live = part_live_tab(state.active_session().wings);
     FeatureDraft& draft = live.set_draft({.name = "Base-Flange1", .sheet_params = SheetParams{.thickness_mm = 2.5}});
     ASSERT_EQ(&draft, live.draft());
     live.tree.rename_slot(RenameKind::Feature).id = renamed.bytes();
@@ -71,86 +70,45 @@ TEST_F(PartTabStateTest, TheTreeAndTheOpenPageTravelWithTheLiveTabAndTheLowerWin
     live.tree.scroll_to_key = TreeKey::feature(renamed);
 
     // What the floor, the view and the sketch modes are told, against what the tab holds.
-    const auto told = [&state] { return part_questions().open_page(state.live_tab_wings); };
+    const auto told = [&state] { return part_questions().open_page(state.active_session().wings); };
     const auto target = [&state] { return current_edit_target(ConstSketchContext{state}); };
     ASSERT_TRUE(told().draft() && !told().new_command() && !told().edited);
     EXPECT_EQ(*told().draft_name, "Base-Flange1");
     ASSERT_TRUE(*told().draft_sheet_params);
     EXPECT_DOUBLE_EQ((*told().draft_sheet_params)->thickness_mm, 2.5);
-    EXPECT_TRUE(part_questions().tree_holds_feature(state.live_tab_wings, renamed.bytes()));
-    EXPECT_FALSE(part_questions().tree_holds_feature(state.live_tab_wings, FeatureId::new_id().bytes()));
-    EXPECT_TRUE(part_questions().tree_has_keyboard(state.live_tab_wings));
+    EXPECT_TRUE(part_questions().tree_holds_feature(state.active_session().wings, renamed.bytes()));
+    EXPECT_FALSE(part_questions().tree_holds_feature(state.active_session().wings, FeatureId::new_id().bytes()));
+    EXPECT_TRUE(part_questions().tree_has_keyboard(state.active_session().wings));
     EXPECT_EQ(target(), (EditTarget{EditTargetKind::FeaturePage, {}, 0}));
 
     push_session_tab(state, new_part_document("T1"), EditorMode::Part, std::nullopt, std::nullopt);
     EXPECT_FALSE(told().draft() || told().new_command() || told().edited) << "a new tab";
-    EXPECT_FALSE(part_questions().tree_holds_feature(state.live_tab_wings, renamed.bytes()));
-    EXPECT_FALSE(part_questions().tree_has_keyboard(state.live_tab_wings));
+    EXPECT_FALSE(part_questions().tree_holds_feature(state.active_session().wings, renamed.bytes()));
+    EXPECT_FALSE(part_questions().tree_has_keyboard(state.active_session().wings));
     EXPECT_EQ(target(), std::nullopt);
 
     ASSERT_TRUE(switch_to_tab(state, 0));
     collect_session_summaries(state);
     ASSERT_TRUE(told().draft()) << "the tab switched back to, after a summary of the others";
     EXPECT_EQ(*told().draft_name, "Base-Flange1");
-    EXPECT_TRUE(part_questions().tree_holds_feature(state.live_tab_wings, renamed.bytes()));
+    EXPECT_TRUE(part_questions().tree_holds_feature(state.active_session().wings, renamed.bytes()));
     EXPECT_EQ(target(), (EditTarget{EditTargetKind::FeaturePage, {}, 0}));
 
     // A sketch command moves the tree's row and takes the keyboard through the same answers.
-    part_questions().set_tree_row(state.live_tab_wings, TreeKey::sketch(drawn));
-    part_questions().release_tree_keyboard(state.live_tab_wings);
-    const FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    part_questions().set_tree_row(state.active_session().wings, TreeKey::sketch(drawn));
+    part_questions().release_tree_keyboard(state.active_session().wings);
+    const FeatureTreeState& tree = part_live_tab(state.active_session().wings).tree;
     EXPECT_EQ(tree.current_key, TreeKey::sketch(drawn));
     EXPECT_FALSE(tree.scroll_to_key) << "the row is not scrolled to";
     EXPECT_FALSE(tree.has_keyboard_focus);
 
     // An edit of an existing feature names its feature; the edit target needs the feature itself.
-    part_live_tab(state.live_tab_wings).set_record_edit({.feature = renamed});
+    part_live_tab(state.active_session().wings).set_record_edit({.feature = renamed});
     EXPECT_TRUE(!told().draft() && told().edited == renamed);
 
     drop_tab_commands(state);
     EXPECT_FALSE(told().edited) << "a document taken into the tab";
-    EXPECT_EQ(part_live_tab(std::as_const(state.live_tab_wings)).tree.current_key, std::nullopt);
-}
-
-// The feature tree's Exit Edit Part takes the assembly back into the tab while the tree panel
-// still holds its own state and the tab's further up the frame: what it holds stays valid and
-// reads as the new document's, as it did when the state lay in the application itself.
-TEST_F(PartTabStateTest, WhatAPanelHoldsWhileTheTabTakesInADocumentStaysValid) {
-    AppState state = test::test_app_state(dir);
-    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
-    PartTabState& tab = part_tab_state(state.active_session());
-    tree.has_keyboard_focus = true;
-    tree.tab = 1;
-    tab.equations_edit.globals["w"] = PendingText{"25", "10"};
-
-    drop_tab_commands(state);
-    // Were the states freed, the allocator would hand their blocks out again first: these take
-    // them, so that a fresh state could not land where the old one lay.
-    const auto taken_live = std::make_unique<PartLiveTabState>();
-    const auto taken_tab = std::make_unique<PartTabState>();
-    EXPECT_EQ(&tree, &part_live_tab(state.live_tab_wings).tree);
-    EXPECT_EQ(&tab, &part_tab_state(state.active_session()));
-    EXPECT_FALSE(tree.has_keyboard_focus);
-    EXPECT_EQ(tree.tab, 0);
-    EXPECT_TRUE(tab.equations_edit.globals.empty());
-    tree.rows_drawn = true;  // a write through what the panel held lands in the live tab
-    EXPECT_TRUE(part_live_tab(std::as_const(state.live_tab_wings)).tree.rows_drawn);
-
-    // A tab opened or switched to from a panel: what it held is the live tab's, not the parked one's.
-    tree.filter_text = "Boss";
-    push_session_tab(state, new_part_document("T1"), EditorMode::Part, std::nullopt, std::nullopt);
-    EXPECT_EQ(&tree, &part_live_tab(state.live_tab_wings).tree);
-    EXPECT_EQ(tree.filter_text, "") << "the new tab's tree";
-    ASSERT_TRUE(switch_to_tab(state, 0));
-    EXPECT_EQ(tree.filter_text, "Boss") << "the first tab's tree, back where it lay";
-
-    // The last tab closed from a panel: the tab's own state stays where it lay, now the new part's.
-    ASSERT_TRUE(close_tab_at(state, 1));
-    tab.equations_edit.globals["w"] = PendingText{"25", "10"};
-    close_active_session(state);
-    const auto taken_closed = std::make_unique<PartTabState>();
-    EXPECT_EQ(&tab, &part_tab_state(state.active_session()));
-    EXPECT_TRUE(tab.equations_edit.globals.empty());
+    EXPECT_EQ(part_live_tab(std::as_const(state.active_session().wings)).tree.current_key, std::nullopt);
 }
 
 TEST_F(PartTabStateTest, ForgettingTypedEquationsKeepsTheTabTheyBelongTo) {

@@ -190,7 +190,7 @@ TEST_F(PatternCommands, OpeningMirrorTakesTheSelectionOverSilently) {
     state().active_session().selection = {std_plane(RefPlane::XZ), SelectionItem::feature(boss),
                                           SelectionItem::feature(fillet)};
     ASSERT_TRUE(begin_mirror(PartContext{state()})) << state().status_text;
-    MirrorPm* s = open_mirror_state(part_live_tab(state().live_tab_wings));
+    MirrorPm* s = open_mirror_state(part_live_tab(state().active_session().wings));
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->plane);
     EXPECT_EQ(s->plane->plane, RefPlane::XZ);
@@ -201,9 +201,9 @@ TEST_F(PatternCommands, OpeningMirrorTakesTheSelectionOverSilently) {
 
     // The graphics area gives faces while the plane box takes picks, the user's choice after.
     state().pick_filter = PickFilter::Edges;
-    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state().live_tab_wings)), std::nullopt);
+    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state().active_session().wings)), std::nullopt);
     s->active_box = 0;
-    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state().live_tab_wings)), PickFilter::Faces);
+    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state().active_session().wings)), PickFilter::Faces);
 }
 
 TEST_F(PatternCommands, PruningDropsWhatWasDeletedButNeverAStandardPlane) {
@@ -238,10 +238,10 @@ TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
                             ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::YZ}), 8}});
     state().active_session().selection = {SelectionItem::feature(datum), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_mirror(PartContext{state()}));
-    ASSERT_TRUE(open_mirror_state(part_live_tab(state().live_tab_wings))->plane);
+    ASSERT_TRUE(open_mirror_state(part_live_tab(state().active_session().wings))->plane);
     std::erase_if(state().active_session().part.features, [&](const FeatureNode& n) { return n.id == datum; });
     sync_pm_draft(PartContext{state()});
-    EXPECT_FALSE(open_mirror_state(part_live_tab(state().live_tab_wings))->plane);
+    EXPECT_FALSE(open_mirror_state(part_live_tab(state().active_session().wings))->plane);
     EXPECT_EQ(pm_feature_draft(ConstPartContext{state()}), "Select the mirror face or plane");
 }
 
@@ -250,7 +250,7 @@ TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
 TEST_F(PatternCommands, LinearPatternOpensOnAnEdgeAndItsExtrude) {
     state().active_session().selection = {edge(x_edge), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
-    LinearPatternPm* s = open_linear_pattern_state(part_live_tab(state().live_tab_wings));
+    LinearPatternPm* s = open_linear_pattern_state(part_live_tab(state().active_session().wings));
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->direction_1);
     EXPECT_EQ(s->direction_1->kind, PatternDirectionRef::Kind::Edge);
@@ -374,7 +374,7 @@ TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
     drop_unbuilt_nodes();
     state().active_session().selection = {edge(x_edge), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
-    LinearPatternPm* s = open_linear_pattern_state(part_live_tab(state().live_tab_wings));
+    LinearPatternPm* s = open_linear_pattern_state(part_live_tab(state().active_session().wings));
     s->count = 3;
     s->spacing = 12;
     sync_pm_draft(PartContext{state()});
@@ -387,7 +387,7 @@ TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
 
     state().active_session().selection.clear();
     ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
-    s = open_linear_pattern_state(part_live_tab(state().live_tab_wings));
+    s = open_linear_pattern_state(part_live_tab(state().active_session().wings));
     EXPECT_EQ(s->count, 3u);
     EXPECT_EQ(s->spacing, 12.0);
     EXPECT_EQ(s->count_2, 2u);
@@ -398,7 +398,7 @@ TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
 
 TEST_F(PatternCommands, CircularPatternStartsAtAFullTurnOfFourEquallySpaced) {
     ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
-    CircularPatternPm* s = open_circular_pattern_state(part_live_tab(state().live_tab_wings));
+    CircularPatternPm* s = open_circular_pattern_state(part_live_tab(state().active_session().wings));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->angle, 360.0);
     EXPECT_EQ(s->count, 4u);
@@ -460,7 +460,7 @@ TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyFo
     drop_unbuilt_nodes();
     state().active_session().selection = {SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
-    CircularPatternPm* s = open_circular_pattern_state(part_live_tab(state().live_tab_wings));
+    CircularPatternPm* s = open_circular_pattern_state(part_live_tab(state().active_session().wings));
     // About the block's middle the copies of the boss stay on the block.
     s->axis = CircularAxisChoice{
         .kind = CircularAxisChoice::Kind::Geometric, .label = "Edge", .origin = {10, 10, 0}, .direction = {0, 0, 1}};
@@ -475,7 +475,7 @@ TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyFo
 
     state().active_session().selection.clear();
     ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
-    s = open_circular_pattern_state(part_live_tab(state().live_tab_wings));
+    s = open_circular_pattern_state(part_live_tab(state().active_session().wings));
     EXPECT_EQ(s->angle, 90.0);
     EXPECT_TRUE(s->equal_spacing);
 }
@@ -486,13 +486,13 @@ TEST_F(PatternCommands, QuickFilletAndChamferTakeTheRebuiltEdgesOfTheSelection) 
     const std::vector<SelectionItem> faces{face(top_face)};
     fillet_chamfer_from_selection(PartContext{state()}, faces, false);
     EXPECT_EQ(state().status_text, "No valid edges selected");
-    EXPECT_FALSE(part_live_tab(state().live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state().active_session().wings).draft());
 
     const std::vector<SelectionItem> picked{edge(x_edge), edge(9999), face(top_face)};
     fillet_chamfer_from_selection(PartContext{state()}, picked, false);
-    ASSERT_TRUE(part_live_tab(state().live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state().live_tab_wings).draft()->name, "Fillet2") << "Fillet1 is taken";
-    const Fillet& f = std::get<Fillet>(part_live_tab(state().live_tab_wings).draft()->definition);
+    ASSERT_TRUE(part_live_tab(state().active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state().active_session().wings).draft()->name, "Fillet2") << "Fillet1 is taken";
+    const Fillet& f = std::get<Fillet>(part_live_tab(state().active_session().wings).draft()->definition);
     ASSERT_EQ(f.edges.size(), 1u) << "an edge the rebuild does not have is dropped";
     EXPECT_EQ(f.edges[0].hint.index_at_creation, x_edge);
     EXPECT_EQ(f.radius, 3.0);
@@ -500,8 +500,8 @@ TEST_F(PatternCommands, QuickFilletAndChamferTakeTheRebuiltEdgesOfTheSelection) 
     close_property_manager(PartContext{state()});
 
     fillet_chamfer_from_selection(PartContext{state()}, picked, true);
-    ASSERT_TRUE(part_live_tab(state().live_tab_wings).draft());
-    const Chamfer& c = std::get<Chamfer>(part_live_tab(state().live_tab_wings).draft()->definition);
+    ASSERT_TRUE(part_live_tab(state().active_session().wings).draft());
+    const Chamfer& c = std::get<Chamfer>(part_live_tab(state().active_session().wings).draft()->definition);
     EXPECT_EQ(c.distance, 1.0);
     EXPECT_FALSE(c.angle);
 }
@@ -552,7 +552,7 @@ TEST_F(PatternPages, MirrorPageListsPlanesThenOnlyPatternableFeatures) {
     EXPECT_TRUE(shown("Front Plane"));
     EXPECT_TRUE(shown("Plane1"));
     click("Top Plane");
-    MirrorPm* s = open_mirror_state(part_live_tab(state().live_tab_wings));
+    MirrorPm* s = open_mirror_state(part_live_tab(state().active_session().wings));
     ASSERT_TRUE(s->plane);
     EXPECT_EQ(s->plane->plane, RefPlane::XY);
     EXPECT_EQ(state().status_text, "Mirror: mirror plane Top Plane");
@@ -569,7 +569,7 @@ TEST_F(PatternPages, MirrorPageListsPlanesThenOnlyPatternableFeatures) {
 TEST_F(PatternPages, CircularPageSetsAnOriginAxisAtOnce) {
     ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
     click("Origin Z axis");
-    CircularPatternPm* s = open_circular_pattern_state(part_live_tab(state().live_tab_wings));
+    CircularPatternPm* s = open_circular_pattern_state(part_live_tab(state().active_session().wings));
     ASSERT_TRUE(s->axis);
     EXPECT_EQ(s->axis->kind, CircularAxisChoice::Kind::OriginAxis);
     EXPECT_EQ(state().status_text, "Circular Pattern: axis Origin Z axis");
@@ -579,7 +579,7 @@ TEST_F(PatternPages, CircularPageSetsAnOriginAxisAtOnce) {
 TEST_F(PatternPages, LinearPageLeadsFromBoxToBoxThroughDirectionTwo) {
     ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
     click("Top Plane");
-    LinearPatternPm* s = open_linear_pattern_state(part_live_tab(state().live_tab_wings));
+    LinearPatternPm* s = open_linear_pattern_state(part_live_tab(state().active_session().wings));
     EXPECT_EQ(s->active_box, 2);
     click("Boss-Extrude2");
     click("Direction 2");

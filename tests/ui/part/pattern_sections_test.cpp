@@ -306,8 +306,8 @@ TEST_F(Sections, NoSketchOnADatumPlaneWhileAnEditIsOpen) {
     const AccessNode* button = ui.access().find_by_label("New Sketch on This Plane");
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->disabled);
-    part_live_tab(state.live_tab_wings).set_record_edit();
-    part_live_tab(state.live_tab_wings).record_edit()->feature = plane;
+    part_live_tab(state.active_session().wings).set_record_edit();
+    part_live_tab(state.active_session().wings).record_edit()->feature = plane;
     draw(plane, def);
     button = ui.access().find_by_label("New Sketch on This Plane");
     ASSERT_TRUE(button);
@@ -332,10 +332,10 @@ protected:
 TEST_F(Shortcuts, AnUnchangedEditClosesAndTheCommandOpensWithTheFeatureAsSeed) {
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state}, extrude)) << state.status_text;
     run_pattern_shortcut(PartContext{state}, extrude, PatternShortcut::Mirror);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).record_edit());
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Feature);
-    MirrorPm* mirror = open_mirror_state(part_live_tab(state.live_tab_wings));
+    MirrorPm* mirror = open_mirror_state(part_live_tab(state.active_session().wings));
     ASSERT_TRUE(mirror);
     EXPECT_EQ(mirror->seeds, std::vector<FeatureId>{extrude});
     EXPECT_EQ(mirror->active_box, 0) << "the plane box waits for the plane";
@@ -352,19 +352,19 @@ TEST_F(Shortcuts, AChangedEditIsNeverDiscarded) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(edit_feature_from_tree(PartContext{state}, extrude)) << c.what;
-        c.change(*part_live_tab(state.live_tab_wings).record_edit());
-        const std::string name = part_live_tab(state.live_tab_wings).record_edit()->name;
+        c.change(*part_live_tab(state.active_session().wings).record_edit());
+        const std::string name = part_live_tab(state.active_session().wings).record_edit()->name;
         run_pattern_shortcut(PartContext{state}, extrude, PatternShortcut::Linear);
         EXPECT_EQ(state.status_text, "Accept or cancel the open " + name + " edit before patterning it") << c.what;
-        EXPECT_TRUE(part_live_tab(state.live_tab_wings).record_edit()) << c.what;
-        EXPECT_FALSE(part_live_tab(state.live_tab_wings).command()) << c.what;
+        EXPECT_TRUE(part_live_tab(state.active_session().wings).record_edit()) << c.what;
+        EXPECT_FALSE(part_live_tab(state.active_session().wings).command()) << c.what;
         cancel_feature_edit(PartContext{state}, extrude);
     }
 }
 
 TEST_F(Shortcuts, WithoutAnEditTheCircularPatternOpensOnTheFeature) {
     run_pattern_shortcut(PartContext{state}, extrude, PatternShortcut::Circular);
-    CircularPatternPm* circular = open_circular_pattern_state(part_live_tab(state.live_tab_wings));
+    CircularPatternPm* circular = open_circular_pattern_state(part_live_tab(state.active_session().wings));
     ASSERT_TRUE(circular);
     EXPECT_EQ(circular->seeds, std::vector<FeatureId>{extrude});
 }

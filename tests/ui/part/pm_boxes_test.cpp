@@ -19,9 +19,9 @@
 #include "app_fixture.h"
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"
@@ -64,14 +64,14 @@ protected:
         state.active_session().rebuild_result().meshes_by_feature[id] = std::move(*mesh);
     }
     void draft(FeatureDef def) {
-        part_live_tab(state.live_tab_wings).set_draft();
-        part_live_tab(state.live_tab_wings).draft()->name = "New";
-        part_live_tab(state.live_tab_wings).draft()->definition = std::move(def);
+        part_live_tab(state.active_session().wings).set_draft();
+        part_live_tab(state.active_session().wings).draft()->name = "New";
+        part_live_tab(state.active_session().wings).draft()->definition = std::move(def);
     }
     FeatureDef& def() {
-        return part_live_tab(state.live_tab_wings).draft()
-                   ? part_live_tab(state.live_tab_wings).draft()->definition
-                   : part_live_tab(state.live_tab_wings).record_edit()->definition;
+        return part_live_tab(state.active_session().wings).draft()
+                   ? part_live_tab(state.active_session().wings).draft()->definition
+                   : part_live_tab(state.active_session().wings).record_edit()->definition;
     }
     template <class T>
     T& as() {
@@ -155,11 +155,11 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
                    {MiterFlange{}, PickFilter::Edges}};
     for (const auto& f : filters) {
         draft(f.def);
-        EXPECT_EQ(active_box_pick_filter(state.active_session(), part_live_tab(state.live_tab_wings)), f.filter)
+        EXPECT_EQ(active_box_pick_filter(state.active_session(), part_live_tab(state.active_session().wings)), f.filter)
             << feature_kind_name(f.def);
     }
     state.active_session().editor_mode = EditorMode::Sketch;
-    EXPECT_FALSE(active_box_pick_filter(state.active_session(), part_live_tab(state.live_tab_wings)))
+    EXPECT_FALSE(active_box_pick_filter(state.active_session(), part_live_tab(state.active_session().wings)))
         << "the boxes work in part mode only";
 }
 
@@ -418,10 +418,10 @@ TEST_F(Boxes, EditingARipRefusesPicksOnItsOwnResult) {
     const FeatureId block = h.block({0, 0}, {10, 10}, 5);
     const FeatureId rip = h.add("Rip1", Rip{});
     publish();
-    part_live_tab(state.live_tab_wings).set_record_edit();
-    part_live_tab(state.live_tab_wings).record_edit()->feature = rip;
-    part_live_tab(state.live_tab_wings).record_edit()->name = "Rip1";
-    part_live_tab(state.live_tab_wings).record_edit()->definition = Rip{};
+    part_live_tab(state.active_session().wings).set_record_edit();
+    part_live_tab(state.active_session().wings).record_edit()->feature = rip;
+    part_live_tab(state.active_session().wings).record_edit()->name = "Rip1";
+    part_live_tab(state.active_session().wings).record_edit()->definition = Rip{};
     ASSERT_TRUE(pick(SelectionItem::edge(rip.bytes(), 0)));
     EXPECT_EQ(state.status_text,
               "Edges to Rip: the model shows Rip1's result; roll back above Rip1 to pick on the body it receives");

@@ -65,40 +65,45 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
     const Case cases[] = {
         {"a profile command waits for its sketch",
          [](AppState& s) {
-             s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{
+             s.active_session().part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{
                  .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss};
          },
          "profile command"},
         {"a profile command waits for its plane",
          [](AppState& s) {
-             s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut};
+             s.active_session().part_mode->panel_edit.profile_step =
+                 PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut};
          },
          "profile command"},
         {"a new feature's page",
-         [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"}); },
+         [](AppState& s) { part_live_tab(s.active_session().wings).set_draft(FeatureDraft{.name = "Extrude1"}); },
          "feature creation"},
         {"a feature edit",
          [](AppState& s) {
-             part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
+             part_live_tab(s.active_session().wings).set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
          },
          "feature edit"},
-        {"Edge Flange waits", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
+        {"Edge Flange waits", [](AppState& s) { s.active_session().part_mode->panel_edit.edge_flange_waiting = true; },
+         "Edge Flange"},
         {"Miter Flange waits",
-         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
+         [](AppState& s) {
+             s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange;
+         },
          "Miter Flange"},
-        {"Hem waits", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; },
+        {"Hem waits",
+         [](AppState& s) { s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; },
          "Hem"},
         // Earlier entries of the order win over later ones.
         {"a draft opened over a feature edit",
          [](AppState& s) {
-             part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
-             part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"});
+             part_live_tab(s.active_session().wings).set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
+             part_live_tab(s.active_session().wings).set_draft(FeatureDraft{.name = "Extrude1"});
          },
          "feature creation"},
         {"a feature edit and Hem",
          [](AppState& s) {
-             part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
-             s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
+             part_live_tab(s.active_session().wings).set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
+             s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
          },
          "feature edit"},
     };
@@ -111,15 +116,16 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
         EXPECT_FALSE(begin_pm_command(PartContext{s}, std::move(command)));
         EXPECT_EQ(s.status_text,
                   std::string("Sweep: finish or cancel the active ") + c.label + " before starting another feature");
-        EXPECT_FALSE(part_live_tab(s.live_tab_wings).command());
+        EXPECT_FALSE(part_live_tab(s.active_session().wings).command());
         EXPECT_EQ(script->finishes, 0) << "a refused command is never asked anything";
     }
 
     // Jog and Sketched Bend waiting, and a plain new sketch waiting for its plane, are in nobody's way.
     for (const auto kind : {SheetMetalPickKind::Jog, SheetMetalPickKind::SketchedBend}) {
         AppState s = test::test_app_state(dir);
-        s.part_mode->panel_edit.pending_sheet_metal = kind;
-        s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
+        s.active_session().part_mode->panel_edit.pending_sheet_metal = kind;
+        s.active_session().part_mode->panel_edit.profile_step =
+            PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
         EXPECT_FALSE(pm_excluding_activity(ConstPartContext{s}));
     }
 }
@@ -133,12 +139,12 @@ TEST_F(PmFrame, AnOpenCommandRefusesTheNextByItsDisplayNameAndStaysUntouched) {
     auto [command, script] = scripted_pm_command(sweep());
     EXPECT_FALSE(begin_pm_command(PartContext{state}, std::move(command)));
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active Revolved Cut before starting another feature");
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).command());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "Revolved Cut1");
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->command->display_name(), "Revolved Cut");
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).command());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).command()->feature_name, "Revolved Cut1");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).command()->command->display_name(), "Revolved Cut");
     EXPECT_EQ(cut->finishes, finishes);
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Revolved Cut1");
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "Revolved Cut1");
 }
 
 TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
@@ -150,7 +156,7 @@ TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
                         ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     for (int round = 0; round < 2; ++round) {
         open();
-        EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "LinearPattern8");
+        EXPECT_EQ(part_live_tab(state.active_session().wings).command()->feature_name, "LinearPattern8");
         cancel_property_manager(PartContext{state});
         EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
     }
@@ -158,21 +164,21 @@ TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
     circular.kind = PmCommandKind::CircularPattern;
     circular.prefix = "CircularPattern";
     open(circular);
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "CircularPattern4");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).command()->feature_name, "CircularPattern4");
 }
 
 TEST_F(PmFrame, OpeningShowsThePromptOverWhatTheFirstSyncDidAndResetsTheSurroundings) {
-    state.part_mode->panel_edit.properties_dismissed = true;
-    state.face_menu_item = SelectionItem::feature(FeatureId::new_id());
+    state.active_session().part_mode->panel_edit.properties_dismissed = true;
+    state.active_session().face_menu_item = SelectionItem::feature(FeatureId::new_id());
     PmScript script;
     script.result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     auto s = open(script);
     EXPECT_EQ(state.status_text, "Linear Pattern: select features to pattern");
-    EXPECT_FALSE(state.part_mode->panel_edit.properties_dismissed);
-    EXPECT_FALSE(state.face_menu_item);
+    EXPECT_FALSE(state.active_session().part_mode->panel_edit.properties_dismissed);
+    EXPECT_FALSE(state.active_session().face_menu_item);
     EXPECT_EQ(s->prunes, 1) << "the first sync ran";
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft()) << "a complete command previews at once";
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "LinearPattern1");
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft()) << "a complete command previews at once";
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "LinearPattern1");
 }
 
 TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
@@ -199,16 +205,16 @@ TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
 
 TEST_F(PmFrame, ThePickFilterPrefersWaitingFlangesThenTheCommandThenTheUsers) {
     state.pick_filter = PickFilter::Vertices;
-    EXPECT_FALSE(pm_command_pick_filter(part_live_tab(state.live_tab_wings)));
+    EXPECT_FALSE(pm_command_pick_filter(part_live_tab(state.active_session().wings)));
     PmScript script;
     script.filter = PickFilter::Faces;
     auto s = open(script);
-    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.live_tab_wings)), PickFilter::Faces);
+    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.active_session().wings)), PickFilter::Faces);
     EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Faces);
     s->filter.reset();  // no wish at this moment: the user's choice
     EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Vertices);
     s->filter = PickFilter::Faces;
-    state.part_mode->panel_edit.edge_flange_waiting = true;
+    state.active_session().part_mode->panel_edit.edge_flange_waiting = true;
     EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Edges);
 }
 
@@ -223,7 +229,7 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
     s->result = std::unexpected(std::string("Select a direction"));
     EXPECT_FALSE(accept_property_manager(PartContext{state}));
     EXPECT_EQ(state.status_text, "Cannot create: Select a direction");
-    EXPECT_TRUE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_TRUE(part_live_tab(state.active_session().wings).command());
     EXPECT_TRUE(state.active_session().part.features.empty());
     EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 }
@@ -238,33 +244,33 @@ TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
 
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "Cannot create: Select a feature to pattern");
-    EXPECT_TRUE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_TRUE(part_live_tab(state.active_session().wings).command());
 
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     EXPECT_FALSE(edit_target_accept_check(state, *target));
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "LinearPattern1 created");
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
     ASSERT_EQ(state.active_session().part.features.size(), 1u);
 
     open();
     cancel_edit_target(state, *current_edit_target(ConstSketchContext{state}));
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
     EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
 }
 
 TEST_F(PmFrame, EscapeClosesTheOpenCommandAsCancelDoes) {
-    state.part_mode->panel_edit.properties_dismissed = true;
+    state.active_session().part_mode->panel_edit.properties_dismissed = true;
     auto s = open(revolved_cut());
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     sync_pm_draft(PartContext{state});
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft() && state.active_session().preview_source);
-    state.part_mode->panel_edit.properties_dismissed = true;
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft() && state.active_session().preview_source);
+    state.active_session().part_mode->panel_edit.properties_dismissed = true;
     cancel_active_command(state);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).draft());
     EXPECT_FALSE(state.active_session().preview_source);
-    EXPECT_FALSE(state.part_mode->panel_edit.properties_dismissed);
+    EXPECT_FALSE(state.active_session().part_mode->panel_edit.properties_dismissed);
     EXPECT_EQ(state.status_text, "Revolved Cut cancelled");
 }
 

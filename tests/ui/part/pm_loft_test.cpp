@@ -40,7 +40,7 @@ protected:
         twin = test::add_shape_sketch(part, "Twin", SketchShape::TwoCircles, test::offset_plane(RefPlane::XY, 60));
     }
     const LoftPm& open() {
-        const LoftPm* l = open_loft_state(part_live_tab(state.live_tab_wings));
+        const LoftPm* l = open_loft_state(part_live_tab(state.active_session().wings));
         EXPECT_TRUE(l) << state.status_text;
         static const LoftPm none;
         return l ? *l : none;
@@ -63,7 +63,7 @@ TEST_F(LoftCommandTest, OpensOnTheSelectedSketchesInSelectionOrder) {
     EXPECT_EQ(open().sketches, (std::vector{top, base, middle}));
     EXPECT_TRUE(open().ruled);
     EXPECT_EQ(state.status_text, "Loft: add more profiles or reorder them, then OK");
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "Loft1");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).command()->feature_name, "Loft1");
 }
 
 TEST_F(LoftCommandTest, TheSketchBeingEditedComesFirst) {
@@ -91,7 +91,7 @@ TEST_F(LoftCommandTest, PicksAppendOneContourSketchesOnceWithTheirTexts) {
     ASSERT_TRUE(begin_loft(state));
     EXPECT_EQ(state.status_text, "Loft: select the profile sketches in loft order");
     EXPECT_EQ(pick(SelectionItem::sketch(base)), "Loft: profile 1 is Base");
-    EXPECT_EQ(open_loft_state(part_live_tab(state.live_tab_wings))->sketches.size(), 1u);
+    EXPECT_EQ(open_loft_state(part_live_tab(state.active_session().wings))->sketches.size(), 1u);
     EXPECT_EQ(loft_prompt(open()), "Loft: select the next profile sketch");
     EXPECT_EQ(pick(SelectionItem::sketch(middle)), "Loft: profile 2 is Middle");
 
@@ -180,7 +180,8 @@ TEST_F(LoftPageTest, RowsReorderAndRemoveAndTheCandidatesFollow) {
     ASSERT_TRUE(click("Top"));
     EXPECT_EQ(open().sketches, (std::vector{base, middle, top}));
     EXPECT_EQ(state.status_text, "Loft: profile 3 is Top");
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->definition, FeatureDef(Loft{{base, middle, top}, true}));
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->definition,
+              FeatureDef(Loft{{base, middle, top}, true}));
 }
 
 TEST_F(LoftPageTest, RuledIsClearedByItsBoxAndADeletedProfileLeavesTheList) {
@@ -214,14 +215,17 @@ TEST_F(LoftCommandTest, TheWindowsFrameKeepsTheDraftInStepWithThePage) {
     ASSERT_TRUE(begin_loft_with_sketches(PartContext{app.state}, {base, middle}));
     frame();
     frame();
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(app.state.live_tab_wings).draft()->definition, FeatureDef(Loft{{base, middle}, true}));
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(app.state.active_session().wings).draft()->definition,
+              FeatureDef(Loft{{base, middle}, true}));
     ASSERT_TRUE(ui.request_click("Move 2. Middle up in Profiles"));
     frame();
-    EXPECT_EQ(part_live_tab(app.state.live_tab_wings).draft()->definition, FeatureDef(Loft{{middle, base}, true}));
+    EXPECT_EQ(part_live_tab(app.state.active_session().wings).draft()->definition,
+              FeatureDef(Loft{{middle, base}, true}));
     ASSERT_TRUE(ui.request_click("Ruled"));
     frame();
-    EXPECT_EQ(part_live_tab(app.state.live_tab_wings).draft()->definition, FeatureDef(Loft{{middle, base}, false}));
+    EXPECT_EQ(part_live_tab(app.state.active_session().wings).draft()->definition,
+              FeatureDef(Loft{{middle, base}, false}));
 }
 
 }  // namespace

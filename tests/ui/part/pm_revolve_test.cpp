@@ -382,15 +382,15 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
     state.active_session().editor_mode = EditorMode::Sketch3d;
     EXPECT_FALSE(begin_revolve(state, true));
     EXPECT_EQ(state.status_text, "Revolved Cut: exit the 3D sketch first");
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
     state.active_session().editor_mode = EditorMode::Part;
 
     state.active_session().selection = {SelectionItem::feature(FeatureId::new_id()), SelectionItem::sketch(profile)};
     ASSERT_TRUE(begin_revolve(state, false));
-    RevolvePm* pm = open_revolve_state(part_live_tab(state.live_tab_wings));
+    RevolvePm* pm = open_revolve_state(part_live_tab(state.active_session().wings));
     ASSERT_TRUE(pm);
     EXPECT_EQ(pm->profile, profile);
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "Revolve1");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).command()->feature_name, "Revolve1");
     EXPECT_EQ(state.status_text,
               "Revolve: profile Profile; axis pre-selected: Centerline: sketch Y axis (vertical through origin)");
 
@@ -401,24 +401,24 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
 
     state.active_session().selection.clear();
     ASSERT_TRUE(begin_revolve(state, true));
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command())
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).command())
         << "nothing to revolve yet: the command waits for a plane";
-    ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
-    EXPECT_TRUE(state.part_mode->panel_edit.profile_step->waiting_for_pick());
+    ASSERT_TRUE(state.active_session().part_mode->panel_edit.profile_step);
+    EXPECT_TRUE(state.active_session().part_mode->panel_edit.profile_step->waiting_for_pick());
     EXPECT_EQ(state.status_text, "Revolved Cut: select a plane, face or sketch");
     cancel_profile_feature(state);
 
     // With nothing selected, the sketch the tree made current is the profile.
-    part_live_tab(state.live_tab_wings).tree.current_key = TreeKey::sketch(profile);
+    part_live_tab(state.active_session().wings).tree.current_key = TreeKey::sketch(profile);
     ASSERT_TRUE(begin_revolve(state, true));
-    pm = open_revolve_state(part_live_tab(state.live_tab_wings));
+    pm = open_revolve_state(part_live_tab(state.active_session().wings));
     ASSERT_TRUE(pm) << state.status_text;
     EXPECT_EQ(pm->profile, profile);
     cancel_property_manager(PartContext{state});
     // ... but a selection without a sketch still asks for a plane.
     state.active_session().selection = {SelectionItem::feature(FeatureId::new_id())};
     ASSERT_TRUE(begin_revolve(state, true));
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
     cancel_profile_feature(state);
     (void)line;
 }
@@ -434,11 +434,11 @@ TEST_F(RevolveCommandTest, AProfileDrawnForTheCommandGoesAgainOnCancel) {
     sketch::add_corner_rectangle(s, {5, 0}, {15, 10});
     add_line(s, {0, 0}, {0, 10}, true);
     exit_sketch(state);
-    RevolvePm* pm = open_revolve_state(part_live_tab(state.live_tab_wings));
+    RevolvePm* pm = open_revolve_state(part_live_tab(state.active_session().wings));
     ASSERT_TRUE(pm) << state.status_text;
     EXPECT_EQ(pm->profile, drawn);
     EXPECT_TRUE(pm->axis_preselected);
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).command()->origin);
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).command()->origin);
     cancel_property_manager(PartContext{state});
     EXPECT_EQ(state.active_session().part.sketches.size(), sketches) << "the sketch made for the command is gone";
 }

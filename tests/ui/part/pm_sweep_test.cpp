@@ -41,7 +41,7 @@ protected:
         block_feature = insert_feature_node(part, "Fillet1", Fillet{});
     }
     const SweepPm& open() {
-        const SweepPm* s = open_sweep_state(part_live_tab(state.live_tab_wings));
+        const SweepPm* s = open_sweep_state(part_live_tab(state.active_session().wings));
         EXPECT_TRUE(s) << state.status_text;
         static const SweepPm none;
         return s ? *s : none;
@@ -60,8 +60,8 @@ protected:
 TEST_F(SweepCommandTest, OpensOnAClosedAndAnOpenSketchInEitherOrder) {
     for (bool closed_first : {true, false}) {
         SCOPED_TRACE(closed_first ? "closed first" : "open first");
-        part_live_tab(state.live_tab_wings).close_command();
-        part_live_tab(state.live_tab_wings).close_draft();
+        part_live_tab(state.active_session().wings).close_command();
+        part_live_tab(state.active_session().wings).close_draft();
         state.active_session().selection =
             closed_first ? std::vector{SelectionItem::sketch(circle), SelectionItem::sketch(path)}
                          : std::vector{SelectionItem::sketch(path), SelectionItem::sketch(circle)};
@@ -70,7 +70,7 @@ TEST_F(SweepCommandTest, OpensOnAClosedAndAnOpenSketchInEitherOrder) {
         EXPECT_EQ(s.profile, circle);
         EXPECT_EQ(s.path, SweepPath{path});
         EXPECT_EQ(state.status_text, "Sweep: check the preview, then OK");
-        EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "Sweep1");
+        EXPECT_EQ(part_live_tab(state.active_session().wings).command()->feature_name, "Sweep1");
     }
 }
 
@@ -82,14 +82,14 @@ TEST_F(SweepCommandTest, OpeningStatesFollowWhatWasPickedOrPreset) {
     EXPECT_TRUE(open().path_box_active);
     EXPECT_EQ(state.status_text, "Sweep: select the path (an open sketch or a helix)");
 
-    part_live_tab(state.live_tab_wings).close_command();
+    part_live_tab(state.active_session().wings).close_command();
     state.active_session().selection.clear();
     ASSERT_TRUE(begin_sweep(state));
     EXPECT_FALSE(open().path_box_active);
     EXPECT_EQ(state.status_text, "Sweep: select the profile (a sketch with one closed contour)");
 
     // Presets are taken as given and the selection is not consulted.
-    part_live_tab(state.live_tab_wings).close_command();
+    part_live_tab(state.active_session().wings).close_command();
     state.active_session().selection = {SelectionItem::sketch(circle)};
     ASSERT_TRUE(begin_sweep(state, square, SweepPath{helix}));
     EXPECT_EQ(open().profile, square);
@@ -108,20 +108,20 @@ TEST_F(SweepCommandTest, InSketchModeTheEditedOpenSketchBecomesThePath) {
 }
 
 TEST_F(SweepCommandTest, TheStartCheckRefusesWhileSomethingElseIsOpen) {
-    part_live_tab(state.live_tab_wings).set_record_edit();
-    part_live_tab(state.live_tab_wings).record_edit()->feature = block_feature;
+    part_live_tab(state.active_session().wings).set_record_edit();
+    part_live_tab(state.active_session().wings).record_edit()->feature = block_feature;
     EXPECT_FALSE(begin_sweep(state));
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active feature edit before starting another feature");
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
 
-    part_live_tab(state.live_tab_wings).close_edit();
+    part_live_tab(state.active_session().wings).close_edit();
     ASSERT_TRUE(begin_sweep(state));
     state.status_text.clear();
     EXPECT_FALSE(start_profile_command(state, "Loft"));
     EXPECT_EQ(state.status_text, "Loft: finish or cancel the active Sweep before starting another feature");
 
-    part_live_tab(state.live_tab_wings).close_command();
-    part_live_tab(state.live_tab_wings).close_draft();
+    part_live_tab(state.active_session().wings).close_command();
+    part_live_tab(state.active_session().wings).close_draft();
     state.active_session().editor_mode = EditorMode::Sketch3d;
     EXPECT_FALSE(begin_sweep(state));
     EXPECT_EQ(state.status_text, "Sweep: exit the 3D sketch first");
@@ -177,7 +177,7 @@ TEST_F(SweepCommandTest, WithThePathBoxActiveAClosedSketchBecomesThePathUnlessIt
     EXPECT_TRUE(open().path_box_active) << "a profile is set: the Path box stays active";
 
     // Taking the path sketch as the new profile clears the path and moves on to it.
-    const_cast<SweepPm*>(open_sweep_state(part_live_tab(state.live_tab_wings)))->path_box_active = false;
+    const_cast<SweepPm*>(open_sweep_state(part_live_tab(state.active_session().wings)))->path_box_active = false;
     EXPECT_EQ(pick(SelectionItem::sketch(square)), "Sweep: profile Sketch3");
     EXPECT_EQ(open().profile, square);
     EXPECT_EQ(open().path, SweepPath{});
@@ -290,7 +290,7 @@ TEST_F(SweepPageTest, EachActiveBoxOffersItsOwnCandidates) {
     EXPECT_EQ(open().path, SweepPath{helix});
     frame();
     EXPECT_TRUE(shown("Remove Helix1 from Path"));
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->definition,
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->definition,
               FeatureDef(Sweep{square, std::nullopt, helix, true}));
 }
 

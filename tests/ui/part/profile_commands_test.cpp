@@ -11,8 +11,8 @@
 // - Edit Sketch from a feature, the panel's labels and the status line held while waiting.
 #include "ui/part/profile_commands.h"
 #include "document/sketch_facts.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 
@@ -150,7 +150,9 @@ protected:
     }
 
     const PanelEditState::ProfileStep* step() const {
-        return state.part_mode->panel_edit.profile_step ? &*state.part_mode->panel_edit.profile_step : nullptr;
+        return state.active_session().part_mode->panel_edit.profile_step
+                   ? &*state.active_session().part_mode->panel_edit.profile_step
+                   : nullptr;
     }
     std::string last_label() const {
         return state.active_session().part_history().undo_entries.empty()
@@ -174,7 +176,7 @@ TEST_F(ProfileCommands, StartingWithNothingSelectedWaitsWithThePromptOfTheKind) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(profile_command_name(c.kind)));
-        state.part_mode->panel_edit.profile_step.reset();
+        state.active_session().part_mode->panel_edit.profile_step.reset();
         state.pick_filter = PickFilter::Edges;
         EXPECT_TRUE(begin_extrude_feature(state, c.kind));
         EXPECT_EQ(state.status_text, c.prompt);
@@ -188,17 +190,17 @@ TEST_F(ProfileCommands, StartingWithNothingSelectedWaitsWithThePromptOfTheKind) 
     }
 
     // The Hole Wizard picks faces only while it waits and gives the user's filter back after.
-    state.part_mode->panel_edit.profile_step.reset();
+    state.active_session().part_mode->panel_edit.profile_step.reset();
     state.pick_filter = PickFilter::Edges;
     part_tab_state(state.active_session()).hole_wizard.metric_size = 9;
-    state.part_mode->hole_positions_step = true;
+    state.active_session().part_mode->hole_positions_step = true;
     execute_app_command(state, AppCommand(CommandKind::BeginHoleWizard));
     ASSERT_TRUE(step());
     EXPECT_EQ(step()->kind, Kind::HoleWizard);
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
     // Every start is the default hole on the Type step.
     EXPECT_EQ(part_tab_state(state.active_session()).hole_wizard, hole_wizard_state_default());
-    EXPECT_FALSE(state.part_mode->hole_positions_step);
+    EXPECT_FALSE(state.active_session().part_mode->hole_positions_step);
     EXPECT_EQ(state.status_text, "Hole Wizard: select a planar face for the M3 hole");
     cancel_active_command(state);
     EXPECT_EQ(state.status_text, "Hole Wizard cancelled");
@@ -216,39 +218,48 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
     };
     const Case cases[] = {
         {"a pending profile command",
-         [](AppState& s) { s.part_mode->panel_edit.profile_step = waiting_step(Kind::RevolvedCut); }, "Revolved Cut"},
+         [](AppState& s) { s.active_session().part_mode->panel_edit.profile_step = waiting_step(Kind::RevolvedCut); },
+         "Revolved Cut"},
         {"a profile being drawn, before the draft",
          [&](AppState& s) {
-             s.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch);
-             part_live_tab(s.live_tab_wings).set_draft(boss_draft());
+             s.active_session().part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch);
+             part_live_tab(s.active_session().wings).set_draft(boss_draft());
          },
          "Hole Wizard"},
         {"a draft, opened over a feature edit",
          [](AppState& s) {
-             part_live_tab(s.live_tab_wings).set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
-             part_live_tab(s.live_tab_wings).set_draft(boss_draft());
+             part_live_tab(s.active_session().wings).set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
+             part_live_tab(s.active_session().wings).set_draft(boss_draft());
          },
          "feature creation"},
         {"a feature edit, before Edge Flange",
          [](AppState& s) {
-             part_live_tab(s.live_tab_wings).set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
-             s.part_mode->panel_edit.edge_flange_waiting = true;
+             part_live_tab(s.active_session().wings).set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
+             s.active_session().part_mode->panel_edit.edge_flange_waiting = true;
          },
          "feature edit"},
         {"Edge Flange, before Miter Flange",
          [](AppState& s) {
-             s.part_mode->panel_edit.edge_flange_waiting = true;
-             s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange;
+             s.active_session().part_mode->panel_edit.edge_flange_waiting = true;
+             s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange;
          },
          "Edge Flange"},
         {"Miter Flange",
-         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
+         [](AppState& s) {
+             s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange;
+         },
          "Miter Flange"},
-        {"Hem", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, "Hem"},
+        {"Hem",
+         [](AppState& s) { s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; },
+         "Hem"},
         {"a Jog pick does not refuse",
-         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; }, nullptr},
+         [](AppState& s) { s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; },
+         nullptr},
         {"a Sketched Bend pick does not refuse",
-         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::SketchedBend; }, nullptr},
+         [](AppState& s) {
+             s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::SketchedBend;
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -336,12 +347,12 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(profile_command_name(c.kind)) + " pick " + std::to_string(int(c.pick)));
         // Each case starts from the same document.
-        state.part_mode->panel_edit.profile_step.reset();
-        part_live_tab(state.live_tab_wings).close_draft();
+        state.active_session().part_mode->panel_edit.profile_step.reset();
+        part_live_tab(state.active_session().wings).close_draft();
         if (state.active_session().editor_mode == EditorMode::Sketch) exit_sketch(state);
         while (state.active_session().part_history().current_revision != base_revision)
             ASSERT_TRUE(undo(state.active_session().part_history(), state.active_session().part));
-        state.part_mode->panel_edit.profile_step =
+        state.active_session().part_mode->panel_edit.profile_step =
             waiting_step(c.kind, state.active_session().part_history().current_revision);
         const std::size_t steps = state.active_session().part_history().undo_entries.size();
         const std::size_t sketches = state.active_session().part.sketches.size();
@@ -377,7 +388,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         if (c.kind == Kind::HoleWizard && c.consumed) {
             EXPECT_TRUE(state.active_session().selection.empty());
             EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Point);
-            EXPECT_TRUE(hole_positions_mode(*state.part_mode));
+            EXPECT_TRUE(hole_positions_mode(*state.active_session().part_mode));
         }
     }
 }
@@ -410,10 +421,10 @@ TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSk
 
     exit_sketch(state);
     EXPECT_FALSE(step()) << "the command's origin moved to the page";
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Extrude1");
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->origin_revision, start);
-    const auto* boss = std::get_if<ExtrudeBoss>(&part_live_tab(state.live_tab_wings).draft()->definition);
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "Extrude1");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->origin_revision, start);
+    const auto* boss = std::get_if<ExtrudeBoss>(&part_live_tab(state.active_session().wings).draft()->definition);
     ASSERT_TRUE(boss);
     EXPECT_EQ(boss->sketch, profile);
     EXPECT_EQ(boss->distance, 10.0);
@@ -449,7 +460,7 @@ TEST_F(ProfileCommands, TheCommandsOwnSketchIsUncommittedUntilItsFeatureIsIn) {
     const SketchId existing = rectangle_sketch();
     state.active_session().selection = {SelectionItem::sketch(existing)};
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
     EXPECT_FALSE(uncommitted_command(ConstPartContext{state})) << "the page drew nothing of its own";
 }
 
@@ -461,34 +472,34 @@ TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnASta
     };
     for (const Case c : {Case{"model face", true}, Case{"standard plane", false}}) {
         SCOPED_TRACE(c.what);
-        part_live_tab(state.live_tab_wings).close_draft();
+        part_live_tab(state.active_session().wings).close_draft();
         state.active_session().selection = {c.on_face ? top_face(body) : SelectionItem::reference_plane(0)};
         ASSERT_TRUE(cmd_begin_cut(state));
         ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << state.status_text;
         EXPECT_EQ(last_label(), c.on_face ? "new cut profile sketch on face" : "new cut profile sketch");
         draw_rectangle_in_active_sketch();
         exit_sketch(state);
-        ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft()) << state.status_text;
-        const auto* cut = std::get_if<ExtrudeCut>(&part_live_tab(state.live_tab_wings).draft()->definition);
+        ASSERT_TRUE(part_live_tab(state.active_session().wings).draft()) << state.status_text;
+        const auto* cut = std::get_if<ExtrudeCut>(&part_live_tab(state.active_session().wings).draft()->definition);
         ASSERT_TRUE(cut);
         EXPECT_EQ(cut->reverse, c.on_face);
         EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAllOneWay>(cut->end));
         EXPECT_TRUE(std::holds_alternative<extrude_end::Blind>(cut->end_2));
         EXPECT_FALSE(cut->through_all || cut->direction_2);
-        EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Cut1");
+        EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "Cut1");
         EXPECT_EQ(state.status_text, "Extruded Cut: Through All is ready; adjust the cut, then accept the preview");
     }
 
     // On a sketch that is already there the page opens at once, with nothing to roll back.
-    part_live_tab(state.live_tab_wings).close_draft();
+    part_live_tab(state.active_session().wings).close_draft();
     const SketchId existing = rectangle_sketch();
     state.active_session().selection = {SelectionItem::sketch(existing)};
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft()->origin_revision);
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).draft()->origin_revision);
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
-    EXPECT_FALSE(std::get<ExtrudeCut>(part_live_tab(state.live_tab_wings).draft()->definition).reverse);
+    EXPECT_FALSE(std::get<ExtrudeCut>(part_live_tab(state.active_session().wings).draft()->definition).reverse);
 }
 
 TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
@@ -500,9 +511,9 @@ TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
 
     EXPECT_TRUE(begin_extrude_feature(state, Kind::Boss));
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(state.live_tab_wings).draft()->definition).sketch, sketch);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft()->origin_revision);
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(state.active_session().wings).draft()->definition).sketch, sketch);
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).draft()->origin_revision);
 }
 
 TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedIt) {
@@ -555,7 +566,7 @@ TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
     // A Hole Wizard on an existing sketch leaves it and selects the sketch.
     start_feature_preview(state, Kind::HoleWizard, sketch);
-    ASSERT_TRUE(hole_positions_mode(*state.part_mode));
+    ASSERT_TRUE(hole_positions_mode(*state.active_session().part_mode));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
     EXPECT_EQ(waiting_profile_feature(ConstPartContext{state}), Kind::HoleWizard)
         << "it waits for the positions in this sketch";
@@ -614,27 +625,27 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     exit_sketch(state);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.active_session().active_sketch, positions);
-    EXPECT_TRUE(hole_positions_mode(*state.part_mode));
+    EXPECT_TRUE(hole_positions_mode(*state.active_session().part_mode));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).draft());
 
     sketch::add_entity(state.active_session().part.sketches.at(positions).sketch,
                        sketch::Entity{sketch::Point{{10, 10}}, false, false});
     EXPECT_EQ(count_sketch_points(state.active_session().part, positions), 1u);
     exit_sketch(state);
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Hole1");
-    EXPECT_EQ(std::get<Hole>(part_live_tab(state.live_tab_wings).draft()->definition).sketch, positions);
-    EXPECT_EQ(std::get<Hole>(part_live_tab(state.live_tab_wings).draft()->definition).kind,
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "Hole1");
+    EXPECT_EQ(std::get<Hole>(part_live_tab(state.active_session().wings).draft()->definition).sketch, positions);
+    EXPECT_EQ(std::get<Hole>(part_live_tab(state.active_session().wings).draft()->definition).kind,
               HoleKind(hole_kind::Through{3.4}))
         << "the wizard's hole";
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->origin_revision, start);
-    EXPECT_FALSE(hole_positions_mode(*state.part_mode));
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->origin_revision, start);
+    EXPECT_FALSE(hole_positions_mode(*state.active_session().part_mode));
     EXPECT_EQ(state.status_text, "Hole Wizard: preview ready; review the hole settings, then accept to create");
 
     // Back to the positions: the page closes and its origin goes with the sketch step.
     return_to_hole_positions(state, positions);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).draft());
     EXPECT_TRUE(state.active_session().part.sketches.contains(positions)) << "closing the page rolled nothing back";
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(step());
@@ -657,7 +668,7 @@ TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
     undo_add_point(state.active_session().part_history(), state.active_session().part, positions, {5, 5}, {});
     undo_add_point(state.active_session().part_history(), state.active_session().part, positions, {12, 6}, {});
     exit_sketch(state);
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
     ASSERT_TRUE(commit_active_pm(PartContext{state})) << state.status_text;
     EXPECT_EQ(state.active_session().part.features.size(), 2u);
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), start + 1);
@@ -712,7 +723,7 @@ TEST_F(ProfileCommands, RevolveAndBaseFlangeKeepTheUserDrawingUntilTheSketchGive
     }
 
     // A deleted profile sketch ends the command.
-    state.part_mode->panel_edit.profile_step = waiting_step(Kind::Boss);
+    state.active_session().part_mode->panel_edit.profile_step = waiting_step(Kind::Boss);
     EXPECT_FALSE(start_feature_preview(state, Kind::Boss, SketchId{}));
     EXPECT_EQ(state.status_text, "Extruded Boss/Base: the profile sketch no longer exists");
     EXPECT_FALSE(step());
@@ -752,31 +763,31 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     {
         ExtrudeBoss flat = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
         flat.distance = 0;
-        part_live_tab(state.live_tab_wings).set_record_edit(feature_edit_of(body, flat));
+        part_live_tab(state.active_session().wings).set_record_edit(feature_edit_of(body, flat));
         const std::size_t steps = state.active_session().part_history().undo_entries.size();
         EXPECT_FALSE(edit_feature_source_sketch(state, body));
         EXPECT_TRUE(state.status_text.starts_with("Cannot edit sketch: ")) << state.status_text;
         EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
         EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
 
-        part_live_tab(state.live_tab_wings)
+        part_live_tab(state.active_session().wings)
             .set_record_edit(
                 feature_edit_of(body, std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def)));
-        state.part_mode->panel_edit.field_refusal = PanelEditState::FieldRefusal{
+        state.active_session().part_mode->panel_edit.field_refusal = PanelEditState::FieldRefusal{
             EditTarget{EditTargetKind::FeatureEdit, body.bytes(), 0}, "Extrude1 Distance: 'abc' is not a number"};
         EXPECT_FALSE(edit_feature_source_sketch(state, body));
         EXPECT_EQ(state.status_text, "Cannot edit sketch: Extrude1 Distance: 'abc' is not a number");
         EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-        state.part_mode->panel_edit.field_refusal.reset();
+        state.active_session().part_mode->panel_edit.field_refusal.reset();
     }
 
     // An open edit of the feature is committed first, as one step.
     ExtrudeBoss deeper = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
     deeper.distance = 25;
-    part_live_tab(state.live_tab_wings).set_record_edit(feature_edit_of(body, deeper));
+    part_live_tab(state.active_session().wings).set_record_edit(feature_edit_of(body, deeper));
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
     ASSERT_TRUE(edit_feature_source_sketch(state, body));
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).record_edit());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).record_edit());
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
     EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def).distance, 25.0);
 }
@@ -802,23 +813,23 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "profile command");
     cancel_profile_feature(state);
 
-    part_live_tab(state.live_tab_wings).set_draft(boss_draft());
+    part_live_tab(state.active_session().wings).set_draft(boss_draft());
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature creation");
-    part_live_tab(state.live_tab_wings).set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
+    part_live_tab(state.active_session().wings).set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature edit");
-    part_live_tab(state.live_tab_wings).close_edit();
-    state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    part_live_tab(state.active_session().wings).close_edit();
+    state.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     EXPECT_FALSE(pm_excluding_activity(ConstPartContext{state}));
-    state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
+    state.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "Hem");
-    state.part_mode->panel_edit.pending_sheet_metal.reset();
+    state.active_session().part_mode->panel_edit.pending_sheet_metal.reset();
 
     const FeatureId body = block();
     ExtrudeBoss edited = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
     edited.distance = 30;
     preview_feature_edit(PartContext{state}, body, edited);
     EXPECT_FALSE(live_preview_feature(ConstPartContext{state})) << "no edit of that feature is open";
-    part_live_tab(state.live_tab_wings).set_record_edit(feature_edit_of(body, edited));
+    part_live_tab(state.active_session().wings).set_record_edit(feature_edit_of(body, edited));
     EXPECT_EQ(live_preview_feature(ConstPartContext{state}), body);
     preview_new_feature(PartContext{state}, edited);
     EXPECT_FALSE(live_preview_feature(ConstPartContext{state})) << "the preview is of a new feature";

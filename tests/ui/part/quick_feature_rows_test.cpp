@@ -44,10 +44,10 @@ protected:
     }
     SelectionItem edge(std::uint32_t i) const { return SelectionItem::edge(block.bytes(), i); }
     const std::vector<GeometryRef>* draft_edges() const {
-        if (!part_live_tab(state->live_tab_wings).draft()) return nullptr;
-        if (const auto* f = std::get_if<Fillet>(&part_live_tab(state->live_tab_wings).draft()->definition))
+        if (!part_live_tab(state->active_session().wings).draft()) return nullptr;
+        if (const auto* f = std::get_if<Fillet>(&part_live_tab(state->active_session().wings).draft()->definition))
             return &f->edges;
-        if (const auto* c = std::get_if<Chamfer>(&part_live_tab(state->live_tab_wings).draft()->definition))
+        if (const auto* c = std::get_if<Chamfer>(&part_live_tab(state->active_session().wings).draft()->definition))
             return &c->edges;
         return nullptr;
     }
@@ -79,24 +79,24 @@ TEST_F(QuickRows, FilletAndChamferOpenOnTheEdgesThatResolve) {
         return [&, edges](UiContext& ctx) { fillet_chamfer_row(ctx, PartContext{*state}, edges); };
     };
     frame(row({edge(0), edge(1)}), "Fillet R3");
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "Fillet1");
-    EXPECT_EQ(std::get<Fillet>(part_live_tab(state->live_tab_wings).draft()->definition).radius, 3.0);
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "Fillet1");
+    EXPECT_EQ(std::get<Fillet>(part_live_tab(state->active_session().wings).draft()->definition).radius, 3.0);
     EXPECT_EQ(draft_edges()->size(), 2u);
 
     // The top loop of a box is no tangent chain, but a repeated edge is not taken out again.
-    part_live_tab(state->live_tab_wings).close_draft();
+    part_live_tab(state->active_session().wings).close_draft();
     frame(row({edge(2), edge(2)}), "Chamfer 1");
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "Chamfer1");
-    EXPECT_EQ(std::get<Chamfer>(part_live_tab(state->live_tab_wings).draft()->definition).distance, 1.0);
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "Chamfer1");
+    EXPECT_EQ(std::get<Chamfer>(part_live_tab(state->active_session().wings).draft()->definition).distance, 1.0);
     EXPECT_EQ(draft_edges()->size(), 1u);
 
     // Edges of geometry that is gone.
-    part_live_tab(state->live_tab_wings).close_draft();
+    part_live_tab(state->active_session().wings).close_draft();
     const std::vector<SelectionItem> gone{SelectionItem::edge(FeatureId::new_id().bytes(), 0), edge(9999)};
     frame(row(gone), "Chamfer 1");
-    EXPECT_FALSE(part_live_tab(state->live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state->active_session().wings).draft());
     EXPECT_EQ(state->status_text, "No valid edges selected");
 }
 
@@ -115,11 +115,12 @@ TEST_F(QuickRows, SplitLineButtons) {
         {"Z", split_line_mode::Silhouette{{0, 0, 1}}},
     };
     for (const Case& c : cases) {
-        part_live_tab(state->live_tab_wings).close_draft();
+        part_live_tab(state->active_session().wings).close_draft();
         frame([&](UiContext& ctx) { split_line_rows(ctx, PartContext{*state}, body, {top}); }, c.button);
-        ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft()) << c.button;
-        EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "Split Line1");
-        EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->definition, FeatureDef(SplitLine{body, {top}, c.mode}))
+        ASSERT_TRUE(part_live_tab(state->active_session().wings).draft()) << c.button;
+        EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "Split Line1");
+        EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->definition,
+                  FeatureDef(SplitLine{body, {top}, c.mode}))
             << c.button;
     }
 }
@@ -189,16 +190,16 @@ TEST_F(QuickRows, CreateAddsOrOpens) {
     EXPECT_EQ(state->active_session().part.features[2].def, FeatureDef(MoveFace{top, -1.5}));
     EXPECT_EQ(undo_steps(), steps + 2);
     EXPECT_EQ(state->active_session().part_history().undo_entries.back().label, "add feature");
-    EXPECT_FALSE(part_live_tab(state->live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state->active_session().wings).draft());
 
     const Shell shell{{top}, 1.0, false};
     frame([&](UiContext& ctx) { shell_row(ctx, PartContext{*state}, shell); }, "Create Shell");
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->definition, FeatureDef(shell));
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "Shell1");
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->definition, FeatureDef(shell));
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "Shell1");
     const Draft draft{{top}, {0, 0, 1}, 0.1, {0, 0, 0}, {0, 0, 1}, std::nullopt};
     frame([&](UiContext& ctx) { draft_row(ctx, PartContext{*state}, draft); }, "Create Draft");
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->definition, FeatureDef(draft));
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->definition, FeatureDef(draft));
     EXPECT_FALSE(ui.access().find_by_label("Cancel")) << "the draft row previews nothing to cancel";
     EXPECT_EQ(state->active_session().part.features.size(), 3u) << "pages only";
     EXPECT_EQ(undo_steps(), steps + 2);

@@ -31,8 +31,8 @@
 #include "ui/commands/command_executor.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
@@ -136,19 +136,19 @@ TEST_F(QuickSections, TwoFacesGoToShellAndDraftTheFirstToOffsetSurface) {
     EXPECT_FALSE(shown("Create Move Face"));
 
     frame(face_section, "Create Shell");
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->definition,
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->definition,
               FeatureDef(Shell{{face_ref(0), face_ref(1)}, 1.5, false}));
-    part_live_tab(state->live_tab_wings).close_draft();
+    part_live_tab(state->active_session().wings).close_draft();
 
     frame(face_section, "Create Draft");
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
-    const Draft& draft = std::get<Draft>(part_live_tab(state->live_tab_wings).draft()->definition);
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft());
+    const Draft& draft = std::get<Draft>(part_live_tab(state->active_session().wings).draft()->definition);
     EXPECT_EQ(draft.faces, (std::vector{face_ref(0), face_ref(1)}));
     EXPECT_DOUBLE_EQ(draft.angle, 3 * 0.017453292519943295);
     EXPECT_EQ(draft.pull_direction, (Vec3{0, 0, 1}));
     EXPECT_EQ(draft.neutral_plane_normal, (Vec3{0, 0, 1}));
-    part_live_tab(state->live_tab_wings).close_draft();
+    part_live_tab(state->active_session().wings).close_draft();
 
     const std::size_t steps = undo_steps();
     frame(face_section, "Create Offset Surface");

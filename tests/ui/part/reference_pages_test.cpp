@@ -73,22 +73,24 @@ protected:
 
     PlaneCommandState& open_plane() {
         EXPECT_TRUE(begin_reference_plane(PartContext{state})) << state.status_text;
-        return *open_plane_command(part_live_tab(state.live_tab_wings));
+        return *open_plane_command(part_live_tab(state.active_session().wings));
     }
     AxisCommandState& open_axis() {
         EXPECT_TRUE(begin_reference_axis(PartContext{state})) << state.status_text;
-        return *open_axis_command(part_live_tab(state.live_tab_wings));
+        return *open_axis_command(part_live_tab(state.active_session().wings));
     }
     std::optional<std::string> plane_pick(const SelectionItem& item) {
         PmPickContext context = pm_pick_context(state.active_session());
-        return apply_plane_pick(*open_plane_command(part_live_tab(state.live_tab_wings)), item, context);
+        return apply_plane_pick(*open_plane_command(part_live_tab(state.active_session().wings)), item, context);
     }
     std::optional<std::string> axis_pick(const SelectionItem& item) {
         PmPickContext context = pm_pick_context(state.active_session());
-        return apply_axis_pick(*open_axis_command(part_live_tab(state.live_tab_wings)), item, context);
+        return apply_axis_pick(*open_axis_command(part_live_tab(state.active_session().wings)), item, context);
     }
     std::expected<FeatureDef, std::string> finish() {
-        return part_live_tab(state.live_tab_wings).command()->command->finish(pm_pick_context(state.active_session()));
+        return part_live_tab(state.active_session().wings)
+            .command()
+            ->command->finish(pm_pick_context(state.active_session()));
     }
     std::size_t filled(const PlaneCommandState& plane) {
         return std::ranges::count_if(plane.references, [](const auto& r) { return r.has_value(); });
@@ -104,7 +106,7 @@ protected:
 
 TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
     PlaneCommandState& plane = open_plane();
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "Plane1");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).command()->feature_name, "Plane1");
     EXPECT_EQ(state.status_text, "Plane: select a plane or planar face to offset, or the references of the new plane");
     EXPECT_EQ(plane_boxes_shown(plane), 2u);
     EXPECT_EQ(plane.active_box, 0u);
@@ -122,7 +124,7 @@ TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
         EXPECT_EQ(state.status_text, text);
         EXPECT_FALSE(begin_reference_axis(PartContext{state}));
         EXPECT_EQ(state.status_text, std::string(text).replace(0, 5, "Axis"));
-        EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+        EXPECT_FALSE(part_live_tab(state.active_session().wings).command());
     }
 }
 
@@ -184,8 +186,8 @@ TEST_F(ReferencePages, TopFaceOffsetCommitsAPlaneFeature) {
     EXPECT_EQ(face.hint.index_at_creation, face_up());
     // The check resolves it on the rebuilt face: 10 up, 20 further.
     auto resolved =
-        check_reference_plane(*open_plane_command(part_live_tab(state.live_tab_wings)), state.active_session().part,
-                              state.active_session().rebuild_result().feature_results);
+        check_reference_plane(*open_plane_command(part_live_tab(state.active_session().wings)),
+                              state.active_session().part, state.active_session().rebuild_result().feature_results);
     ASSERT_TRUE(resolved) << resolved.error();
     EXPECT_NEAR(resolved->origin[2], 30, 1e-9);
 }
@@ -264,8 +266,8 @@ TEST_F(ReferencePages, DatumPlanesAreRefusedWhenUnusableAndPrunedWhenDeleted) {
 
     state.active_session().part.features.erase(state.active_session().part.features.begin() + 1);
     PmPickContext context = pm_pick_context(state.active_session());
-    prune_plane_references(*open_plane_command(part_live_tab(state.live_tab_wings)), context.state.part);
-    EXPECT_EQ(filled(*open_plane_command(part_live_tab(state.live_tab_wings))), 0u);
+    prune_plane_references(*open_plane_command(part_live_tab(state.active_session().wings)), context.state.part);
+    EXPECT_EQ(filled(*open_plane_command(part_live_tab(state.active_session().wings))), 0u);
     // A feature that no longer exists is ignored without a word.
     EXPECT_EQ(plane_pick(SelectionItem::feature(datum)), std::nullopt);
 }
@@ -289,7 +291,7 @@ TEST_F(ReferencePages, PlaneRefusesWhatIsNotAPlaneAxisOrPoint) {
         {SelectionItem::face(block.bytes(), 999), "Plane: pick a planar face; a curved face does not define a plane"},
     };
     for (const auto& [item, text] : refusals) EXPECT_EQ(plane_pick(item), text);
-    EXPECT_EQ(filled(*open_plane_command(part_live_tab(state.live_tab_wings))), 0u);
+    EXPECT_EQ(filled(*open_plane_command(part_live_tab(state.active_session().wings))), 0u);
     EXPECT_EQ(plane_pick(SelectionItem::feature(point)), "Plane: First Reference Point1");
 }
 
@@ -366,7 +368,7 @@ TEST(ReferenceBuildMessage, StripsOneLeadingReferencePrefix) {
 
 TEST_F(ReferencePages, FirstAxisPickChoosesTheKindAndLaterPicksFollowIt) {
     AxisCommandState& axis = open_axis();
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "Axis1");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).command()->feature_name, "Axis1");
     EXPECT_EQ(state.status_text, "Axis: select a straight edge, two planes, two points or a cylindrical face");
     const std::uint32_t along_x = edge_along({1, 0, 0});
     EXPECT_EQ(axis_pick(SelectionItem::edge(block.bytes(), along_x)),
@@ -422,7 +424,7 @@ TEST_F(ReferencePages, TheAxisAsksTheGraphicsAreaForWhatItsKindTakes) {
     };
     for (const auto& [kind, filter] : cases) {
         axis.kind = kind;
-        EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.live_tab_wings)), filter)
+        EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.active_session().wings)), filter)
             << (kind ? static_cast<int>(*kind) : -1);
         EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), filter.value_or(PickFilter::Vertices));
     }

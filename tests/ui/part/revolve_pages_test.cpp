@@ -58,9 +58,9 @@ protected:
     }
     RevolvePm& open(const SketchId& profile, bool cut = false) {
         EXPECT_TRUE(open_revolve_for_sketch(PartContext{state}, profile, cut)) << state.status_text;
-        return *open_revolve_state(part_live_tab(state.live_tab_wings));
+        return *open_revolve_state(part_live_tab(state.active_session().wings));
     }
-    RevolvePm& pm() { return *open_revolve_state(part_live_tab(state.live_tab_wings)); }
+    RevolvePm& pm() { return *open_revolve_state(part_live_tab(state.active_session().wings)); }
 
     void draw(const std::function<void(UiContext&, AppState&)>& page = cad::test::revolve_page) {
         ui.frame([&](UiContext& ctx) {
@@ -207,10 +207,10 @@ TEST_F(RevolvePage, TheAxisBoxAndItsList) {
     find_feature(state.active_session().part, hidden)->suppressed = true;
 
     open(profile);
-    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.live_tab_wings)), std::nullopt)
+    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.active_session().wings)), std::nullopt)
         << "the Profile box takes sketches: no filter";
     pm().axis_box_active = true;
-    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.live_tab_wings)), PickFilter::Edges)
+    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.active_session().wings)), PickFilter::Edges)
         << "the Axis box asks for edges";
     draw();
     ASSERT_NE(node("Centerline: sketch Y axis (vertical through origin) (pre-selected)"), nullptr);
@@ -287,8 +287,8 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     insert_feature_node(state.active_session().part, "Extrude1", boss);
     open_sketch("Sketch2");
     ASSERT_TRUE(begin_revolve(state, false));
-    ASSERT_TRUE(state.part_mode->panel_edit.profile_step &&
-                state.part_mode->panel_edit.profile_step->waiting_for_pick());
+    ASSERT_TRUE(state.active_session().part_mode->panel_edit.profile_step &&
+                state.active_session().part_mode->panel_edit.profile_step->waiting_for_pick());
     draw(new_sketch_plane_page);
     EXPECT_NE(node("Select a plane or a planar face to sketch the revolve profile on."), nullptr);
     EXPECT_EQ(node("Or use a closed sketch"), nullptr) << "a used sketch and an open one are never offered";
@@ -298,7 +298,7 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     draw(new_sketch_plane_page);
     EXPECT_NE(node("Or use a closed sketch"), nullptr);
     click("Use Sketch3", new_sketch_plane_page);
-    ASSERT_NE(open_revolve_state(part_live_tab(state.live_tab_wings)), nullptr) << state.status_text;
+    ASSERT_NE(open_revolve_state(part_live_tab(state.active_session().wings)), nullptr) << state.status_text;
     EXPECT_EQ(pm().profile, free);
     cancel_property_manager(PartContext{state});
 

@@ -80,18 +80,18 @@ TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
 
 TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {
     open_property_manager(PartContext{*state}, insert_bends(false), "Insert-Bends1");
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
-    part_live_tab(state->live_tab_wings).draft()->sheet_params = cad::test::sheet_params(1, 1);
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft());
+    part_live_tab(state->active_session().wings).draft()->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(PartContext{*state});
-    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft()->sheet_params);
-    EXPECT_NEAR(part_live_tab(state->live_tab_wings).draft()->sheet_params->thickness_mm, 2, 1e-9);
+    ASSERT_TRUE(part_live_tab(state->active_session().wings).draft()->sheet_params);
+    EXPECT_NEAR(part_live_tab(state->active_session().wings).draft()->sheet_params->thickness_mm, 2, 1e-9);
 
     // A fixed face that names nothing measures nothing: the page keeps its parameters.
-    auto& def = std::get<InsertBends>(part_live_tab(state->live_tab_wings).draft()->definition);
+    auto& def = std::get<InsertBends>(part_live_tab(state->active_session().wings).draft()->definition);
     def.fixed_face.hint.direction = Vec3{0, 0, 0};
-    part_live_tab(state->live_tab_wings).draft()->sheet_params = cad::test::sheet_params(1, 1);
+    part_live_tab(state->active_session().wings).draft()->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(PartContext{*state});
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->sheet_params->thickness_mm, 1);
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->sheet_params->thickness_mm, 1);
 }
 
 }  // namespace

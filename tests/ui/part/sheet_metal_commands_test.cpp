@@ -58,10 +58,12 @@ protected:
     void run(CommandKind kind) { execute_app_command(*state, AppCommand(kind)); }
     template <class T>
     const T& draft() const {
-        EXPECT_TRUE(part_live_tab(state->live_tab_wings).draft());
-        return std::get<T>(part_live_tab(state->live_tab_wings).draft()->definition);
+        EXPECT_TRUE(part_live_tab(state->active_session().wings).draft());
+        return std::get<T>(part_live_tab(state->active_session().wings).draft()->definition);
     }
-    std::optional<SheetMetalPickKind> pending() const { return state->part_mode->panel_edit.pending_sheet_metal; }
+    std::optional<SheetMetalPickKind> pending() const {
+        return state->active_session().part_mode->panel_edit.pending_sheet_metal;
+    }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -87,19 +89,19 @@ TEST_F(SheetMetalCommands, OnlyStraightEdgesOfTheSheetCount) {
 TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {
     state->active_session().selection = {edge(*round_edge)};
     run(CommandKind::BeginEdgeFlange);
-    EXPECT_TRUE(state->part_mode->panel_edit.edge_flange_waiting);
+    EXPECT_TRUE(state->active_session().part_mode->panel_edit.edge_flange_waiting);
     EXPECT_TRUE(state->active_session().selection.empty());
-    EXPECT_FALSE(part_live_tab(state->live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state->active_session().wings).draft());
     EXPECT_EQ(state->status_text, "Edge Flange: select a linear edge on the sheet body");
 
     state->active_session().selection = {edge(*round_edge)};
     EXPECT_FALSE(begin_edge_flange_feature(PartContext{*state}));
-    EXPECT_TRUE(state->part_mode->panel_edit.edge_flange_waiting);
+    EXPECT_TRUE(state->active_session().part_mode->panel_edit.edge_flange_waiting);
     EXPECT_EQ(state->status_text, "Edge Flange: select a straight boundary edge on the sheet body");
 
     state->active_session().selection = {edge(line_edge(0))};
     EXPECT_TRUE(begin_edge_flange_feature(PartContext{*state}));
-    EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting);
+    EXPECT_FALSE(state->active_session().part_mode->panel_edit.edge_flange_waiting);
     const EdgeFlange& flange = draft<EdgeFlange>();
     EXPECT_EQ(flange.edge.hint.index_at_creation, line_edge(0));
     EXPECT_EQ(flange.angle_deg, 90);
@@ -108,7 +110,7 @@ TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {
     EXPECT_EQ(flange.length_reference, FlangeLengthReference::OuterVirtualSharp);
     EXPECT_EQ(flange.relief, FlangeRelief::None);
     EXPECT_EQ(flange.options, FlangeOptions{});
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "EdgeFlange1");
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "EdgeFlange1");
     EXPECT_EQ(state->status_text, "Edge Flange: drag the arrow or set length and angle, then accept");
     // Not waiting, a pick does nothing.
     EXPECT_FALSE(begin_edge_flange_feature(PartContext{*state}));
@@ -153,7 +155,7 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
     EXPECT_EQ(hem.gap_mm, 0.5);
     EXPECT_TRUE(std::holds_alternative<hem_type::Open>(hem.hem_type));
     EXPECT_EQ(hem.position, HemPosition::MaterialInside);
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "Hem1");
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "Hem1");
 
     // A Miter Flange run on a selection opens at once, with every straight edge in order.
     close_property_manager(PartContext{*state});
@@ -173,7 +175,7 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
 TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
     state->active_session().flat_pattern.shown = true;
     state->active_session().selection = {edge(line_edge(0)), SelectionItem::sketch(jog_sketch)};
-    part_live_tab(state->live_tab_wings).tree.current_key = TreeKey::sketch(jog_sketch);
+    part_live_tab(state->active_session().wings).tree.current_key = TreeKey::sketch(jog_sketch);
     // The command bar greys these out; the commands refuse on their own as well.
     const std::pair<void (*)(AppState&), std::string_view> cases[] = {
         {[](AppState& s) { cmd_begin_edge_flange(PartContext{s}); }, "Edge Flange"},
@@ -185,9 +187,9 @@ TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
     for (const auto& [command, title] : cases) {
         command(*state);
         EXPECT_EQ(state->status_text, fmt::format("{}: Turn off Flat Pattern to work on the folded part", title));
-        EXPECT_FALSE(part_live_tab(state->live_tab_wings).draft()) << title;
+        EXPECT_FALSE(part_live_tab(state->active_session().wings).draft()) << title;
         EXPECT_FALSE(pending()) << title;
-        EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting) << title;
+        EXPECT_FALSE(state->active_session().part_mode->panel_edit.edge_flange_waiting) << title;
         EXPECT_EQ(state->active_session().selection.size(), 2u) << title;
     }
 }
@@ -195,12 +197,12 @@ TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
 TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
     state->active_session().selection.clear();
     EXPECT_FALSE(resume_sheet_metal_pick(PartContext{*state}));
-    EXPECT_FALSE(part_live_tab(state->live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state->active_session().wings).draft());
 
     run(CommandKind::BeginEdgeFlange);
     state->active_session().selection = {edge(line_edge(0))};
     EXPECT_TRUE(resume_sheet_metal_pick(PartContext{*state}));
-    EXPECT_TRUE(std::holds_alternative<EdgeFlange>(part_live_tab(state->live_tab_wings).draft()->definition));
+    EXPECT_TRUE(std::holds_alternative<EdgeFlange>(part_live_tab(state->active_session().wings).draft()->definition));
 
     close_property_manager(PartContext{*state});
     state->active_session().selection.clear();
@@ -208,7 +210,7 @@ TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
     ASSERT_EQ(pending(), SheetMetalPickKind::Hem);
     state->active_session().selection = {edge(line_edge(0))};
     EXPECT_TRUE(resume_sheet_metal_pick(PartContext{*state}));
-    EXPECT_TRUE(std::holds_alternative<Hem>(part_live_tab(state->live_tab_wings).draft()->definition));
+    EXPECT_TRUE(std::holds_alternative<Hem>(part_live_tab(state->active_session().wings).draft()->definition));
 }
 
 TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
@@ -227,7 +229,7 @@ TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
 
     // The tree's sketch is the second candidate.
     state->active_session().selection = {SelectionItem::sketch(two_lines)};
-    part_live_tab(state->live_tab_wings).tree.current_key = TreeKey::sketch(jog_sketch);
+    part_live_tab(state->active_session().wings).tree.current_key = TreeKey::sketch(jog_sketch);
     EXPECT_TRUE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_FALSE(pending());
     const SketchedJog& jog = draft<SketchedJog>();
@@ -238,7 +240,7 @@ TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
     EXPECT_EQ(jog.position, JogPosition::BendCenterline);
     EXPECT_EQ(jog.angle_deg, 90);
     EXPECT_TRUE(jog.fix_projected_length);
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "Jog1");
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "Jog1");
     EXPECT_EQ(state->status_text, "Jog: click the sheet on the side that stays fixed, set the offset, then accept");
 }
 
@@ -252,12 +254,12 @@ TEST_F(SheetMetalCommands, SketchedBendTakesTheTreeSketch) {
     EXPECT_FALSE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_EQ(state->status_text, "Sketched Bend: select a sketch containing one bend line");
 
-    part_live_tab(state->live_tab_wings).tree.current_key = TreeKey::sketch(SketchId::new_id());
+    part_live_tab(state->active_session().wings).tree.current_key = TreeKey::sketch(SketchId::new_id());
     EXPECT_FALSE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_EQ(state->status_text, "Sketched Bend: select a sketch containing one bend line on a sheet body");
     EXPECT_EQ(pending(), SheetMetalPickKind::SketchedBend);
 
-    part_live_tab(state->live_tab_wings).tree.current_key = TreeKey::sketch(jog_sketch);
+    part_live_tab(state->active_session().wings).tree.current_key = TreeKey::sketch(jog_sketch);
     EXPECT_TRUE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_FALSE(pending());
     const SketchedBend& bend = draft<SketchedBend>();
@@ -266,7 +268,7 @@ TEST_F(SheetMetalCommands, SketchedBendTakesTheTreeSketch) {
     EXPECT_EQ(bend.relief, FlangeRelief::None);
     EXPECT_EQ(bend.options.fixed_side, JogFixedSide::Right);
     EXPECT_EQ(bend.options.position, JogPosition::BendCenterline);
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->name, "SketchedBend1");
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->name, "SketchedBend1");
 }
 
 TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
@@ -274,7 +276,7 @@ TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
     state->active_session().selection = {SelectionItem::sketch(jog_sketch)};
     run(CommandKind::BeginJog);
     EXPECT_EQ(pending(), SheetMetalPickKind::Jog);
-    EXPECT_FALSE(part_live_tab(state->live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state->active_session().wings).draft());
 
     state->active_session().editor_mode = EditorMode::Sketch;
     state->active_session().active_sketch = jog_sketch;
@@ -282,7 +284,7 @@ TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
     EXPECT_EQ(state->status_text, "Sketched Bend: Exit the sketch and create a Base Flange first");
     run(CommandKind::BeginJog);
     EXPECT_EQ(state->status_text, "Jog: Exit the sketch and create a Base Flange first");
-    EXPECT_FALSE(part_live_tab(state->live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state->active_session().wings).draft());
 }
 
 TEST_F(SheetMetalCommands, BaseFlangeOnAnOpenChainStartsWithItsDepth) {

@@ -33,9 +33,9 @@
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_page.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/reference_from_selection.h"
 #include "ui/shell/properties_panel.h"
 #include "ui/state/app_state.h"
@@ -157,9 +157,9 @@ TEST_F(SheetParamsPane, BaseFlangeOpensOnASketchThatCanStartASheetBody) {
     EXPECT_FALSE(base->disabled);
     EXPECT_EQ(base->description, "Start a sheet-metal body from this sketch");
     panel.click("Base Flange");
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "BaseFlange1");
-    const auto* flange = std::get_if<BaseFlange>(&part_live_tab(state.live_tab_wings).draft()->definition);
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "BaseFlange1");
+    const auto* flange = std::get_if<BaseFlange>(&part_live_tab(state.active_session().wings).draft()->definition);
     ASSERT_NE(flange, nullptr);
     EXPECT_EQ(flange->sketch, sketch);
 }
@@ -179,7 +179,7 @@ TEST_F(SheetParamsPane, BaseFlangeIsDisabledWithItsReasonOnAnUnsuitableSketch) {
     EXPECT_EQ(base->description, "Select a sketch with a closed profile, or one open chain of lines and arcs");
     panel.ui.request_click("Base Flange");
     panel.frame();
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).draft());
 }
 
 // ---- the Edge Flange of a selected edge -----------------------------------------------------
@@ -210,7 +210,7 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
     // T + (R + T) · tan 45°, rounded up, at least 10 mm.
     for (const Case c : {Case{2, 2, 10}, Case{6.3, 5, 18}}) {
         SCOPED_TRACE(c.thickness);
-        part_live_tab(state.live_tab_wings).close_draft();
+        part_live_tab(state.active_session().wings).close_draft();
         make_sheet(cad::test::sheet_params(c.thickness, c.radius, 0.44, Relief::Rect, c.thickness, c.thickness));
         panel.frame();
         if (!panel.node("Edge Flange")) panel.click("Sheet Metal");
@@ -221,9 +221,9 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
         const std::optional<GeometryRef> edge =
             geometry_ref_for_item(state.active_session(), state.active_session().selection.front());
         panel.click("Edge Flange");
-        ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-        EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "EdgeFlange1");
-        const auto* flange = std::get_if<EdgeFlange>(&part_live_tab(state.live_tab_wings).draft()->definition);
+        ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+        EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "EdgeFlange1");
+        const auto* flange = std::get_if<EdgeFlange>(&part_live_tab(state.active_session().wings).draft()->definition);
         ASSERT_NE(flange, nullptr);
         EXPECT_EQ(flange->edge, edge);
         EXPECT_DOUBLE_EQ(flange->angle_deg, 90.0);

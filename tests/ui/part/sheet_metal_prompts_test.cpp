@@ -27,13 +27,13 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/core/feature_page_state.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_page.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/sheet_check_services.h"
 #include "ui/part/sheet_metal_commands.h"
@@ -82,9 +82,9 @@ protected:
     }
 
     const FeatureDef& page_definition() const {
-        return part_live_tab(state->live_tab_wings).draft()
-                   ? part_live_tab(state->live_tab_wings).draft()->definition
-                   : part_live_tab(state->live_tab_wings).record_edit()->definition;
+        return part_live_tab(state->active_session().wings).draft()
+                   ? part_live_tab(state->active_session().wings).draft()->definition
+                   : part_live_tab(state->active_session().wings).record_edit()->definition;
     }
     static JogFixedSide side_of(const FeatureDef& def) {
         if (const auto* bend = std::get_if<SketchedBend>(&def)) return bend->options.fixed_side;
@@ -125,7 +125,7 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
         EXPECT_EQ(side_of(page_definition()), JogFixedSide::Right);
         EXPECT_EQ(state->status_text, fmt::format("{}: the sheet right of the line stays fixed", c.title));
 
-        if (part_live_tab(state->live_tab_wings).draft()) {
+        if (part_live_tab(state->active_session().wings).draft()) {
             close_property_manager(PartContext{*state});
         } else {
             ASSERT_TRUE(cancel_feature_edit(PartContext{*state}, jog));
@@ -151,7 +151,7 @@ TEST_F(SideClick, AWaitingCommandOrAPageBoxChoosesWhatTheViewPicks) {
     EXPECT_EQ(picked_kind(middle), SelectionKind::Face) << "the user's filter: All";
     EXPECT_EQ(picked_kind(beside_edge), SelectionKind::Edge);
 
-    state->part_mode->panel_edit.edge_flange_waiting = true;
+    state->active_session().part_mode->panel_edit.edge_flange_waiting = true;
     EXPECT_EQ(picked_kind(middle), std::nullopt) << "an Edge Flange waiting for its edge takes no face";
     EXPECT_EQ(picked_kind(beside_edge), SelectionKind::Edge);
     PartPointerInput in;
@@ -159,11 +159,11 @@ TEST_F(SideClick, AWaitingCommandOrAPageBoxChoosesWhatTheViewPicks) {
     in.click = middle;
     route_part_pointer(*state, scene.instances, in);
     EXPECT_TRUE(state->active_session().selection.empty()) << "a click on the face selects nothing either";
-    state->part_mode->panel_edit.edge_flange_waiting = false;
+    state->active_session().part_mode->panel_edit.edge_flange_waiting = false;
 
-    part_live_tab(state->live_tab_wings).set_draft();
-    part_live_tab(state->live_tab_wings).draft()->name = "Shell1";
-    part_live_tab(state->live_tab_wings).draft()->definition = Shell{};
+    part_live_tab(state->active_session().wings).set_draft();
+    part_live_tab(state->active_session().wings).draft()->name = "Shell1";
+    part_live_tab(state->active_session().wings).draft()->definition = Shell{};
     EXPECT_EQ(picked_kind(beside_edge), SelectionKind::Face) << "Faces to Remove takes faces only";
 }
 
@@ -212,7 +212,7 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     EXPECT_TRUE(node("Along Edges"));
     ASSERT_TRUE(remove_row(edge(2), "Along Edges"));
     frames(draft_page, 1);
-    EXPECT_EQ(std::get<MiterFlange>(part_live_tab(state.live_tab_wings).draft()->definition).edges.size(), 1u);
+    EXPECT_EQ(std::get<MiterFlange>(part_live_tab(state.active_session().wings).draft()->definition).edges.size(), 1u);
     EXPECT_EQ(part_tab_state(state.active_session()).active_box, SelectionBox::AlongEdges);
     close_property_manager(PartContext{state});
 
@@ -221,8 +221,9 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     frames(edit_page);
     ASSERT_TRUE(remove_row(edge(1), "Along Edges"));
     frames(edit_page, 1);
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).record_edit());
-    const auto& working = std::get<MiterFlange>(part_live_tab(state.live_tab_wings).record_edit()->definition).edges;
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).record_edit());
+    const auto& working =
+        std::get<MiterFlange>(part_live_tab(state.active_session().wings).record_edit()->definition).edges;
     ASSERT_EQ(working.size(), 1u);
     EXPECT_EQ(working.front(), flange.edges[1]);
     EXPECT_EQ(std::get<MiterFlange>(find_feature(state.active_session().part, existing)->def).edges.size(), 2u);
@@ -248,7 +249,7 @@ TEST_F(PageBoxes, ExtrudeEndReferencesAreBoxes) {
 
     ASSERT_TRUE(ui.request_click("Clear End face"));
     frames(page, 1);
-    const auto& draft = std::get<ExtrudeBoss>(part_live_tab(state.live_tab_wings).draft()->definition);
+    const auto& draft = std::get<ExtrudeBoss>(part_live_tab(state.active_session().wings).draft()->definition);
     ASSERT_TRUE(std::holds_alternative<extrude_end::UpToFace>(draft.end));
     EXPECT_FALSE(geometry_ref_is_set(std::get<extrude_end::UpToFace>(draft.end).value));
     EXPECT_TRUE(draft.direction_2) << "the rest of the record is kept";
@@ -293,18 +294,18 @@ TEST(InsertBendsPage, TakesTheWallThicknessBehindItsFixedFace) {
     const SheetCheckServicesScope installed(state->active_session());
 
     open_property_manager(PartContext{*state}, InsertBends{}, "Insert-Bends1");
-    part_live_tab(state->live_tab_wings).draft()->sheet_params = cad::test::sheet_params(1.5, 1.5);
+    part_live_tab(state->active_session().wings).draft()->sheet_params = cad::test::sheet_params(1.5, 1.5);
     TestUi ui;
     install_fonts(ui.ctx());
     const auto frame = [&] { ui.frame([&](UiContext& ctx) { in_panel([&] { feature_pm_page_b(ctx, *state); }); }); };
     frame();
-    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->sheet_params->thickness_mm, 1.5)
+    EXPECT_EQ(part_live_tab(state->active_session().wings).draft()->sheet_params->thickness_mm, 1.5)
         << "nothing to measure without the face";
 
-    std::get<InsertBends>(part_live_tab(state->live_tab_wings).draft()->definition).fixed_face =
+    std::get<InsertBends>(part_live_tab(state->active_session().wings).draft()->definition).fixed_face =
         cad::test::face_hint(shelled, {20, 15, 0}, {0, 0, -1}, 1200);
     frame();
-    const SheetParams& params = *part_live_tab(state->live_tab_wings).draft()->sheet_params;
+    const SheetParams& params = *part_live_tab(state->active_session().wings).draft()->sheet_params;
     EXPECT_NEAR(params.thickness_mm, 2, 1e-9);
     EXPECT_NEAR(params.bend_radius_mm, 2, 1e-9) << "a radius that followed the thickness keeps following it";
     frame();

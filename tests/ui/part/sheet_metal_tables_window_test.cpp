@@ -16,7 +16,7 @@
 #include "support/sheet_table_import.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_table_grids.h"
 #include "ui/shell/document_tab_strip.h"
 #include "ui/state/session_summaries.h"

@@ -147,7 +147,7 @@ TEST_F(TreeMenusFrame, PartMaterialAndPlaneMenus) {
 TEST_F(TreeMenusFrame, AJogCandidateButtonHandsItsSketchToTheJog) {
     const SketchId id =
         cad::test::add_sketch_at(app.state.active_session().part, "JogLine", 0, {sketch::Line{{0, 0}, {10, 0}}});
-    app.state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    app.state.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     frame();
     request("Use JogLine");
     ASSERT_EQ(app.state.active_session().selection.size(), 1u);
@@ -160,10 +160,10 @@ TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {
     request("Configurations");
     EXPECT_FALSE(node("+New configuration")) << "the tab has one such button, under its rows";
     request("+ New configuration");
-    EXPECT_TRUE(part_live_tab(app.state.live_tab_wings).tree.new_configuration_open);
+    EXPECT_TRUE(part_live_tab(app.state.active_session().wings).tree.new_configuration_open);
     EXPECT_NE(node("Create"), nullptr);
     request("+ New configuration");
-    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.new_configuration_open);
+    EXPECT_FALSE(part_live_tab(app.state.active_session().wings).tree.new_configuration_open);
     EXPECT_FALSE(node("Create"));
     EXPECT_TRUE(app.state.active_session().part.configurations.empty());
     EXPECT_TRUE(labels().empty());
@@ -178,8 +178,8 @@ TEST_F(TreeMenusFrame, TheConfigurationListEndsWithItsNewConfigurationButton) {
     ASSERT_TRUE(base->bounds && add->bounds);
     EXPECT_GT(add->bounds->top, base->bounds->bottom) << "below the rows";
     request("+ New configuration");
-    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).tree.new_configuration_open);
-    part_live_tab(app.state.live_tab_wings).tree.new_configuration_name = "Short";
+    ASSERT_TRUE(part_live_tab(app.state.active_session().wings).tree.new_configuration_open);
+    part_live_tab(app.state.active_session().wings).tree.new_configuration_name = "Short";
     request("Create");
     EXPECT_TRUE(app.state.active_session().part.configurations.contains("Short"));
     EXPECT_EQ(labels(), std::vector<std::string>{"new configuration"});

@@ -93,7 +93,7 @@ TEST_F(TreeMenus, FeatureMenuLabelsAndIconsFollowTheFeature) {
         EXPECT_EQ(t.icon, c.icon) << c.label;
         state.active_session().part.features[c.feature].suppressed = false;
     }
-    part_live_tab(state.live_tab_wings).tree.collapse_point = state.active_session().part.features[0].id;
+    part_live_tab(state.active_session().wings).tree.collapse_point = state.active_session().part.features[0].id;
     const TreeActionText expand = feature_menu_row_text(model(0), FeatureMenu::CollapseItems);
     EXPECT_EQ(expand.label, "Expand Items");
     EXPECT_EQ(expand.icon, 105);
@@ -185,12 +185,12 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Delete);
     EXPECT_EQ(state.status_text, "Cannot delete Sketch2: Exit Sketch before deleting it");
-    EXPECT_FALSE(state.pending_delete());
+    EXPECT_FALSE(state.active_session().pending_delete());
     EXPECT_TRUE(state.active_session().part.sketches.contains(offset));
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Rename);
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Sketch).id, offset.bytes());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Sketch).buffer, "Sketch2");
+    EXPECT_EQ(part_live_tab(state.active_session().wings).tree.rename_slot(RenameKind::Sketch).id, offset.bytes());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).tree.rename_slot(RenameKind::Sketch).buffer, "Sketch2");
 }
 
 TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {
@@ -209,7 +209,7 @@ TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {
 
     state.active_session().editor_mode = EditorMode::Part;
     apply_sketch3d_row_action(state, id, A::Delete);
-    ASSERT_TRUE(state.pending_delete()) << "Confirm Delete asks first";
+    ASSERT_TRUE(state.active_session().pending_delete()) << "Confirm Delete asks first";
 }
 
 TEST_F(TreeMenus, MaterialChoicesMakeAStepOnlyWhenTheyChangeSomething) {

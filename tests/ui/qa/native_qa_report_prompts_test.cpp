@@ -18,7 +18,7 @@
 #include "ui/commands/command_palette_state.h"
 #include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/drawing/core/drawing_tab_state.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_report.h"
 namespace cad::ui {
 namespace {
@@ -38,10 +38,10 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     AppState state = test::test_app_state(dir);
     state.measure_tool_active = true;
     state.close_prompt_open = true;
-    state.whats_wrong_open = true;
+    state.active_session().whats_wrong_open = true;
     state.parked_command = command::open_recent(2);
     state.command_palette_open = true;
-    state.equations_dialog_open = true;
+    state.active_session().equations_dialog_open = true;
     part_tab_state(state.active_session()).sheet_metal_tables_open = true;
     state.recovery_candidate() =
         RecoveryCandidate{dir.path() / "Bracket.cadpart.autosave", dir.path() / "Bracket.cadpart"};

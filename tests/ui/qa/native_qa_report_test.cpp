@@ -145,7 +145,7 @@ TEST(QaStateReport, AFreshPart) {
     EXPECT_TRUE(report["part"]["feature_draft"].is_null());
 
     // A page holding the draft of a new feature names it and its kind.
-    part_live_tab(state.live_tab_wings)
+    part_live_tab(state.active_session().wings)
         .set_draft(FeatureDraft{.name = "Extrude1", .definition = ExtrudeBoss{.distance = 10}});
     report = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_EQ(report["part"]["feature_draft"], JsonValue({{"kind", "Extrude"}, {"name", "Extrude1"}}));

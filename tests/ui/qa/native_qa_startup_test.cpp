@@ -19,7 +19,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/recent_files.h"
 #include "ui/view3d/core/named_views.h"
-#include "ui/view3d/core/viewport_windows_state.h"
+#include "ui/view3d/viewport_windows_state.h"
 
 namespace cad::ui {
 namespace {

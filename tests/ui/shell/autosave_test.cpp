@@ -165,7 +165,7 @@ TEST_F(Autosave, ABackupHoldsNoSketchOfACommandStillOpen) {
     const SketchId drawn = SketchId::new_id();
     record_undo_and_apply(state.active_session().part_history(), "add sketch", state.active_session().part,
                           [&](Document& d) { d.sketches[drawn].name = "Sketch1"; });
-    part_live_tab(state.live_tab_wings)
+    part_live_tab(state.active_session().wings)
         .set_draft(FeatureDraft{
             .name = "Extrude1", .definition = ExtrudeBoss{.sketch = drawn, .distance = 10}, .origin_revision = start});
     const auto backed_up = [&](std::size_t tab) {
@@ -182,11 +182,10 @@ TEST_F(Autosave, ABackupHoldsNoSketchOfACommandStillOpen) {
 
     push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
     ASSERT_EQ(state.active_tab, 1u);
-    ASSERT_TRUE(state.tabs[0]->parked_commands);
     EXPECT_TRUE(backed_up(0).sketches.empty()) << "parked, the command still holds its sketch back";
 
     ASSERT_TRUE(switch_to_tab(state, 0));
-    part_live_tab(state.live_tab_wings).close_draft();
+    part_live_tab(state.active_session().wings).close_draft();
     EXPECT_TRUE(backed_up(0).sketches.contains(drawn)) << "no command open: the part as it stands";
 }
 

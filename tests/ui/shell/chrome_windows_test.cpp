@@ -72,8 +72,10 @@ TEST(NewDocumentTiles, WidthFloorMutedIconAndTemplateNames) {
 
 class ChromeWindows : public ::testing::Test {
 protected:
+    // The windows of a frame, then the commands that change the tab, as at the frame's end.
     void frame() {
         ui.frame([&](UiContext& ctx) { windows_and_dialogs(state, ctx); });
+        run_tab_commands(state);
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
     void click(std::string_view label) {
@@ -86,6 +88,7 @@ protected:
         const Pos2 centre{float((n->bounds->left + n->bounds->right) / 2),
                           float((n->bounds->top + n->bounds->bottom) / 2)};
         ui.click(centre, [&](UiContext& ctx) { windows_and_dialogs(state, ctx); });
+        run_tab_commands(state);
     }
     std::filesystem::path settings_file() const { return state.settings_path; }
 

@@ -13,6 +13,7 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/commands/command_executor.h"
 #include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/document_session.h"
@@ -73,6 +74,8 @@ protected:
             shown = document_tab_strip(ctx, state, layout);
             remaining = layout.remaining();
         });
+        // The tab clicked to or closed changes once the frame's panels are drawn.
+        run_tab_commands(state);
         return shown;
     }
     void click(std::string_view label) {

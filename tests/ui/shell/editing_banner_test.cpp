@@ -88,7 +88,7 @@ TEST_F(EditingBanner, TheButtonFitsTheSituation) {
         {"a sketch edited on its own",
          [this] {
              sketch_for(Kind::Boss);
-             state.part_mode->panel_edit.profile_step.reset();
+             state.active_session().part_mode->panel_edit.profile_step.reset();
          },
          std::nullopt},
     };
@@ -193,7 +193,7 @@ TEST_F(EditingBanner, TheStatusBarButtonsGoBackAndCancel) {
     // gives way to the rebuild's).
     EXPECT_EQ(app.state.active_session().editor_mode, EditorMode::Part);
     EXPECT_FALSE(app.state.active_session().part.sketches.contains(made)) << "the command's own sketch is gone";
-    EXPECT_FALSE(app.state.part_mode->panel_edit.profile_step);
+    EXPECT_FALSE(app.state.active_session().part_mode->panel_edit.profile_step);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app_fixture.h"
 #include "document/undo.h"
 #include "file_io/part_file.h"
+#include "ui/commands/command_executor.h"
 #include "ui/commands/recent_menu.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/font_setup.h"
@@ -485,6 +486,7 @@ protected:
 TEST_F(ExplorerActions, TemplateMakesANewPartThroughNewFromTemplate) {
     ASSERT_EQ(state.template_files.size(), 1u);
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
+    run_tab_commands(state);
     EXPECT_EQ(state.active_session().part.globals.at("t"), "4") << state.status_text;
     EXPECT_EQ(state.status_text, "New part from template " + state.template_files[0].string());
 }
@@ -492,6 +494,7 @@ TEST_F(ExplorerActions, TemplateMakesANewPartThroughNewFromTemplate) {
 TEST_F(ExplorerActions, TemplateOpensBesideUnsavedWorkAndIsRefusedInAssemblyMode) {
     test::edit_part(state);
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
+    run_tab_commands(state);
     EXPECT_FALSE(state.parked_command.has_value()) << "nothing to ask: the unsaved part keeps its tab";
     EXPECT_EQ(state.active_session().part.globals.at("t"), "4") << state.status_text;
     ASSERT_EQ(tab_count(state), 2u);
@@ -500,6 +503,7 @@ TEST_F(ExplorerActions, TemplateOpensBesideUnsavedWorkAndIsRefusedInAssemblyMode
 
     state.active_session().editor_mode = EditorMode::Assembly;
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
+    run_tab_commands(state);
     EXPECT_FALSE(state.parked_command.has_value());
     EXPECT_FALSE(state.active_session().part.globals.contains("t"));
 }

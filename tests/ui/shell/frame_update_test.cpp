@@ -402,7 +402,7 @@ TEST_F(FrameKeys, OpenPromptOrFocusedFieldHoldsTheKeys) {
 // After a pick in the feature tree the tree holds the keys: the view's shortcuts wait until a
 // click elsewhere, while the Ctrl shortcuts still act.
 TEST_F(FrameKeys, APickInTheTreeKeepsTheViewKeys) {
-    part_live_tab(app.state.live_tab_wings).tree.has_keyboard_focus = true;
+    part_live_tab(app.state.active_session().wings).tree.has_keyboard_focus = true;
     ui.key(Key::F5).key(Key::Escape);
     frame();
     ui.key(Key::F);
@@ -416,18 +416,18 @@ TEST_F(FrameKeys, APickInTheTreeKeepsTheViewKeys) {
     frame();
     EXPECT_EQ(app.state.active_session().rebuild_generations.requested, requested + 1);
 
-    part_live_tab(app.state.live_tab_wings).tree.has_keyboard_focus = false;
+    part_live_tab(app.state.active_session().wings).tree.has_keyboard_focus = false;
     ui.key(Key::F5);
     frame();
     expect_view(StandardView::Top, "F5 once the tree lets the keys go");
 }
 
 TEST_F(FrameKeys, SOpensTheShortcutBarUnlessTheTreeHasTheKeyboard) {
-    part_live_tab(app.state.live_tab_wings).tree.has_keyboard_focus = true;
+    part_live_tab(app.state.active_session().wings).tree.has_keyboard_focus = true;
     ui.key(Key::S);
     frame();
     EXPECT_FALSE(app.state.command_palette_open) << "the feature tree has the keyboard";
-    part_live_tab(app.state.live_tab_wings).tree.has_keyboard_focus = false;
+    part_live_tab(app.state.active_session().wings).tree.has_keyboard_focus = false;
     ui.key(Key::S);
     frame();
     EXPECT_TRUE(app.state.command_palette_open);

@@ -21,8 +21,8 @@
 // - the Document Properties body names the document's units.
 #include "ui/shell/properties_panel.h"
 #include "document/assembly_doc.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +132,7 @@ TEST_F(PropertiesPanel, TheHeadFollowsSelectionHelixAndEditTarget) {
     // While the left panel edits something, only the head: a selected sketch adds nothing.
     const SketchId sketch = line_sketch();
     state.active_session().selection = {SelectionItem::sketch(sketch)};
-    state.part_mode->panel_edit.command_page_title = "Sweep";
+    state.active_session().part_mode->panel_edit.command_page_title = "Sweep";
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly);
     frames();
     EXPECT_TRUE(shows("Properties"));
@@ -257,21 +257,21 @@ TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
     for (const Hold& hold : holds) {
         FeatureTreeState tree;
         hold.set(tree);
-        part_live_tab(state.live_tab_wings).tree = tree;
+        part_live_tab(state.active_session().wings).tree = tree;
         EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << hold.what;
         EXPECT_EQ(properties_panel_head(state), PanelHead::Full) << hold.what;
     }
     // Held by a rename, the row's page is drawn here.
-    part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id = block.bytes();
+    part_live_tab(state.active_session().wings).tree.rename_slot(RenameKind::Feature).id = block.bytes();
     frames();
     EXPECT_TRUE(shows("Properties"));
     EXPECT_FALSE(shows("Feature no longer exists."));
-    part_live_tab(state.live_tab_wings).tree = FeatureTreeState{};
-    part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id = FeatureId::new_id().bytes();
+    part_live_tab(state.active_session().wings).tree = FeatureTreeState{};
+    part_live_tab(state.active_session().wings).tree.rename_slot(RenameKind::Feature).id = FeatureId::new_id().bytes();
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "another row's rename holds nothing";
 
     // A feature that is gone: its row shows the page's notice.
-    part_live_tab(state.live_tab_wings).tree = FeatureTreeState{};
+    part_live_tab(state.active_session().wings).tree = FeatureTreeState{};
     state.active_session().selection = {SelectionItem::feature(FeatureId::new_id())};
     frames();
     EXPECT_TRUE(shows("Properties"));

@@ -261,11 +261,11 @@ TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
         << "a short preview shows nothing new";
     state.active_session().preview_generations.job->begin_step("Preview");
     state.active_session().preview_generations.job->set_fraction(0.72);
-    part_live_tab(state.live_tab_wings).set_command(ActivePmCommand{std::nullopt, "CircularPattern1", nullptr});
+    part_live_tab(state.active_session().wings).set_command(ActivePmCommand{std::nullopt, "CircularPattern1", nullptr});
     EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing CircularPattern1\u2026", "72%", true}));
     EXPECT_EQ(running_job_cancel_hover(state.active_session()), "Stop the preview; the page keeps its values");
-    part_live_tab(state.live_tab_wings).close_command();
+    part_live_tab(state.active_session().wings).close_command();
     state.active_session().preview_generations.job->begin_step("Boss");
     EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing Boss\u2026", {}, true}));
@@ -544,7 +544,7 @@ TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
     EXPECT_EQ(node("Ready"), nullptr) << "no work state after a failed rebuild";
     ASSERT_TRUE(ui.request_click("2 errors: Boss-Extrude2"));
     frame();
-    EXPECT_TRUE(app.state.whats_wrong_open);
+    EXPECT_TRUE(app.state.active_session().whats_wrong_open);
     frame();
     for (const char* label : {"Equation errors", "unknown name \"D9\"", "Open Equations", "Boss-Extrude2",
                               "no closed profile", "Go to feature", "Close"}) {
@@ -555,18 +555,18 @@ TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
     // Escape counts only with the pointer over the window.
     ui.move({100, 100}).key(Key::Escape);
     frame();
-    EXPECT_TRUE(app.state.whats_wrong_open);
+    EXPECT_TRUE(app.state.active_session().whats_wrong_open);
 
     ASSERT_TRUE(ui.request_click("Go to feature"));
     frame();
     ASSERT_EQ(app.state.active_session().selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(app.state.active_session().selection.front(), SelectionItem::feature(boss)));
     // The tree is asked to show that row and take the keyboard the next time it draws it.
-    const FeatureTreeState& tree = part_live_tab(app.state.live_tab_wings).tree;
+    const FeatureTreeState& tree = part_live_tab(app.state.active_session().wings).tree;
     EXPECT_EQ(tree.current_key, TreeKey::feature(boss));
     EXPECT_EQ(tree.scroll_to_key, TreeKey::feature(boss));
     EXPECT_EQ(tree.focus_key, TreeKey::feature(boss));
-    EXPECT_TRUE(app.state.whats_wrong_open);
+    EXPECT_TRUE(app.state.active_session().whats_wrong_open);
 
     const AccessNode* close = node("Close");
     ASSERT_NE(close, nullptr);
@@ -575,14 +575,14 @@ TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
     frame();
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(app.state.whats_wrong_open) << "Escape over the window closes it";
+    EXPECT_FALSE(app.state.active_session().whats_wrong_open) << "Escape over the window closes it";
 
-    app.state.whats_wrong_open = true;
+    app.state.active_session().whats_wrong_open = true;
     frame();
     ASSERT_TRUE(ui.request_click("Open Equations"));
     frame();
-    EXPECT_FALSE(app.state.whats_wrong_open) << "closed in the same frame";
-    EXPECT_TRUE(app.state.equations_dialog_open);
+    EXPECT_FALSE(app.state.active_session().whats_wrong_open) << "closed in the same frame";
+    EXPECT_TRUE(app.state.active_session().equations_dialog_open);
 }
 
 // A rebuild job that threw is no equation error: it is said as a failed rebuild, with no way into
@@ -592,7 +592,7 @@ TEST_F(StatusBarFrame, ARebuildJobThatThrewIsNotListedAsAnEquationError) {
     app.state.active_session().rebuild_job_failed = true;
     frame();
     ASSERT_NE(node("1 error: Rebuild"), nullptr);
-    app.state.whats_wrong_open = true;
+    app.state.active_session().whats_wrong_open = true;
     frame();
     EXPECT_NE(node("Rebuild failed"), nullptr);
     EXPECT_NE(node("background rebuild failed: boom"), nullptr);
@@ -602,7 +602,7 @@ TEST_F(StatusBarFrame, ARebuildJobThatThrewIsNotListedAsAnEquationError) {
 
 TEST_F(StatusBarFrame, ARemovedFeatureCannotBeReached) {
     app.state.active_session().rebuild_errors = {{FeatureId::new_id(), "lost"}};
-    app.state.whats_wrong_open = true;
+    app.state.active_session().whats_wrong_open = true;
     frame();
     const AccessNode* go = node("Go to feature");
     ASSERT_NE(go, nullptr);

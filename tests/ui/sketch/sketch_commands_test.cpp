@@ -23,12 +23,12 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/undo_redo.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/offset_plane_window.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/sketch/core/sketch_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tab_state.h"
@@ -92,40 +92,54 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
         {"3D sketch mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Sketch3d; },
          "current 3D sketch"},
         {"extrude plane pick",
-         [](AppState& s) { s.part_mode->panel_edit.profile_step = Step{.kind = ProfileCommandKind::Boss}; },
+         [](AppState& s) {
+             s.active_session().part_mode->panel_edit.profile_step = Step{.kind = ProfileCommandKind::Boss};
+         },
          "Extruded Boss/Base"},
         {"revolved cut plane pick",
-         [](AppState& s) { s.part_mode->panel_edit.profile_step = Step{.kind = ProfileCommandKind::RevolvedCut}; },
+         [](AppState& s) {
+             s.active_session().part_mode->panel_edit.profile_step = Step{.kind = ProfileCommandKind::RevolvedCut};
+         },
          "Revolved Cut"},
         {"hole position sketch",
          [](AppState& s) {
-             s.part_mode->panel_edit.profile_step =
+             s.active_session().part_mode->panel_edit.profile_step =
                  Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::HoleWizard};
          },
          "Hole Wizard"},
         {"revolved cut waiting for a profile",
          [](AppState& s) {
-             s.part_mode->panel_edit.profile_step =
+             s.active_session().part_mode->panel_edit.profile_step =
                  Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::RevolvedCut};
          },
          "Revolved Cut"},
         {"feature page open",
-         [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"}); },
+         [](AppState& s) { part_live_tab(s.active_session().wings).set_draft(FeatureDraft{.name = "Extrude1"}); },
          "feature creation"},
         {"feature edit",
          [](AppState& s) {
-             part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)});
+             part_live_tab(s.active_session().wings)
+                 .set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)});
          },
          "feature edit"},
-        {"edge flange", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
+        {"edge flange", [](AppState& s) { s.active_session().part_mode->panel_edit.edge_flange_waiting = true; },
+         "Edge Flange"},
         {"miter flange",
-         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
+         [](AppState& s) {
+             s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::MiterFlange;
+         },
          "Miter Flange"},
-        {"hem", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; }, "Hem"},
+        {"hem",
+         [](AppState& s) { s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; },
+         "Hem"},
         {"jog does not block",
-         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; }, nullptr},
+         [](AppState& s) { s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; },
+         nullptr},
         {"sketched bend does not block",
-         [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::SketchedBend; }, nullptr},
+         [](AppState& s) {
+             s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::SketchedBend;
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         AppState s = test::test_app_state(dir);
@@ -164,17 +178,17 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     state.active_session().selection = {face(boss, 1), face(boss, 0)};
     cmd_new_sketch_xy(SketchContext{state});
     EXPECT_EQ(state.status_text, "Selected face is not a resolved planar face");
-    EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
+    EXPECT_FALSE(state.active_session().part_mode->panel_edit.profile_step);
     EXPECT_EQ(steps(), before);
 
     // An edge first: the command waits for a plane, remembering the filter.
     state.pick_filter = PickFilter::Faces;
     state.active_session().selection = {SelectionItem::edge(boss.bytes(), 2), face(boss, 0)};
     cmd_new_sketch_xy(SketchContext{state});
-    ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
-    EXPECT_EQ(state.part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
-    EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
-    EXPECT_EQ(state.part_mode->panel_edit.profile_step->start_revision,
+    ASSERT_TRUE(state.active_session().part_mode->panel_edit.profile_step);
+    EXPECT_EQ(state.active_session().part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
+    EXPECT_EQ(state.active_session().part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
+    EXPECT_EQ(state.active_session().part_mode->panel_edit.profile_step->start_revision,
               state.active_session().part_history().current_revision);
     EXPECT_EQ(state.status_text, "Sketch: select a plane or planar face to sketch on");
 
@@ -182,8 +196,8 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     state.pick_filter = PickFilter::Edges;
     cmd_new_sketch_xy(SketchContext{state});
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
-    ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
-    EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
+    ASSERT_TRUE(state.active_session().part_mode->panel_edit.profile_step);
+    EXPECT_EQ(state.active_session().part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
 
     // A planar face first: a sketch on that face of the body.
     state.active_session().selection = {face(boss, 0)};
@@ -195,7 +209,7 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     EXPECT_EQ(on_face->value.owning_feature, boss);
     EXPECT_EQ(on_face->value.hint.point, (Vec3{0, 0, 40}));
     EXPECT_EQ(on_face->value.hint.index_at_creation, 0u);
-    EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
+    EXPECT_FALSE(state.active_session().part_mode->panel_edit.profile_step);
     EXPECT_TRUE(cad::test::sketch_plane_is_face(state.active_session().part, *state.active_session().active_sketch));
 }
 
@@ -353,19 +367,19 @@ TEST_F(SketchCommands, LeavingASketchMarksItsConsumersForRebuild) {
 TEST_F(SketchCommands, ACommandWaitingForTheSketchTakesOverWhenItCloses) {
     const SketchId sketch = add_sketch_named("Sketch1");
     const SketchId other = add_sketch_named("Sketch2");
-    state.part_mode->panel_edit.profile_step =
+    state.active_session().part_mode->panel_edit.profile_step =
         PanelEditState::ProfileStep{.phase = PanelEditState::ProfileStep::Phase::DrawingProfile,
                                     .kind = ProfileCommandKind::Boss,
                                     .sketch = sketch};
 
     enter_sketch_mode(SketchContext{state}, other);
     exit_sketch(state);
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft()) << "the command waits for another sketch";
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).draft()) << "the command waits for another sketch";
 
     enter_sketch_mode(SketchContext{state}, sketch);
     exit_sketch(state);
-    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Extrude1");
+    ASSERT_TRUE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_EQ(part_live_tab(state.active_session().wings).draft()->name, "Extrude1");
 }
 
 TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
@@ -451,11 +465,12 @@ TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
 TEST_F(SketchCommands, EditSketch) {
     const SketchId sketch = add_sketch_named("Sketch1");
     EXPECT_FALSE(edit_sketch_command(SketchContext{state}, cad::test::fixed_id<SketchId>(5)));
-    part_live_tab(state.live_tab_wings).set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)});
+    part_live_tab(state.active_session().wings)
+        .set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)});
     EXPECT_FALSE(edit_sketch_command(SketchContext{state}, sketch));
     EXPECT_EQ(state.status_text,
               "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
-    part_live_tab(state.live_tab_wings).close_edit();
+    part_live_tab(state.active_session().wings).close_edit();
     EXPECT_TRUE(edit_sketch_command(SketchContext{state}, sketch));
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     EXPECT_TRUE(edit_sketch_command(SketchContext{state}, sketch));
@@ -564,8 +579,8 @@ TEST_F(SketchCommands, OneStandardPlaneShownOrHidden) {
 
 TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     const SketchId sketch = add_sketch_named("Sketch1");
-    part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude"});
-    state.part_mode->panel_edit.profile_step =
+    part_live_tab(state.active_session().wings).set_draft(FeatureDraft{.name = "Extrude"});
+    state.active_session().part_mode->panel_edit.profile_step =
         PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss, .saved_pick_filter = PickFilter::Edges};
     state.pick_filter = PickFilter::Faces;
     state.active_session().rebuild_pending = false;
@@ -579,8 +594,8 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     EXPECT_EQ(last_label(), "add feature");
     EXPECT_FALSE(state.active_session().part.sketches.at(sketch).visible);
     EXPECT_TRUE(find_feature(state.active_session().part, id));
-    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
-    EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
+    EXPECT_FALSE(part_live_tab(state.active_session().wings).draft());
+    EXPECT_FALSE(state.active_session().part_mode->panel_edit.profile_step);
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
     EXPECT_TRUE(state.active_session().rebuild_pending);
 
@@ -605,16 +620,19 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
     // A page whose active selection box asks for a kind of item.
     const auto page = [](FeatureDef def, SelectionBox box) {
         return [=](AppState& s) {
-            part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Feature1", .definition = def});
+            part_live_tab(s.active_session().wings).set_draft(FeatureDraft{.name = "Feature1", .definition = def});
             part_tab_state(s.active_session()).active_box = box;
         };
     };
     const Case cases[] = {
         {"nothing waits", [](AppState&) {}, PickFilter::Faces},
-        {"edge flange", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, PickFilter::Edges},
-        {"hem", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; },
+        {"edge flange", [](AppState& s) { s.active_session().part_mode->panel_edit.edge_flange_waiting = true; },
          PickFilter::Edges},
-        {"jog", [](AppState& s) { s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; },
+        {"hem",
+         [](AppState& s) { s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem; },
+         PickFilter::Edges},
+        {"jog",
+         [](AppState& s) { s.active_session().part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog; },
          PickFilter::Faces},
         {"faces to draft", page(Draft{}, SelectionBox::FacesToDraft), PickFilter::Faces},
         {"items to fillet", page(Fillet{}, SelectionBox::ItemsToFillet), PickFilter::All},

@@ -135,7 +135,7 @@ TEST_F(FixDeleteTest, TheDeleteCommandDeletesTheSketchSelectionWithoutAsking) {
     select({line});
     ASSERT_TRUE(is_command_available(state, AppCommand(CommandKind::Delete)));
     cmd_delete_selection(state);
-    EXPECT_FALSE(state.pending_delete().has_value());
+    EXPECT_FALSE(state.active_session().pending_delete().has_value());
     EXPECT_FALSE(sk().entities.contains(line));
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "delete sketch entities");

@@ -166,8 +166,8 @@ TEST_F(ToolsTest, PointsPlacedAsHoleCentersAreCounted) {
     step.phase = PanelEditState::ProfileStep::Phase::DrawingProfile;
     step.kind = ProfileCommandKind::HoleWizard;
     step.sketch = id;
-    state.part_mode->panel_edit.profile_step = step;
-    state.part_mode->hole_positions_step = true;
+    state.active_session().part_mode->panel_edit.profile_step = step;
+    state.active_session().part_mode->hole_positions_step = true;
     sketch_mode(state.active_session()).active_tool = SketchTool::Point;
     click({2, 3});
     EXPECT_EQ(state.status_text, "Hole center 1 placed; add another or Smart Dimension it from the Origin");
@@ -175,11 +175,11 @@ TEST_F(ToolsTest, PointsPlacedAsHoleCentersAreCounted) {
     EXPECT_EQ(state.status_text, "Hole center 2 placed; add another or Smart Dimension it from the Origin");
 
     state.status_text = "Ready";
-    state.part_mode->hole_positions_step = false;
+    state.active_session().part_mode->hole_positions_step = false;
     click({7, 3});
     EXPECT_EQ(state.status_text, "Ready") << "the type page is open";
-    state.part_mode->hole_positions_step = true;
-    state.part_mode->panel_edit.profile_step->sketch = SketchId::new_id();
+    state.active_session().part_mode->hole_positions_step = true;
+    state.active_session().part_mode->panel_edit.profile_step->sketch = SketchId::new_id();
     click({9, 3});
     EXPECT_EQ(state.status_text, "Ready") << "the wizard places its centres in another sketch";
     EXPECT_EQ(all<sketch::Point>().size(), 4u);

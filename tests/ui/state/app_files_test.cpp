@@ -41,7 +41,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/drawing/core/drawing_mode_state.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/shell/core/autosave_jobs.h"
 #include "ui/shell/core/shell_app_state.h"
@@ -331,14 +331,15 @@ TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     const fs::path p = part_file("flange");
     explorer_state(state).open = 1;
     // What was open over the blank part, and what the line said of it, go with it.
-    state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
-    state.equations_dialog_open = true;
+    state.active_session().part_mode->panel_edit.profile_step =
+        PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
+    state.active_session().equations_dialog_open = true;
     state.status_text = "New part";
     open(p);
     ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(explorer_state(state).open, 0) << "the explorer a file is opened from closes";
-    EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the old part's plane pick";
-    EXPECT_FALSE(state.equations_dialog_open);
+    EXPECT_FALSE(state.active_session().part_mode->panel_edit.profile_step) << "the old part's plane pick";
+    EXPECT_FALSE(state.active_session().equations_dialog_open);
     EXPECT_EQ(state.status_text, "Ready") << "the rebuild's report comes next";
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);

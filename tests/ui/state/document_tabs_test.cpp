@@ -20,7 +20,7 @@
 #include "ui/commands/command_palette_state.h"
 #include "ui/drawing/core/drawing_mode_state.h"
 #include "ui/shell/core/shell_app_state.h"
-#include "ui/sketch/core/sketch_live_tab_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
@@ -217,6 +217,7 @@ static_assert(gives_const<decltype(std::declval<ReaderSession>().body_mesh_cache
 static_assert(gives_const<decltype(std::declval<ReaderSession>().feature_mesh_cache())>);
 static_assert(gives_const<decltype(std::declval<ReaderSession>().sketch_diagnostics())>);
 static_assert(gives_const<decltype(std::declval<ReaderSession>().worker())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().pending_delete())>);
 
 using ReaderState = const AppState&;
 static_assert(gives_const<decltype(std::declval<ReaderState>().recovery_candidate())>);
@@ -227,7 +228,6 @@ static_assert(gives_const<decltype(std::declval<ReaderState>().recent_files())>)
 static_assert(gives_const<decltype(explorer_state(std::declval<ReaderState>()))>);
 static_assert(gives_const<decltype(command_palette(std::declval<ReaderState>()))>);
 static_assert(gives_const<decltype((view3d_live_tab(std::declval<ReaderState>()).plane_drag))>);
-static_assert(gives_const<decltype(std::declval<ReaderState>().pending_delete())>);
 
 // A session and the state keep part of their members on the heap, reached through accessors: a
 // move must hand the members over to a heap of the new record's own (the references of the new
@@ -263,14 +263,14 @@ TEST_F(AppStateTest, AMovedSessionOwnsItsHeldMembersAndTheOneMovedFromCanBeAssig
 
     AppState state = make_state();
     state.recent_files().paths.push_back("/parts/a.cadpart");
-    state.pending_delete() = PendingDelete{};
+    state.active_session().pending_delete() = PendingDelete{};
     AppState moved(std::move(state));
     EXPECT_EQ(moved.recent_files().paths, std::vector<fs::path>{"/parts/a.cadpart"});
-    EXPECT_TRUE(moved.pending_delete().has_value());
+    EXPECT_TRUE(moved.active_session().pending_delete().has_value());
     EXPECT_NE(&moved.recent_files(), &state.recent_files());
     state = make_state();
     EXPECT_TRUE(state.recent_files().paths.empty());
-    EXPECT_FALSE(state.pending_delete().has_value());
+    EXPECT_FALSE(state.active_session().pending_delete().has_value());
     EXPECT_EQ(moved.recent_files().paths.size(), 1u);
 }
 
@@ -439,18 +439,20 @@ TEST_F(AppStateTest, SwitchingMakesAnotherSessionLiveInPlaceAndRetargetsTheRepai
 // they are, and a closed tab takes them along.
 TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
     const auto open_over_live_tab = [](AppState& app) {
-        app.part_mode->panel_edit.profile_step =
+        app.active_session().part_mode->panel_edit.profile_step =
             PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch, .saved_pick_filter = PickFilter::Edges};
         app.pick_filter = PickFilter::Faces;  // the command's own
-        app.equations_dialog_open = true;
-        app.whats_wrong_open = true;
-        app.pending_delete() = PendingDelete{};
+        app.active_session().equations_dialog_open = true;
+        app.active_session().whats_wrong_open = true;
+        app.active_session().pending_delete() = PendingDelete{};
         sketch_live_tab(app).offset_plane_window_open = true;
-        app.rebuild_keeps_status = true;  // the sentence of the edit whose rebuild runs
+        app.active_session().rebuild_keeps_status = true;  // the sentence of the edit whose rebuild runs
     };
     const auto nothing_open = [](const AppState& app) {
-        return !app.part_mode->panel_edit.profile_step && !app.equations_dialog_open && !app.whats_wrong_open &&
-               !app.pending_delete() && !sketch_live_tab(app).offset_plane_window_open && !app.rebuild_keeps_status;
+        return !app.active_session().part_mode->panel_edit.profile_step &&
+               !app.active_session().equations_dialog_open && !app.active_session().whats_wrong_open &&
+               !app.active_session().pending_delete() && !sketch_live_tab(app).offset_plane_window_open &&
+               !app.active_session().rebuild_keeps_status;
     };
 
     AppState state = make_state();
@@ -462,15 +464,17 @@ TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
 
     state.pick_filter = PickFilter::Vertices;
     ASSERT_TRUE(switch_to_tab(state, 0));
-    ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
-    EXPECT_EQ(state.part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
-    EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Vertices);
+    ASSERT_TRUE(state.active_session().part_mode->panel_edit.profile_step);
+    EXPECT_EQ(state.active_session().part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
+    EXPECT_EQ(state.active_session().part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Vertices);
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
-    EXPECT_TRUE(state.equations_dialog_open && state.whats_wrong_open && state.pending_delete());
-    EXPECT_TRUE(sketch_live_tab(state).offset_plane_window_open && state.rebuild_keeps_status);
+    EXPECT_TRUE(state.active_session().equations_dialog_open && state.active_session().whats_wrong_open &&
+                state.active_session().pending_delete());
+    EXPECT_TRUE(sketch_live_tab(state).offset_plane_window_open && state.active_session().rebuild_keeps_status);
 
     collect_session_summaries(state);
-    EXPECT_TRUE(state.part_mode->panel_edit.profile_step) << "a summary makes each tab live for a moment only";
+    EXPECT_TRUE(state.active_session().part_mode->panel_edit.profile_step)
+        << "a summary makes each tab live for a moment only";
     ASSERT_TRUE(switch_to_tab(state, 1));
     EXPECT_TRUE(nothing_open(state));
     ASSERT_TRUE(switch_to_tab(state, 0));

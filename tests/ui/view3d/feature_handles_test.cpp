@@ -2,8 +2,8 @@
 // priorities, a new hole's handle placed by the selection, the handle cache, the value box a handle opens in
 // the display unit and a drag.
 #include "ui/part/feature_handles.h"
-#include "ui/part/core/part_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
+#include "ui/part/part_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -167,10 +167,12 @@ TEST_F(BlockHandles, ADragMovesFromItsStartAndCancelRestoresThePage) {
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {0, 0, 0, -1, 3, 2}));
     drag_feature_handle(PartContext{state()}, 0, -10);
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_live_tab(state().live_tab_wings).draft()->definition).distance, 8)
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_live_tab(state().active_session().wings).draft()->definition).distance,
+                     8)
         << "the page follows";
     cancel_feature_drag(PartContext{state()});
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_live_tab(state().live_tab_wings).draft()->definition).distance, 3);
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_live_tab(state().active_session().wings).draft()->definition).distance,
+                     3);
     ASSERT_TRUE(state().active_session().preview_source) << "previewed again as it was";
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().active_session().preview_source->definition).distance, 3);
 }

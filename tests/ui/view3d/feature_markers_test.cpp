@@ -96,7 +96,7 @@ TEST_F(Markers, AClickOnAMarkerSelectsItsFeature) {
 
 TEST_F(Markers, ACommandWaitingForEdgesLooksPastTheMarkers) {
     point({0, 0, 0});
-    PanelEditState& edit = state.part_mode->panel_edit;
+    PanelEditState& edit = state.active_session().part_mode->panel_edit;
     const auto click = [&] {
         state.active_session().selection.clear();
         route_part_pointer(state, {}, {.click = screen({0, 0, 0}), .view_size = kMarkerView.size()});

@@ -12,7 +12,7 @@
 //   Sketch without a hook returns to the part;
 // - the view cube stands in the part of the view the explorer leaves.
 #include "ui/view3d/reference_overlays.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/delete_targets.h"
 
 #include <gtest/gtest.h>
@@ -240,14 +240,14 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
          [](AppState& s) { s.close_prompt_open = false; }},
         {"New Document", [](AppState& s) { s.new_document_open = true; },
          [](AppState& s) { s.new_document_open = false; }},
-        {"Combine", [](AppState& s) { s.combine_split_open = true; },
-         [](AppState& s) { s.combine_split_open = false; }},
-        {"Equations", [](AppState& s) { s.equations_dialog_open = true; },
-         [](AppState& s) { s.equations_dialog_open = false; }},
+        {"Combine", [](AppState& s) { s.active_session().combine_split_open = true; },
+         [](AppState& s) { s.active_session().combine_split_open = false; }},
+        {"Equations", [](AppState& s) { s.active_session().equations_dialog_open = true; },
+         [](AppState& s) { s.active_session().equations_dialog_open = false; }},
         {"palette", [](AppState& s) { s.command_palette_open = true; },
          [](AppState& s) { s.command_palette_open = false; }},
-        {"Confirm Delete", [](AppState& s) { s.pending_delete() = PendingDelete{}; },
-         [](AppState& s) { s.pending_delete().reset(); }},
+        {"Confirm Delete", [](AppState& s) { s.active_session().pending_delete() = PendingDelete{}; },
+         [](AppState& s) { s.active_session().pending_delete().reset(); }},
         {"customiser", [](AppState& s) { s.bar_customiser_open = true; },
          [](AppState& s) { s.bar_customiser_open = false; }},
         {"save part changes", [](AppState& s) { s.save_part_changes_prompt = SavePartChangesPrompt{}; },

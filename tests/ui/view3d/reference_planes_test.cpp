@@ -213,7 +213,7 @@ TEST(PlaneCandidates, AllThreeWhileASketchWaitsForItsPlane) {
     ASSERT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "a new part starts with its planes hidden";
 
     cmd_new_sketch_xy(SketchContext{state});
-    ASSERT_TRUE(is_sketch_plane_pick(state.part_mode->panel_edit));
+    ASSERT_TRUE(is_sketch_plane_pick(state.active_session().part_mode->panel_edit));
     auto planes = plane_candidates(ConstViewContext{state});
     ASSERT_EQ(planes.size(), 3u) << "the waiting sketch offers every standard plane";
     for (std::uint8_t i = 0; i < 3; ++i) EXPECT_EQ(planes[i].standard, i);

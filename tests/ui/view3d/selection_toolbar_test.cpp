@@ -99,7 +99,7 @@ TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
     // A page open after the click: no request, and a standing one no longer shows.
     state.active_session().camera.distance /= 2;
     request_selection_toolbar(state, {40, 30}, face, false, false);
-    part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"});
+    part_live_tab(state.active_session().wings).set_draft(FeatureDraft{.name = "Extrude1"});
     EXPECT_FALSE(selection_toolbar_shown(state));
     request_selection_toolbar(state, {40, 30}, face, false, false);
     EXPECT_FALSE(view3d_live_tab(state).selection_toolbar) << "a face the open page took";

@@ -2,7 +2,7 @@
 // viewer, the section handle's drag, the feature handles' hover, drag, Escape and double click
 // on a block rebuilt by the real kernel, and the value box's Apply, Enter and Escape.
 #include "ui/part/view_handles.h"
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/section_handle.h"
 
@@ -387,7 +387,7 @@ TEST_F(BlockInView, TheValueBoxGoesWhenItsHandleIsNoLongerShown) {
     open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
     PanelEditState::ProfileStep waiting;
     waiting.kind = ProfileCommandKind::Sketch;
-    state().part_mode->panel_edit.profile_step = waiting;
+    state().active_session().part_mode->panel_edit.profile_step = waiting;
     frame();
     EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit) << "Sketch waits for its plane";
 }

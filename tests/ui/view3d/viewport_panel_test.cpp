@@ -308,8 +308,8 @@ TEST_F(ViewportPanelFrames, EscapeClearsThePartSelection) {
     const std::vector<Case> cases{
         {"nothing else open", [](AppState&) {}, true},
         {"New Document open", [](AppState& s) { s.new_document_open = true; }, false},
-        {"tree holds the keys", [](AppState& s) { part_live_tab(s.live_tab_wings).tree.has_keyboard_focus = true; },
-         false},
+        {"tree holds the keys",
+         [](AppState& s) { part_live_tab(s.active_session().wings).tree.has_keyboard_focus = true; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

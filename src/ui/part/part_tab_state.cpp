@@ -1,4 +1,4 @@
-#include "ui/part/core/part_tab_state.h"
+#include "ui/part/part_tab_state.h"
 
 #include <cstdint>
 
@@ -9,6 +9,11 @@ namespace cad::ui {
 PartTabState& part_tab_state(DocumentSession& session) { return session.wings[Wing::Part].get<PartTabState>(); }
 const PartTabState& part_tab_state(const DocumentSession& session) {
     return session.wings[Wing::Part].get<PartTabState>();
+}
+
+PartLiveTabState& part_live_tab(WingSlots& tab_wings) { return tab_wings[Wing::Part].get<PartTabState>().live; }
+const PartLiveTabState& part_live_tab(const WingSlots& tab_wings) {
+    return tab_wings[Wing::Part].get<PartTabState>().live;
 }
 
 void forget_typed_equations(DocumentSession& session) {

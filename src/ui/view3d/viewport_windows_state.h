@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "cad_core/ids.h"
+#include "ui/view3d/view3d_kept_state.h"
 
 namespace cad::ui {
 
@@ -37,6 +38,8 @@ struct NamedViewRename {
 using NamedViewDialog = std::variant<std::monostate, NamedViewSave, NamedViewRename>;
 
 struct ViewportWindowsState {
+    // The drag and the toolbar the tab keeps between frames (view3d_kept_state.h).
+    View3dLiveTabState live;
     NamedViewDialog named_view_dialog;
     // The component the view's right-click menu is open for; none while it is closed.
     std::optional<ComponentId> component_menu;

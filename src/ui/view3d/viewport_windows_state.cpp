@@ -1,4 +1,4 @@
-#include "ui/view3d/core/viewport_windows_state.h"
+#include "ui/view3d/viewport_windows_state.h"
 
 #include "ui/state/document_session.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the sketch wing keeps for the live tab, in the live tab's slot for the wing
-// (`AppState::live_tab_wings`, ui/state/wing_slot.h): only this wing and those above it read it.
-// A tab switch parks it with the tab, and a document replacing the tab's own drops it. The New
+// What the sketch wing keeps of a tab's windows, within the wing's state of the tab
+// (sketch_tab_state.h): only this wing and those above it read it. It goes to the background
+// with its tab, and a document replacing the tab's own drops it. The New
 // Sketch on Offset Plane window: whether it is shown and the base it offers to offset from; its
 // distance is the tool memory's. UI thread only.
 

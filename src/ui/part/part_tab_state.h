@@ -1,13 +1,12 @@
 #pragma once
 // What the part wing keeps for one tab, in the tab's slot for the wing (ui/state/wing_slot.h):
 // only this wing and the wings above it read it. It goes to the background and comes back with
-// its tab, and a document the tab takes in starts it afresh (drop_tab_commands). What the view,
-// the sketch modes or the state floor read and write of part mode (the left panel's edit, the
-// Hole Wizard's step) is the part mode's shared state (ui/state/part_mode_state.h); the feature
-// tree and the open page are this wing's for the live tab (part_live_tab_state.h), asked through
-// ui/state/part_questions.h; the view and the sketch modes ask the rest of this
-// through the services the part wing installs (ui/view3d/viewport_mode.h,
-// ui/sketch/sketch_part_services.h). UI thread only; not saved.
+// its tab, and a document the tab takes in starts it afresh (drop_tab_commands, ui/state/document_tabs.h). What the
+// view, the sketch modes or the state floor read and write of part mode (the left panel's edit, the Hole Wizard's step)
+// is the part mode's shared state (ui/state/part_mode_state.h); the feature tree and the open page
+// (part_live_tab_state.h) are asked through ui/state/part_questions.h; the view and the sketch modes ask the rest of
+// this through the services the part wing installs (ui/view3d/viewport_mode.h, ui/sketch/sketch_part_services.h). UI
+// thread only; not saved.
 
 #include <optional>
 
@@ -21,6 +20,7 @@
 #include "ui/part/core/sheet_metal_panes_state.h"
 #include "ui/part/core/sheet_metal_tables_state.h"
 #include "ui/part/core/table_edit_state.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad::ui {
@@ -34,6 +34,8 @@ struct ChamferTypePage {
 };
 
 struct PartTabState {
+    // ---- the feature tree and the open feature page (part_live_tab_state.h)
+    PartLiveTabState live;
     // ---- the part's windows over the view: Sheet Metal Tables (its text and last parse), and
     // the Equations and Design Table windows' texts being typed (table_edit_state.h)
     bool sheet_metal_tables_open = false;

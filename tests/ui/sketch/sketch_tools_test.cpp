@@ -186,7 +186,7 @@ TEST_F(ToolsTest, PointsPlacedAsHoleCentersAreCounted) {
 
     // A centre the model's snap put on an edge says so, and how to place one where clicked;
     // one snapped to the sketch's own points is an ordinary placement.
-    state.part_mode->panel_edit.profile_step->sketch = id;
+    state.active_session().part_mode->panel_edit.profile_step->sketch = id;
     struct Case {
         std::optional<sketch::SnapPick> snapped;
         const char* status;

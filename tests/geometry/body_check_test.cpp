@@ -6,7 +6,8 @@
 //   from the body the feature started from is not checked again;
 // - a stale handle is refused, a stale starting body checks every face;
 // - a round on the outside of a thin shelled wall that cuts into the cavity runs into the cavity's
-//   faces, where a round the wall holds is sound;
+//   faces, where a round the wall holds is sound; a round whose end runs along an edge between two
+//   faces of one plane, folding a face's boundary back on itself, runs into nothing;
 // - a solid turned inside out, and a face whose bounds run the wrong way round, are faults.
 
 #include <gtest/gtest.h>
@@ -31,6 +32,9 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+
+#include <numbers>
+#include <optional>
 
 #include "fixtures.h"
 #include "kernel_shapes.h"
@@ -150,6 +154,34 @@ TEST_F(BodyCheck, ARoundThatCutsIntoTheCavityRunsIntoItsFaces) {
               "sound");
     const ShapeHandle thick = test::store_shape(kernel, shelled_box(3));
     EXPECT_EQ(failure(kernel.check_body(test::store_shape(kernel, corner_rounded(shelled_box(3), 2)), thick)), "sound");
+}
+
+// A plate 100 x 60 x 10 and a ring (radii 10 and 20, 10 high) turned about the line where its end
+// face meets y = 0, united: the ring's top lies in the plate's top plane, the half inside the
+// plate left a face of its own. A round R1 on the ring's outer top rim ends on the end face at
+// the edge between those two top faces, which it does not split: the ring's top face then runs
+// out along that edge and back along the round's end. The body is the ring rounded all the same.
+TEST_F(BodyCheck, ARoundEndingAtAnEdgeBetweenFacesOfOnePlaneIsSound) {
+    const ShapeHandle plate = test::store_box(kernel, {0, -30, 0}, {100, 60, 10});
+    const Profile profile =
+        test::profile_of({test::rect_contour(10, 0, 20, 10)}, Plane{{100, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+    const ShapeHandle ring = ok(kernel.revolve(profile, {100, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi));
+    const ShapeHandle ringed = ok(kernel.boolean(plate, ring, BooleanOp::Union));
+    const TopologyDescription topology = ok(kernel.topology(ringed));
+    std::optional<std::uint32_t> rim;
+    for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
+        const EdgeInfo& e = topology.edges[i];
+        if (e.circle && std::abs(e.circle->radius - 20) < 1e-6 && e.midpoint[0] > 100 && e.midpoint[2] > 9.9) rim = i;
+    }
+    ASSERT_TRUE(rim);
+    // The two quarters of the rim meet tangent at the ring's seam: the round takes both.
+    const ShapeHandle rounded = ok(kernel.fillet(ringed, {*rim}, {1}));
+    EXPECT_EQ(failure(kernel.check_body(rounded, ringed)), "sound");
+    // The corner the round takes off, 1 - pi / 4, its centre 0.2234 in from the rim, over half a turn.
+    const double corner = 1 - std::numbers::pi / 4;
+    const double inset = (10 - 3 * std::numbers::pi) / (3 * (4 - std::numbers::pi));
+    EXPECT_NEAR(test::volume(kernel, ringed) - test::volume(kernel, rounded), corner * std::numbers::pi * (20 - inset),
+                1e-3);
 }
 
 TEST_F(BodyCheck, InsideOutSolidsAndFacesAreFaults) {

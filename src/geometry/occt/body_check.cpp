@@ -17,6 +17,7 @@
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -69,6 +70,36 @@ bool elementary(const TopoDS_Face& face) {
 
 KernelStatus refuse(const std::string& text) { return std::unexpected(KernelError::operation_failed(text)); }
 
+// Whether the interference the library found between the sub-shapes `first` and `second` of the
+// faces checked is only a face's boundary touching itself: a vertex on another edge of a face it
+// bounds, or two edges of one face lying along each other. A round ending on a face at the edge
+// between two faces of one plane, which the Boolean that made them left in place, makes such a
+// fold: its end edge runs back along that edge for the width of the round, a seam of no width
+// where no face of the body passes through another. Anything a face takes part in, and edges
+// crossing at a point, are crossings.
+bool folds(BOPDS_DS& ds, int first, int second, const TopTools_IndexedDataMapOfShapeListOfShape& bounded) {
+    if (first >= ds.NbSourceShapes() || second >= ds.NbSourceShapes()) return false;
+    const TopoDS_Shape& a = ds.Shape(first);
+    const TopoDS_Shape& b = ds.Shape(second);
+    if (a.ShapeType() == TopAbs_FACE || b.ShapeType() == TopAbs_FACE) return false;
+    if (!bounded.Contains(a) || !bounded.Contains(b)) return false;
+    if (a.ShapeType() == TopAbs_EDGE && b.ShapeType() == TopAbs_EDGE) {
+        bool along = false;
+        const BOPDS_VectorOfInterfEE& edges = ds.InterfEE();
+        for (int k = 0; k < edges.Length() && !along; ++k) {
+            int i = 0, j = 0;
+            edges(k).Indices(i, j);
+            along = ((i == first && j == second) || (i == second && j == first)) &&
+                    edges(k).CommonPart().Type() == TopAbs_EDGE;
+        }
+        if (!along) return false;
+    }
+    for (const TopoDS_Shape& face : bounded.FindFromKey(a))
+        for (const TopoDS_Shape& other : bounded.FindFromKey(b))
+            if (face.IsSame(other)) return true;
+    return false;
+}
+
 // Whether one of the faces `fresh` names (indices into `faces`) crosses or overlaps another face
 // of the body. Only the fresh faces and the faces whose boxes meet theirs go to the library's
 // check of interferences: the faces far from what the feature made cannot meet it, and were
@@ -106,7 +137,18 @@ bool faces_cross(const TopTools_IndexedMapOfShape& faces, const std::vector<int>
     checker.SetRunParallel(Standard_False);
     checker.Perform();
     // A check the library could not finish is no proof of soundness either.
-    return checker.HasErrors() || !checker.PDS()->Interferences().IsEmpty();
+    if (checker.HasErrors()) return true;
+    const BOPDS_PDS& ds = checker.PDS();
+    if (ds->Interferences().IsEmpty()) return false;
+    TopTools_IndexedDataMapOfShapeListOfShape bounded;
+    TopExp::MapShapesAndAncestors(near, TopAbs_VERTEX, TopAbs_FACE, bounded);
+    TopExp::MapShapesAndAncestors(near, TopAbs_EDGE, TopAbs_FACE, bounded);
+    for (BOPDS_MapIteratorOfMapOfPair pair(ds->Interferences()); pair.More(); pair.Next()) {
+        int first = 0, second = 0;
+        pair.Value().Indices(first, second);
+        if (!folds(*ds, first, second, bounded)) return true;
+    }
+    return false;
 }
 
 // `twin`: the copy of `before` a Boolean took in its place, whose faces the result took over.

@@ -1,6 +1,7 @@
 #include "document/reference_origin.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <variant>
@@ -160,48 +161,37 @@ std::optional<std::uint32_t> on_carrier(const GeometryRef& ref, const TopologyDe
     return best;
 }
 
-// How far element `j` of `topology` lies from `was`, when its carrier is `was` moved without
-// turning: a line or a circle of the same direction (and radius), a plane facing the same way, a
-// cylinder about a parallel axis of the same radius. None for any other element.
-std::optional<double> moved_from(const TopoCarrier& was, const TopologyDescription& topology, TopoKind kind,
-                                 std::uint32_t j) {
-    const auto now = element_carrier_of(topology, kind, j);
+// The carrier of element `j` of `topology` when it is like `was`: of the same shape and
+// direction (a plane facing the same way), wherever it lies and whatever its radius, which an
+// edit of a value moves or changes as it moves the element. None for any other element.
+std::optional<TopoCarrier> like_carrier(const TopoCarrier& was, const TopologyDescription& topology, TopoKind kind,
+                                        std::uint32_t j) {
+    auto now = element_carrier_of(topology, kind, j);
     if (!now || now->shape != was.shape) return std::nullopt;
     const double length = norm(was.direction);
     const double other = norm(now->direction);
     if (!(length > 0) || !(other > 0)) return std::nullopt;
-    const Vec3 d = was.direction * (1.0 / length);
-    const double along = dot(now->direction * (1.0 / other), d);
+    const double along = dot(now->direction * (1.0 / other), was.direction * (1.0 / length));
     if (!((was.shape == CarrierShape::Plane ? along : std::abs(along)) >= 1 - 1e-9)) return std::nullopt;
-    if (!same_measure(now->radius, was.radius)) return std::nullopt;
-    const Vec3 off = now->point - was.point;
-    switch (was.shape) {
-        case CarrierShape::Line:
-        case CarrierShape::Cylinder: return norm(off - d * dot(off, d));
-        case CarrierShape::Plane: return std::abs(dot(off, d));
-        case CarrierShape::Circle: break;
-    }
-    return norm(off);
+    return now;
 }
 
-// Where an element on a carrier parallel to `was` lies, as the order of its like ones reads it:
-// a line's or a cylinder's axis by where it crosses the plane square to it, a plane by how far it
-// lies along its normal, a circle by its centre; then by the element's own point, so that the
-// pieces of one line come in order along it.
+// Where an element on a carrier like `was` lies, as the order of its like ones reads it: a line's
+// or a cylinder's axis by where it crosses the plane square to it, a plane by how far it lies
+// along its normal, a circle by its centre; then by the radius, and by the element's own point,
+// so that the pieces of one line come in order along it.
 struct Place {
-    Vec3 across;
-    Vec3 point;
+    std::array<double, 7> keys;
 };
 
 bool before(const Place& a, const Place& b) {
-    for (Vec3 Place::*key : {&Place::across, &Place::point})
-        for (std::size_t k = 0; k < 3; ++k)
-            if (std::abs((a.*key)[k] - (b.*key)[k]) > kSamePlace) return (a.*key)[k] < (b.*key)[k];
+    for (std::size_t k = 0; k < a.keys.size(); ++k)
+        if (std::abs(a.keys[k] - b.keys[k]) > kSamePlace) return a.keys[k] < b.keys[k];
     return false;
 }
 
-// The elements of `candidates` whose carrier is `was` moved without turning, in the order of where
-// they lie.
+// The elements of `candidates` whose carrier is like `was`, in the order of where they lie; none
+// when two lie alike.
 std::vector<std::uint32_t> alike(const TopologyDescription& topology, TopoKind kind, const TopoCarrier& was,
                                  std::span<const std::uint32_t> candidates) {
     const double length = norm(was.direction);
@@ -209,19 +199,18 @@ std::vector<std::uint32_t> alike(const TopologyDescription& topology, TopoKind k
     const Vec3 d = was.direction * (1.0 / length);
     std::vector<std::pair<Place, std::uint32_t>> found;
     for (std::uint32_t j : candidates) {
-        if (!moved_from(was, topology, kind, j)) continue;
-        const TopoCarrier now = *element_carrier_of(topology, kind, j);
-        Vec3 across = now.point;
+        const auto now = like_carrier(was, topology, kind, j);
+        if (!now) continue;
+        Vec3 across = now->point;
         if (was.shape == CarrierShape::Line || was.shape == CarrierShape::Cylinder)
-            across = now.point - d * dot(now.point, d);
-        else if (was.shape == CarrierShape::Plane) across = d * dot(now.point, d);
+            across = now->point - d * dot(now->point, d);
+        else if (was.shape == CarrierShape::Plane) across = d * dot(now->point, d);
         const Vec3 point = kind == TopoKind::Face ? topology.faces[j].centroid : topology.edges[j].midpoint;
-        found.push_back({Place{across, point}, j});
+        found.push_back({Place{{across[0], across[1], across[2], now->radius, point[0], point[1], point[2]}}, j});
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return before(a.first, b.first); });
     std::vector<std::uint32_t> out;
     for (std::size_t k = 0; k < found.size(); ++k) {
-        // Two in one place are not told apart by it.
         if (k > 0 && !before(found[k - 1].first, found[k].first)) return {};
         out.push_back(found[k].second);
     }

@@ -719,6 +719,9 @@ TEST(ModelTwinsReplays, StepsThatOnceDifferedLeaveThePartEqualToItsTwins) {
          50000 + 2 * 10 * 50 * 28 - 2 * 16 * pi * 10 + (9 - 4) * (1 - pi / 4) * 50 - 3000},
         // The plate 2 thin: the 3 deep pocket goes through, its rim is 8 lower (the part made anew).
         {"Extrude1 depth 2", plate, StepList(plate).value("Extrude1 depth", 2).steps(), 19731.9251},
+        // The same with the pocket's diameter changed first: the rim is of another radius too.
+        {"Cut1 sketch diameter 18, Extrude1 depth 2", plate,
+         StepList(plate).value("Cut1 sketch diameter", 18).value("Extrude1 depth", 2).steps(), 19624.3255},
         // The wall begins the body once the base is gone, suppressed or below it, then its height
         // moves the top edge Fillet2 rounds (the parts made anew).
         {"Delete Extrude1, Wall1 height 20", bracket,

@@ -67,11 +67,12 @@ struct TopoCarrier {
 };
 
 // Where the element stood among the elements its maker made on carriers like its own (of the
-// same shape, direction and radius, wherever they lie), in the order of where they lie, and how
-// many they were. An edit that changes what else the maker made and moves the element as well (a
-// wall sunk into a thicker base, a pocket cut through a thinner plate, a wall that begins the body
-// once the base under it is gone) leaves neither its place among what the maker made nor its
-// carrier, but while the maker makes as many alike the element keeps its place among them.
+// same shape and direction, wherever they lie and whatever their radius), in the order of where
+// they lie, and how many they were. An edit that changes what else the maker made and moves the
+// element as well (a wall sunk into a thicker base, a pocket cut through a thinner plate, a wall
+// that begins the body once the base under it is gone) leaves neither its place among what the
+// maker made nor its carrier, but while the maker makes as many alike the element keeps its place
+// among them.
 struct TopoRank {
     std::uint32_t place = 0;
     std::uint32_t count = 0;

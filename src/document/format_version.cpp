@@ -69,6 +69,14 @@ bool has_face_ref(const std::vector<GeometryRef>& refs) {
 
 }  // namespace
 
+bool part_uses_reference_ranks(const Document& document) {
+    bool found = false;
+    // The walk only reads here: the visitor changes nothing.
+    walk_references(const_cast<Document&>(document), {},
+                    [&](GeometryRef& ref, const RefSite&) { found = found || (ref.origin && ref.origin->rank); });
+    return found;
+}
+
 bool part_uses_reference_origins(const Document& document) {
     bool found = false;
     // The walk only reads here: the visitor changes nothing.

@@ -12,6 +12,7 @@
 
 namespace cad {
 
+bool part_uses_reference_ranks(const Document& document);
 bool part_uses_reference_origins(const Document& document);
 bool part_uses_weldment(const Document& document);
 bool part_uses_datum_references(const Document& document);
@@ -46,7 +47,8 @@ struct PartFormatRule {
 };
 
 // In the order they are asked.
-inline constexpr std::array<PartFormatRule, 26> kPartFormatRules{{
+inline constexpr std::array<PartFormatRule, 27> kPartFormatRules{{
+    {15, "part_uses_reference_ranks", part_uses_reference_ranks},
     {14, "part_uses_reference_origins", part_uses_reference_origins},
     {13, "part_uses_weldment", part_uses_weldment},
     {12, "part_uses_datum_references", part_uses_datum_references},
@@ -75,9 +77,9 @@ inline constexpr std::array<PartFormatRule, 26> kPartFormatRules{{
     {2, "part_uses_sketch_plane_basis", part_uses_sketch_plane_basis},
 }};
 
-inline constexpr std::uint32_t kLatestPartFormatVersion = 14;
+inline constexpr std::uint32_t kLatestPartFormatVersion = 15;
 
-// The lowest format version that can hold the part (1 to 14). Changes nothing.
+// The lowest format version that can hold the part (1 to 15). Changes nothing.
 std::uint32_t choose_part_format_version(const Document& document);
 
 }  // namespace cad

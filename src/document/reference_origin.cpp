@@ -1,7 +1,9 @@
 #include "document/reference_origin.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -159,6 +161,68 @@ std::optional<std::uint32_t> on_carrier(const GeometryRef& ref, const TopologyDe
     return best;
 }
 
+// The carrier of element `j` of `topology` when it is like `was`: of the same shape and
+// direction (a plane facing the same way), wherever it lies and whatever its radius, which an
+// edit of a value moves or changes as it moves the element. None for any other element.
+std::optional<TopoCarrier> like_carrier(const TopoCarrier& was, const TopologyDescription& topology, TopoKind kind,
+                                        std::uint32_t j) {
+    auto now = element_carrier_of(topology, kind, j);
+    if (!now || now->shape != was.shape) return std::nullopt;
+    const double length = norm(was.direction);
+    const double other = norm(now->direction);
+    if (!(length > 0) || !(other > 0)) return std::nullopt;
+    const double along = dot(now->direction * (1.0 / other), was.direction * (1.0 / length));
+    if (!((was.shape == CarrierShape::Plane ? along : std::abs(along)) >= 1 - 1e-9)) return std::nullopt;
+    return now;
+}
+
+// Where an element on a carrier like `was` lies, as the order of its like ones reads it: a line's
+// or a cylinder's axis by where it crosses the plane square to it, a plane by how far it lies
+// along its normal, a circle by its centre; then by the radius, and by the element's own point,
+// so that the pieces of one line come in order along it.
+struct Place {
+    std::array<double, 7> keys;
+};
+
+bool before(const Place& a, const Place& b) {
+    for (std::size_t k = 0; k < a.keys.size(); ++k)
+        if (std::abs(a.keys[k] - b.keys[k]) > kSamePlace) return a.keys[k] < b.keys[k];
+    return false;
+}
+
+// The elements of `candidates` whose carrier is like `was`, in the order of where they lie; none
+// when two lie alike.
+std::vector<std::uint32_t> alike(const TopologyDescription& topology, TopoKind kind, const TopoCarrier& was,
+                                 std::span<const std::uint32_t> candidates) {
+    const double length = norm(was.direction);
+    if (!(length > 0)) return {};
+    const Vec3 d = was.direction * (1.0 / length);
+    std::vector<std::pair<Place, std::uint32_t>> found;
+    for (std::uint32_t j : candidates) {
+        const auto now = like_carrier(was, topology, kind, j);
+        if (!now) continue;
+        Vec3 across = now->point;
+        if (was.shape == CarrierShape::Line || was.shape == CarrierShape::Cylinder)
+            across = now->point - d * dot(now->point, d);
+        else if (was.shape == CarrierShape::Plane) across = d * dot(now->point, d);
+        const Vec3 point = kind == TopoKind::Face ? topology.faces[j].centroid : topology.edges[j].midpoint;
+        found.push_back({Place{{across[0], across[1], across[2], now->radius, point[0], point[1], point[2]}}, j});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return before(a.first, b.first); });
+    std::vector<std::uint32_t> out;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        if (k > 0 && !before(found[k - 1].first, found[k].first)) return {};
+        out.push_back(found[k].second);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> every_element(const TopologyDescription& topology, TopoKind kind) {
+    std::vector<std::uint32_t> all(element_count(topology, kind));
+    for (std::uint32_t j = 0; j < all.size(); ++j) all[j] = j;
+    return all;
+}
+
 // The elements of `kind` that the feature at `at`, whose outcome and result these are, made
 // itself: those its history traces to no element of its input, ascending. None when it tells
 // nothing of the kind, or began its body: then every element is its own.
@@ -219,12 +283,20 @@ std::optional<TopoOrigin> element_origin(const Document& document, const Feature
                       .structure = topology_structure(*topology),
                       .carrier = element_carrier_of(*topology, ref.kind, i)};
     // Its place among what the feature made, where the history tells that.
-    if (const auto made = made_elements(document, outcomes, at, body, *outcome, *topology, ref.kind)) {
+    const auto made = made_elements(document, outcomes, at, body, *outcome, *topology, ref.kind);
+    if (made) {
         const auto it = std::find(made->begin(), made->end(), i);
         if (it != made->end()) {
             origin.index = static_cast<std::uint32_t>(it - made->begin());
             origin.structure = elements_structure(*topology, ref.kind, *made);
         }
+    }
+    if (origin.carrier) {
+        const auto like =
+            alike(*topology, ref.kind, *origin.carrier, made ? *made : every_element(*topology, ref.kind));
+        if (const auto it = std::find(like.begin(), like.end(), i); it != like.end())
+            origin.rank = TopoRank{.place = static_cast<std::uint32_t>(it - like.begin()),
+                                   .count = static_cast<std::uint32_t>(like.size())};
     }
     return origin;
 }
@@ -243,13 +315,19 @@ std::optional<ElementState> follow_origin(const Document& document, const Featur
     const TopologyDescription* topology = made->second.topology.get();
     const BodyId body = *made->second.body_id;
     std::optional<std::uint32_t> start;
-    if (const auto own = made_elements(document, outcomes, *position, body, made->second, *topology, ref.kind);
-        own && origin.index < own->size() && elements_structure(*topology, ref.kind, *own) == origin.structure) {
+    const auto own = made_elements(document, outcomes, *position, body, made->second, *topology, ref.kind);
+    if (own && origin.index < own->size() && elements_structure(*topology, ref.kind, *own) == origin.structure) {
         start = (*own)[origin.index];
     } else if (origin.index < element_count(*topology, ref.kind) && topology_structure(*topology) == origin.structure) {
         start = origin.index;
     } else if (origin.carrier) {
         start = on_carrier(ref, *topology, *origin.carrier);
+        // Moved as well: its place among the like ones the maker made, while it makes as many.
+        if (!start && origin.rank) {
+            const auto like =
+                alike(*topology, ref.kind, *origin.carrier, own ? *own : every_element(*topology, ref.kind));
+            if (like.size() == origin.rank->count && origin.rank->place < like.size()) start = like[origin.rank->place];
+        }
     }
     if (!start) return std::nullopt;
 

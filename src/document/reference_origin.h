@@ -42,8 +42,9 @@ std::optional<TopoOrigin> element_origin(const Document& document, const Feature
 // receives: the result of the last active, built feature before `end` on that body, features in
 // `skipped` passed over as suppressed ones are. None when the reference has no origin, its maker
 // is not active and built before `end`, its result no longer has the structure the origin was
-// taken on, a feature on the way has not been built yet, or the element is removed, split or not
-// found again on the way: the hint decides then.
+// taken on and holds the element neither on its carrier nor in its place among as many like ones,
+// a feature on the way has not been built yet, or the element is removed, split or not found
+// again on the way: the hint decides then.
 std::optional<ElementState> follow_origin(const Document& document, const FeatureOutcomes& outcomes,
                                           const GeometryRef& ref, std::size_t end,
                                           const std::unordered_set<FeatureId>& skipped = {});

@@ -110,18 +110,24 @@ std::optional<GeometryRef> read_as(const Document& document, const FeatureOutcom
             if (maker && *maker > *owner) end = holder_position(document, site);
         }
         if (auto lost = of_lost_maker(document, ref, end)) return lost;
+        // An owner that built reads as itself: a state of another feature there means the
+        // owner's result is another body (one that took the element's body in), which the hint
+        // finds the element on.
+        bool owner_built = false;
+        if (owner) {
+            const auto built = outcomes.find(ref.owning_feature);
+            owner_built = !passes_on_only(document.features[*owner]) &&
+                          !(document.rollback_index && *owner >= *document.rollback_index) && built != outcomes.end() &&
+                          built->second.body.has_value();
+        }
         if (auto state = follow_origin(document, outcomes, ref, end)) {
-            // An owner that built reads as itself: a state of another feature there means the
-            // owner's result is another body (one that took the element's body in), which the
-            // hint finds the element on.
-            bool owner_built = false;
-            if (owner) {
-                const auto built = outcomes.find(ref.owning_feature);
-                owner_built = !passes_on_only(document.features[*owner]) &&
-                              !(document.rollback_index && *owner >= *document.rollback_index) &&
-                              built != outcomes.end() && built->second.body.has_value();
-            }
             if (!owner_built || state->feature == ref.owning_feature) return reference_at(ref, *state);
+        } else if (owner && !owner_built) {
+            // An owner that passes nothing on and now stands above what made the element (moved
+            // up the tree): the holder reads the element on the body as it reaches the holder.
+            const std::size_t at = holder_position(document, site);
+            if (at > end)
+                if (auto state = follow_origin(document, outcomes, ref, at)) return reference_at(ref, *state);
         }
     }
     return passed_on_holder(document, outcomes, ref);

@@ -66,6 +66,20 @@ struct TopoCarrier {
     friend bool operator==(const TopoCarrier&, const TopoCarrier&) = default;
 };
 
+// Where the element stood among the elements its maker made on carriers like its own (of the
+// same shape and direction, wherever they lie and whatever their radius), in the order of where
+// they lie, and how many they were. An edit that changes what else the maker made and moves the
+// element as well (a wall sunk into a thicker base, a pocket cut through a thinner plate, a wall
+// that begins the body once the base under it is gone) leaves neither its place among what the
+// maker made nor its carrier, but while the maker makes as many alike the element keeps its place
+// among them.
+struct TopoRank {
+    std::uint32_t place = 0;
+    std::uint32_t count = 0;
+
+    friend bool operator==(const TopoRank&, const TopoRank&) = default;
+};
+
 struct TopoOrigin {
     FeatureId feature;
     // Among the elements of its kind the feature made itself (those its history traces to no
@@ -78,6 +92,8 @@ struct TopoOrigin {
     // What the element lay on in the maker's result then: when the maker's result has another
     // structure (a revolve turned less than a full turn), the element is the one on it still.
     std::optional<TopoCarrier> carrier{};
+    // Absent in files written before origins kept it.
+    std::optional<TopoRank> rank{};
 
     friend bool operator==(const TopoOrigin&, const TopoOrigin&) = default;
 };

@@ -49,11 +49,18 @@ constexpr auto json_description(json::Tag<TopoCarrier>) {
 }
 
 template <int = 0>
+constexpr auto json_description(json::Tag<TopoRank>) {
+    using namespace json;
+    return record<TopoRank>("TopoRank", required("place", &TopoRank::place), required("count", &TopoRank::count));
+}
+
+template <int = 0>
 constexpr auto json_description(json::Tag<TopoOrigin>) {
     using namespace json;
     return record<TopoOrigin>("TopoOrigin", required("feature", &TopoOrigin::feature),
                               required("index", &TopoOrigin::index), required("structure", &TopoOrigin::structure),
-                              optional_defaulted("carrier", &TopoOrigin::carrier).omit_when(is_none).only_in_objects());
+                              optional_defaulted("carrier", &TopoOrigin::carrier).omit_when(is_none).only_in_objects(),
+                              optional_defaulted("rank", &TopoOrigin::rank).omit_when(is_none).only_in_objects());
 }
 
 template <int = 0>

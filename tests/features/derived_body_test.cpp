@@ -107,7 +107,7 @@ TEST_F(DerivedBodyTest, RefusalsNameTheSourceAndLeaveNothingBehind) {
     auto with_version = [&](const std::string& version) {
         return cad::test::regex_replaced(block_text, "\"format_version\": [0-9]+", "\"format_version\": " + version);
     };
-    dir.write("v15.cadpart", with_version("15"));
+    dir.write("v16.cadpart", with_version("16"));
     dir.write("v0.cadpart", with_version("0"));
     dir.write("trailing.cadpart", block_text + " x");
     dir.write("assembly.cadasm", R"({"format_version": 1, "assembly": {}})");
@@ -129,7 +129,7 @@ TEST_F(DerivedBodyTest, RefusalsNameTheSourceAndLeaveNothingBehind) {
          "derived source cycle detected: self.cadpart -> self.cadpart"},
         {"c.cadpart", "derived source c.cadpart failed to rebuild: ",
          "derived source cycle detected: c.cadpart -> d.cadpart -> link.cadpart"},
-        {"v15.cadpart", "derived source v15.cadpart has unsupported format_version 15", ""},
+        {"v16.cadpart", "derived source v16.cadpart has unsupported format_version 16", ""},
         {"v0.cadpart", "derived source v0.cadpart has unsupported format_version 0", ""},
         {"trailing.cadpart", "derived source trailing.cadpart is invalid: trailing characters at line ", ""},
         {"assembly.cadasm", "derived source assembly.cadasm is invalid: missing field `document` at line 1 column ",

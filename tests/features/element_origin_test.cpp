@@ -438,5 +438,31 @@ TEST(ElementOrigin, AnOlderFileBuildsAsItDidAndGainsOriginsInTheNewerVersion) {
     release_rebuild_state(*p.h.kernel, read.state);
 }
 
+TEST(ElementOrigin, AFileWhoseOriginsKeepNoRankBuildsAsItDidAndKeepsThemSo) {
+    Part p;
+    build_chamfered_plate(p);
+    const Model built = p.model();
+    bool ranked = false;
+    for (const GeometryRef& ref : stored_references(p.h.doc)) ranked = ranked || (ref.origin && ref.origin->rank);
+    EXPECT_TRUE(ranked);
+
+    // The same part as a file written before origins kept their place among like elements.
+    Document older = p.h.doc;
+    walk_references(older, {}, [](GeometryRef& ref, const RefSite&) {
+        if (ref.origin) ref.origin->rank.reset();
+    });
+    EXPECT_EQ(choose_part_format_version(older), kLatestPartFormatVersion - 1);
+    TempDir folder;
+    const auto path = folder.path() / "older.cadpart";
+    ASSERT_TRUE(save_part_file(older, path).has_value());
+    auto reopened = load_part_file(path);
+    ASSERT_TRUE(reopened.has_value()) << reopened.error().to_string();
+    Rebuilt read = rebuild(*reopened, *p.h.kernel);
+    expect_same(built, model_of(*p.h.kernel, *reopened, read.state), "older file reopened");
+    // No build gives an origin what it was taken without.
+    EXPECT_EQ(stored_references(*reopened), stored_references(older));
+    release_rebuild_state(*p.h.kernel, read.state);
+}
+
 }  // namespace
 }  // namespace cad::element_origin

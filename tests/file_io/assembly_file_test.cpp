@@ -268,7 +268,7 @@ TEST(AssemblyFile, LoadWithPartsReportsEveryFailingComponent) {
     const fs::path newer = dir / "asm" / "newer.cadpart";
     {
         std::string text = *serialize_part_file(new_part_document("Newer"));
-        text.replace(text.find("\"format_version\": 1"), 19, "\"format_version\": 15");
+        text.replace(text.find("\"format_version\": 1"), 19, "\"format_version\": 16");
         dir.write("asm/newer.cadpart", text);
     }
 
@@ -289,7 +289,7 @@ TEST(AssemblyFile, LoadWithPartsReportsEveryFailingComponent) {
     const std::vector<PartLoadFailure> expected{
         {missing, missing_text, first_missing},
         {missing, missing_text, second_missing},
-        {newer, "serialization: unsupported format_version 15 (this build reads <= 14)", newer_id},
+        {newer, "serialization: unsupported format_version 16 (this build reads <= 15)", newer_id},
         {missing, missing_text, third_missing},
     };
     EXPECT_EQ(loaded->failures, expected);

@@ -123,17 +123,17 @@ TEST(PartFile, VersionProbe) {
 
 TEST(PartFile, UnsupportedVersionsAndOtherKinds) {
     std::string text = *serialize_part_file(new_part_document("P"));
-    for (const char* version : {"0", "15"}) {
+    for (const char* version : {"0", "16"}) {
         std::string t = text;
         t.replace(t.find("\"format_version\": 1"), 19, std::string("\"format_version\": ") + version);
         auto d = part_document_from_text(t);
         ASSERT_FALSE(d);
         EXPECT_EQ(d.error().to_string(),
-                  std::string("serialization: unsupported format_version ") + version + " (this build reads <= 14)");
+                  std::string("serialization: unsupported format_version ") + version + " (this build reads <= 15)");
     }
     // A newer file is refused before its document is read, broken or not.
-    EXPECT_EQ(part_document_from_text(R"({"format_version": 15, "document": 5})").error().to_string(),
-              "serialization: unsupported format_version 15 (this build reads <= 14)");
+    EXPECT_EQ(part_document_from_text(R"({"format_version": 16, "document": 5})").error().to_string(),
+              "serialization: unsupported format_version 16 (this build reads <= 15)");
 
     auto assembly = part_document_from_text(kAssemblyText);
     ASSERT_FALSE(assembly);

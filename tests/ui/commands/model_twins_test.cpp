@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -615,13 +616,9 @@ class ModelTwins : public ::testing::TestWithParam<WalkCase> {};
 // walk (its suite) and a piece of the difference's text; the notes of the work on the engine
 // hold each one's steps and hand figures. A walk that no longer finds its difference fails
 // until it is taken off.
-constexpr cad::test::KnownDifference kKnownDifferences[] = {
-    // Fillet2 on the wall's edge after Extrude1 moved down the tree and Wall1 changed height:
-    // "an edge reference no longer matches the model (topology changed)"; made anew it builds
-    // (48,157.08 mm³ against 48,200).
-    {"Bracket2", "made anew: feature 5: edited Fillet2 error: an edge reference no longer matches the model",
-     "a reference lost when its owner moves down the tree"},
-};
+// None is left: the three the suite's seeds met (a reference lost when its owner moved down the
+// tree, a round through a thin shelled wall, the coil's cut) are mended, each with its replay.
+constexpr std::array<cad::test::KnownDifference, 0> kKnownDifferences{};
 
 TEST_P(ModelTwins, EveryStepLeavesThePartEqualToItsTwins) {
     const WalkCase& c = GetParam();
@@ -735,6 +732,34 @@ TEST(ModelTwinsReplays, StepsThatOnceDifferedLeaveThePartEqualToItsTwins) {
         {"Suppress Base-Flange1", sheet, StepList(sheet).suppress("Base-Flange1").steps(), 0},
         {"Wall1 height 20, 40", bracket, StepList(bracket).value("Wall1 height", 20).value("Wall1 height", 40).steps(),
          76048.3408100019},
+        // Each of these once lost a round or a chamfer, "topology changed", where the part made
+        // anew builds it: an edit that changed what the element's maker made and moved the element
+        // as well. The base 10 thick sinks the wall's foot into it (the corner Fillet1 rounds is
+        // then a new edge 2 higher), leaving the pocket Cut1 sketched at 8 a void inside: 50000 of
+        // base, two walls 28 above it, less their Ø8 holes, the r3 corner added and the r2 top
+        // edge taken off along 50.
+        {"Extrude1 depth 10", bracket, StepList(bracket).value("Extrude1 depth", 10).steps(),
+         50000 + 2 * 10 * 50 * 28 - 2 * 16 * pi * 10 + (9 - 4) * (1 - pi / 4) * 50 - 3000},
+        // The plate 2 thin: the 3 deep pocket goes through, its rim is 8 lower (the part made anew).
+        {"Extrude1 depth 2", plate, StepList(plate).value("Extrude1 depth", 2).steps(), 19731.9251},
+        // The same with the pocket's diameter changed first: the rim is of another radius too.
+        {"Cut1 sketch diameter 18, Extrude1 depth 2", plate,
+         StepList(plate).value("Cut1 sketch diameter", 18).value("Extrude1 depth", 2).steps(), 19624.3255},
+        // The wall begins the body once the base is gone, suppressed or below it, then its height
+        // moves the top edge Fillet2 rounds (the parts made anew).
+        {"Delete Extrude1, Wall1 height 20", bracket,
+         StepList(bracket).remove("Extrude1").value("Wall1 height", 20).steps(), 9358.9495},
+        {"Suppress Extrude1, Wall1 height 40", bracket,
+         StepList(bracket).suppress("Extrude1").value("Wall1 height", 40).steps(), 19357.8540},
+        {"Move Extrude1 to 4, Wall1 height 20", bracket,
+         StepList(bracket).move("Extrude1", 4).value("Wall1 height", 20).steps(), 55856.2946},
+        {"Move Wall1 to 0, Wall1 height 20", bracket,
+         StepList(bracket).move("Wall1", 0).value("Wall1 height", 20).steps(), 56049.4363},
+        // A failing feature moved above what made the element its sketch face was picked on: the
+        // sketch reads the face on the body as it reaches it, not nothing (the parts made anew).
+        {"Delete Cut1, Move Chamfer2 to 0", plate, StepList(plate).remove("Cut1").move("Chamfer2", 0).steps(),
+         93658.5207},
+        {"Move Hole1 to 0", plate, StepList(plate).move("Hole1", 0).steps(), 96190.5135},
     };
     for (const Case& c : cases) {
         const cad::test::TempDir dir;

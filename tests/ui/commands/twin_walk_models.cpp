@@ -70,6 +70,17 @@ Locate outermost_face(Vec3 normal) {
     };
 }
 
+// The largest planar face facing along `normal`: a plate's top, however thick the plate and
+// whatever stands on it (a boss moved above the pick stands higher, but is not the plate's top).
+Locate largest_face(Vec3 normal) {
+    return [normal](const TopologyDescription& t) {
+        return highest(
+            t.faces,
+            [&](const FaceInfo& f) { return f.surface == SurfaceKind::Plane && dot(f.normal, normal) > 0.999999; },
+            [](const FaceInfo& f) { return f.area; });
+    };
+}
+
 // The planar face facing along `normal` at this level along it (a wall's outer side, which no
 // walked value moves).
 Locate face_at(Vec3 normal, double level) {
@@ -248,9 +259,9 @@ WalkedPart walked_plate() {
     for (std::size_t i = 0; i < corners.size(); ++i)
         out.picks.push_back(
             edge_pick(fillet1, i, extrude, vertical_at({corners[i].hint.point[0], corners[i].hint.point[1]})));
-    out.picks.push_back(plane_pick(pocket_sketch, hole1, outermost_face({0, 0, 1}), extrude));
+    out.picks.push_back(plane_pick(pocket_sketch, hole1, largest_face({0, 0, 1}), extrude));
     out.picks.push_back(edge_pick(chamfer2, 0, cut1, top_rim({0, 0})));
-    out.picks.push_back(plane_pick(boss_sketch, chamfer2, outermost_face({0, 0, 1}), extrude));
+    out.picks.push_back(plane_pick(boss_sketch, chamfer2, largest_face({0, 0, 1}), extrude));
     out.picks.push_back(edge_pick(chamfer1, 0, boss1, top_rim({-25, 20}, 6)));
     out.picks.push_back(edge_pick(fillet2, 0, extrude,
                                   line_along(

@@ -39,15 +39,6 @@ constexpr double kPi = std::numbers::pi;
 // Each feature's name with its state as the tree shows it: "ok", "suppressed" or the error text.
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-Rows tree_rows(const Json& state) {
-    Rows out;
-    for (const Json& f : state["data"]["features"]) {
-        const std::string shown = f["state"] == "error" ? f["error"].get<std::string>() : f["state"].get<std::string>();
-        out.emplace_back(f["name"].get<std::string>(), shown);
-    }
-    return out;
-}
-
 Rows all_ok(const std::vector<std::string>& names) {
     Rows out;
     for (const std::string& name : names) out.emplace_back(name, "ok");
@@ -154,12 +145,12 @@ TEST_F(FailedFeaturesProgram, SuppressingAStepCutFailsTheChamferOnItsEdgeAndKeep
     start(qa);
     Json state = settled_state(qa);
     const double whole = 96000 - 4000 - 160 - kRound;
-    ASSERT_EQ(tree_rows(state), all_ok(p.names)) << state.dump(2);
+    ASSERT_EQ(test::feature_rows(state), all_ok(p.names)) << state.dump(2);
     EXPECT_NEAR(volume(state), whole, 1e-3);
 
     tree_menu(qa, "Cut1", "Suppress");
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state),
+    EXPECT_EQ(test::feature_rows(state),
               (Rows{{"Extrude1", "ok"},
                     {"Cut1", "suppressed"},
                     {"Chamfer1", "reference could not be resolved: referenced feature 'Cut1' is suppressed"},
@@ -171,7 +162,7 @@ TEST_F(FailedFeaturesProgram, SuppressingAStepCutFailsTheChamferOnItsEdgeAndKeep
 
     tree_menu(qa, "Cut1", "Unsuppress");
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), all_ok(p.names)) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), all_ok(p.names)) << state.dump(2);
     EXPECT_NEAR(volume(state), whole, 1e-3);
     ok(qa, "quit", {{"discard", true}});
 }
@@ -189,14 +180,14 @@ TEST_F(FailedFeaturesProgram, ASketchFilletOnTheCornerFailsTheChamferThereAlone)
     start(qa);
     Json state = settled_state(qa);
     const double holes = kPi * 100 * 10 + kPi * 9 * 10;
-    ASSERT_EQ(tree_rows(state), all_ok(p.names)) << state.dump(2);
+    ASSERT_EQ(test::feature_rows(state), all_ok(p.names)) << state.dump(2);
     EXPECT_NEAR(volume(state), 96000 - 125 - holes - kRound, 1e-3);
 
     test::sketch_fillet_corner(qa, "Extrude1", {120, 80, 0}, "10");
     state = settled_state(qa);
     Rows rows = all_ok(p.names);
     rows[1].second = "an edge reference no longer matches the model (topology changed)";
-    EXPECT_EQ(tree_rows(state), rows) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), rows) << state.dump(2);
     const double rounded = (9600 - (100 - 25 * kPi)) * 10 - holes - kRound;
     EXPECT_NEAR(volume(state), rounded, 1e-3);
     EXPECT_NEAR(test::rebuilt_volume(qa), rounded, 1e-3);
@@ -233,7 +224,7 @@ TEST_F(FailedFeaturesProgram, ASuppressedSeedFailsItsPatternAloneAndASuppressedB
     START_PROGRAM(qa, dir, p.save(dir / "patterned.cadpart"));
     start(qa);
     Json state = settled_state(qa);
-    ASSERT_EQ(tree_rows(state), all_ok(p.names)) << state.dump(2);
+    ASSERT_EQ(test::feature_rows(state), all_ok(p.names)) << state.dump(2);
     EXPECT_NEAR(volume(state), kPatternedPlate, 1e-3);
 
     tree_menu(qa, "Cut1", "Suppress");
@@ -241,7 +232,7 @@ TEST_F(FailedFeaturesProgram, ASuppressedSeedFailsItsPatternAloneAndASuppressedB
     Rows rows = all_ok(p.names);
     rows[1].second = "suppressed";
     rows[2].second = "reference could not be resolved: referenced feature 'Cut1' is suppressed";
-    EXPECT_EQ(tree_rows(state), rows) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), rows) << state.dump(2);
     EXPECT_NEAR(volume(state), kPatternedPlate + 3 * kPocket, 1e-3);
 
     tree_menu(qa, "Cut1", "Unsuppress");
@@ -250,7 +241,7 @@ TEST_F(FailedFeaturesProgram, ASuppressedSeedFailsItsPatternAloneAndASuppressedB
     rows = all_ok(p.names);
     rows[4].second = "suppressed";
     rows[5].second = rows[6].second = "reference could not be resolved: referenced feature 'Boss1' is suppressed";
-    EXPECT_EQ(tree_rows(state), rows) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), rows) << state.dump(2);
     EXPECT_NEAR(volume(state), kPatternedPlate - 3 * kBoss, 1e-3);
     EXPECT_NEAR(test::rebuilt_volume(qa), kPatternedPlate - 3 * kBoss, 1e-3);
     ok(qa, "quit", {{"discard", true}});
@@ -277,7 +268,7 @@ void delete_the_seed(const test::TempDir& dir, bool bosses_first) {
     start(qa);
     Json state = settled_state(qa);
     const double small = kPi * 16 * 5 + kPi * 9 * 5;
-    ASSERT_EQ(tree_rows(state), all_ok(p.names)) << state.dump(2);
+    ASSERT_EQ(test::feature_rows(state), all_ok(p.names)) << state.dump(2);
     EXPECT_NEAR(volume(state), 96000 + 4 * kBoss + small, 1e-3);
 
     delete_from_tree(qa, "Boss1", {"CPattern1"}, {"Boss2", "Boss3"});
@@ -287,7 +278,7 @@ void delete_the_seed(const test::TempDir& dir, bool bosses_first) {
     Rows rows = all_ok(names);
     for (auto& [name, shown] : rows)
         if (name == "CPattern1") shown = "reference could not be resolved: referenced feature 'Boss1' does not exist";
-    EXPECT_EQ(tree_rows(state), rows) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), rows) << state.dump(2);
     EXPECT_NEAR(volume(state), 96000 + small, 1e-3);
     EXPECT_NEAR(test::rebuilt_volume(qa), 96000 + small, 1e-3);
     ok(qa, "quit", {{"discard", true}});
@@ -312,13 +303,13 @@ TEST_F(FailedFeaturesProgram, UnsuppressAfterDeletingTheFailedPatternBringsThePo
     names.erase(names.begin() + 2);
     Rows rows = all_ok(names);
     rows[1].second = "suppressed";
-    EXPECT_EQ(tree_rows(state), rows) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), rows) << state.dump(2);
     const double plate = kPatternedPlate + 3 * kPocket;
     EXPECT_NEAR(volume(state), plate, 1e-3);
 
     tree_menu(qa, "Cut1", "Unsuppress");
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), all_ok(names)) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), all_ok(names)) << state.dump(2);
     EXPECT_NEAR(volume(state), plate - kPocket, 1e-3);
     EXPECT_NEAR(test::rebuilt_volume(qa), plate - kPocket, 1e-3);
     ok(qa, "quit", {{"discard", true}});

@@ -295,15 +295,6 @@ Document rounded_plate(double thickness, bool with) {
 // Each feature's name with its state as the tree shows it: "ok", "suppressed" or the error text.
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-Rows tree_rows(const Json& state) {
-    Rows out;
-    for (const Json& f : state["data"]["features"]) {
-        const std::string shown = f["state"] == "error" ? f["error"].get<std::string>() : f["state"].get<std::string>();
-        out.emplace_back(f["name"].get<std::string>(), shown);
-    }
-    return out;
-}
-
 // The rows with the one feature's shown as `shown`, every other "ok" but the reader's, shown as
 // `read`.
 Rows rows_with(const Rows& all, const std::string& feature, const std::string& shown, const char* reader = nullptr,
@@ -409,14 +400,14 @@ TEST_P(HandoverKinds, TheFeatureAnEditFailsHandsItsBodyOnFailedSuppressedAndReop
         START_PROGRAM(qa, dir, file);
         ok(qa, "resize", {{"width", 1024}, {"height", 720}});
         Json state = settled_state(qa);
-        all = tree_rows(state);
+        all = test::feature_rows(state);
         EXPECT_EQ(all, rows_with(all, "", "")) << state.dump(2);
         before = volume(state);
 
         edit_value(qa, c.edited, c.field, typed(c.edited_size));
         state = settled_state(qa);
         const double failed = volume(state);
-        EXPECT_EQ(tree_rows(state), c.failed(all)) << state.dump(2);
+        EXPECT_EQ(test::feature_rows(state), c.failed(all)) << state.dump(2);
         EXPECT_NEAR(failed, c.hand, 1e-2);
 
         // The same part made anew without the feature, in a tab of its own.
@@ -430,7 +421,7 @@ TEST_P(HandoverKinds, TheFeatureAnEditFailsHandsItsBodyOnFailedSuppressedAndReop
 
         tree_menu(qa, c.failing, c.suppress);
         state = settled_state(qa);
-        EXPECT_EQ(tree_rows(state), c.suppressed(all)) << state.dump(2);
+        EXPECT_EQ(test::feature_rows(state), c.suppressed(all)) << state.dump(2);
         EXPECT_NEAR(volume(state), without, 1e-2);
         kept = ok(qa, "save")["file_path"];
         ok(qa, "quit", {{"discard", true}});
@@ -442,22 +433,22 @@ TEST_P(HandoverKinds, TheFeatureAnEditFailsHandsItsBodyOnFailedSuppressedAndReop
     START_PROGRAM(qa, next, kept);
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), c.suppressed(all)) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), c.suppressed(all)) << state.dump(2);
     EXPECT_NEAR(volume(state), without, 1e-2);
     tree_menu(qa, c.failing, c.unsuppress);
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), c.failed(all)) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), c.failed(all)) << state.dump(2);
     EXPECT_NEAR(volume(state), without, 1e-2);
 
     edit_value(qa, c.edited, c.field, typed(c.size));
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), all) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), all) << state.dump(2);
     EXPECT_NEAR(volume(state), before, 1e-2);
     tree_menu(qa, c.failing, c.suppress);
     edit_value(qa, c.edited, c.field, typed(c.edited_size));
     tree_menu(qa, c.failing, c.unsuppress);
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), c.failed(all)) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), c.failed(all)) << state.dump(2);
     EXPECT_NEAR(volume(state), without, 1e-2);
 
     // That file, built first as it is, failing, in a tab of its own: the same again.
@@ -466,7 +457,7 @@ TEST_P(HandoverKinds, TheFeatureAnEditFailsHandsItsBodyOnFailedSuppressedAndReop
     ok(qa, "open", {{"path", copy.string()}});
     state = settled_state(qa);
     EXPECT_EQ(state["session_count"], 2);
-    EXPECT_EQ(tree_rows(state), c.failed(all)) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), c.failed(all)) << state.dump(2);
     EXPECT_NEAR(volume(state), without, 1e-2);
 
     // Deleted there, the same part again; what stood on the element it made has lost it.
@@ -481,7 +472,7 @@ TEST_P(HandoverKinds, TheFeatureAnEditFailsHandsItsBodyOnFailedSuppressedAndReop
                                         ? "an edge reference no longer matches the model (topology changed)"
                                         : "ok");
     }
-    EXPECT_EQ(tree_rows(state), rest) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), rest) << state.dump(2);
     EXPECT_NEAR(volume(state), without, 1e-2);
     ok(qa, "quit", {{"discard", true}});
 }
@@ -524,7 +515,7 @@ TEST_F(HandoverKindsProgram, ARoundOnTheRimFailsWithTheShellThatMadeTheRimAndFol
         START_PROGRAM(qa, dir, dir / "box.cadpart");
         ok(qa, "resize", {{"width", 1024}, {"height", 720}});
         Json state = settled_state(qa);
-        EXPECT_EQ(tree_rows(state), built) << state.dump(2);
+        EXPECT_EQ(test::feature_rows(state), built) << state.dump(2);
         EXPECT_NEAR(volume(state), box(20), 1e-2);  // 33,649.199
 
         // Failed, the shell takes the inside round, which stood on its rim, and no other.
@@ -535,13 +526,13 @@ TEST_F(HandoverKindsProgram, ARoundOnTheRimFailsWithTheShellThatMadeTheRimAndFol
                               "extent 2.000). Shell1's Wall thickness of 3 mm is too large for this body: enter a "
                               "smaller Wall thickness.");
         rows[2].second = "reference could not be resolved: referenced feature 'Shell1' is in a rebuild error state";
-        EXPECT_EQ(tree_rows(state), rows) << state.dump(2);
+        EXPECT_EQ(test::feature_rows(state), rows) << state.dump(2);
         EXPECT_NEAR(volume(state), plate, 1e-2);
 
         // Built again 12 deep, the rim is there and the round on it.
         edit_value(qa, "Extrude1", "Distance", "12");
         state = settled_state(qa);
-        EXPECT_EQ(tree_rows(state), built) << state.dump(2);
+        EXPECT_EQ(test::feature_rows(state), built) << state.dump(2);
         EXPECT_NEAR(volume(state), box(12), 1e-2);  // 26,264.066
 
         // Suppressed at 2, the same, the round's text naming the suppression.
@@ -550,7 +541,7 @@ TEST_F(HandoverKindsProgram, ARoundOnTheRimFailsWithTheShellThatMadeTheRimAndFol
         state = settled_state(qa);
         rows = rows_with(built, "Shell1", "suppressed");
         rows[2].second = "reference could not be resolved: referenced feature 'Shell1' is suppressed";
-        EXPECT_EQ(tree_rows(state), rows) << state.dump(2);
+        EXPECT_EQ(test::feature_rows(state), rows) << state.dump(2);
         EXPECT_NEAR(volume(state), plate, 1e-2);
         kept = ok(qa, "save")["file_path"];
         ok(qa, "quit", {{"discard", true}});
@@ -562,7 +553,7 @@ TEST_F(HandoverKindsProgram, ARoundOnTheRimFailsWithTheShellThatMadeTheRimAndFol
     edit_value(qa, "Extrude1", "Distance", "12");
     tree_menu(qa, "Shell1", "Unsuppress");
     const Json state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), built) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), built) << state.dump(2);
     EXPECT_NEAR(volume(state), box(12), 1e-2);
     ok(qa, "quit", {{"discard", true}});
 }

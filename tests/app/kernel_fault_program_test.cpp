@@ -26,15 +26,6 @@ constexpr double kPi = std::numbers::pi;
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-Rows tree_rows(const Json& state) {
-    Rows out;
-    for (const Json& f : state["data"]["features"]) {
-        const std::string shown = f["state"] == "error" ? f["error"].get<std::string>() : f["state"].get<std::string>();
-        out.emplace_back(f["name"].get<std::string>(), shown);
-    }
-    return out;
-}
-
 GeometryRef edge(const FeatureId& owner, Vec3 midpoint, double length) {
     return GeometryRef{.owning_feature = owner,
                        .kind = TopoKind::Edge,
@@ -69,13 +60,13 @@ TEST_F(KernelFaultProgram, AFilletTheLibraryFaultsOnFailsThatFeatureAndTheProgra
     const double corners = 4 * (144 - 36 * kPi) * 8;   // R12 on four 8 mm edges
     const double low_round = (9 - 9 * kPi / 4) * 120;  // R3 along the 120 mm edge
     Json state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), (Rows{{"Extrude1", "ok"}, {"Fillet2", "suppressed"}, {"Fillet1", "ok"}}))
+    EXPECT_EQ(test::feature_rows(state), (Rows{{"Extrude1", "ok"}, {"Fillet2", "suppressed"}, {"Fillet1", "ok"}}))
         << state.dump(2);
     EXPECT_NEAR(volume(state), slab - corners, 1e-3);
 
     tree_menu(qa, "Fillet2", "Unsuppress");
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state),
+    EXPECT_EQ(test::feature_rows(state),
               (Rows{{"Extrude1", "ok"},
                     {"Fillet2", "ok"},
                     {"Fillet1",
@@ -87,7 +78,7 @@ TEST_F(KernelFaultProgram, AFilletTheLibraryFaultsOnFailsThatFeatureAndTheProgra
 
     tree_menu(qa, "Fillet2", "Suppress");
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), (Rows{{"Extrude1", "ok"}, {"Fillet2", "suppressed"}, {"Fillet1", "ok"}}))
+    EXPECT_EQ(test::feature_rows(state), (Rows{{"Extrude1", "ok"}, {"Fillet2", "suppressed"}, {"Fillet1", "ok"}}))
         << state.dump(2);
     EXPECT_NEAR(volume(state), slab - corners, 1e-3);
     ok(qa, "quit", {{"discard", true}});

@@ -23,6 +23,15 @@ std::vector<std::string> feature_names(const Json& state) {
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> feature_rows(const Json& state) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Json& f : state["data"]["features"]) {
+        const std::string shown = f["state"] == "error" ? f["error"].get<std::string>() : f["state"].get<std::string>();
+        out.emplace_back(f["name"].get<std::string>(), shown);
+    }
+    return out;
+}
+
 std::pair<std::string, std::string> feature_shown(const Json& state, const std::string& name) {
     for (const Json& f : state["data"]["features"]) {
         if (f["name"] != name) continue;

@@ -39,6 +39,9 @@ double volume(const Json& state);
 // The history's feature names in order.
 std::vector<std::string> feature_names(const Json& state);
 
+// Each feature of the history with what its tree row says: its state, or its failure's text.
+std::vector<std::pair<std::string, std::string>> feature_rows(const Json& state);
+
 // A feature's state and error as the tree shows them: "ok" and an empty text, "error" and its
 // text, or "missing" when the report has no feature of that name.
 std::pair<std::string, std::string> feature_shown(const Json& state, const std::string& name);

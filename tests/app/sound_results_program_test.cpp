@@ -31,15 +31,6 @@ constexpr double kPi = std::numbers::pi;
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-Rows tree_rows(const Json& state) {
-    Rows out;
-    for (const Json& f : state["data"]["features"]) {
-        const std::string shown = f["state"] == "error" ? f["error"].get<std::string>() : f["state"].get<std::string>();
-        out.emplace_back(f["name"].get<std::string>(), shown);
-    }
-    return out;
-}
-
 // A reference as a pick records it: a face's centroid, normal and area; an edge's midpoint and
 // length.
 GeometryRef face(const FeatureId& owner, Vec3 centroid, Vec3 normal, double area) {
@@ -85,12 +76,12 @@ TEST_F(SoundResultsProgram, AHoleWhoseRimTouchesThePlatesEdgeLeavesTheCornerSliv
     // 50 √7500 + 100² asin(1/2).
     const double slivers = 100 * 100 - (50 * std::sqrt(7500.0) + 100 * 100 * kPi / 6);
     Json state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), (Rows{{"Extrude1", "ok"}, {"Hole1", "ok"}})) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), (Rows{{"Extrude1", "ok"}, {"Hole1", "ok"}})) << state.dump(2);
     EXPECT_NEAR(volume(state), slivers * 10, 1e-2);
 
     edit_value(qa, "Extrude1", "Distance", "15");
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), (Rows{{"Extrude1", "ok"}, {"Hole1", "ok"}})) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), (Rows{{"Extrude1", "ok"}, {"Hole1", "ok"}})) << state.dump(2);
     EXPECT_NEAR(volume(state), slivers * 15, 1e-2);
     EXPECT_NEAR(test::rebuilt_volume(qa), slivers * 15, 1e-2);
     ok(qa, "quit", {{"discard", true}});
@@ -109,7 +100,7 @@ TEST_F(SoundResultsProgram, ARoundThatWouldCutIntoTheCavityFailsWithWhatToChange
     // The box hollowed 1 from its open top: 80 · 60 · 8 less the cavity 78 · 58 · 7.
     const double shelled = 80 * 60 * 8 - 78 * 58 * 7;
     Json state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state),
+    EXPECT_EQ(test::feature_rows(state),
               (Rows{{"Extrude1", "ok"},
                     {"Shell1", "ok"},
                     {"Fillet1",
@@ -123,7 +114,8 @@ TEST_F(SoundResultsProgram, ARoundThatWouldCutIntoTheCavityFailsWithWhatToChange
     // R2 about (38, -28) keeps the inner corner (39, -29) inside the wall: the round builds.
     edit_value(qa, "Fillet1", "Radius", "2");
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state), (Rows{{"Extrude1", "ok"}, {"Shell1", "ok"}, {"Fillet1", "ok"}})) << state.dump(2);
+    EXPECT_EQ(test::feature_rows(state), (Rows{{"Extrude1", "ok"}, {"Shell1", "ok"}, {"Fillet1", "ok"}}))
+        << state.dump(2);
     const double rounded = shelled - (4 - kPi) * 8;
     EXPECT_NEAR(volume(state), rounded, 1e-3);
     EXPECT_NEAR(test::rebuilt_volume(qa), rounded, 1e-3);

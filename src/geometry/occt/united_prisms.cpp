@@ -158,17 +158,9 @@ std::optional<TopoDS_Shape> swept(const TopoDS_Shape& shape, const gp_Dir& direc
 // The union of two sets of faces in one plane, merged into whole faces; none when the library
 // fails or the job is stopped.
 std::optional<TopoDS_Shape> united_pair(const TopoDS_Shape& a, const TopoDS_Shape& b) {
-    BRepAlgoAPI_Fuse fuse;
-    TopTools_ListOfShape arguments, tools;
-    arguments.Append(a);
-    tools.Append(b);
-    fuse.SetArguments(arguments);
-    fuse.SetTools(tools);
-    fuse.SetNonDestructive(Standard_True);
-    JobRange job(0.0, 1.0, false);
-    fuse.Build(job.range());
-    if (job.stopped() || !fuse.IsDone()) return std::nullopt;
-    ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_False, Standard_True, Standard_False);
+    const std::optional<TopoDS_Shape> fused = fused_pair(a, b);
+    if (!fused) return std::nullopt;
+    ShapeUpgrade_UnifySameDomain unify(*fused, Standard_False, Standard_True, Standard_False);
     unify.Build();
     TopoDS_Shape merged = unify.Shape();
     if (merged.IsNull()) return std::nullopt;
@@ -276,6 +268,20 @@ std::optional<TopoDS_Shape> swept_cut(const PrismBody& body, const PrismTools& t
     cut.Build(job.range());
     if (job.stopped() || !cut.IsDone()) return std::nullopt;
     return swept(cut.Shape(), tools.direction, body.high - body.low);
+}
+
+std::optional<TopoDS_Shape> fused_pair(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    BRepAlgoAPI_Fuse fuse;
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(a);
+    tools.Append(b);
+    fuse.SetArguments(arguments);
+    fuse.SetTools(tools);
+    fuse.SetNonDestructive(Standard_True);
+    JobRange job(0.0, 1.0, false);
+    fuse.Build(job.range());
+    if (job.stopped() || !fuse.IsDone()) return std::nullopt;
+    return fuse.Shape();
 }
 
 }  // namespace cad

@@ -28,6 +28,10 @@ namespace cad {
 // copies of one seed): one thread at a time.
 void store_plane_curves(const TopoDS_Shape& shape);
 
+// The two shapes fused, the arguments left untouched; none when the library fails or the job is
+// stopped. What the caller merges of the result is its own.
+std::optional<TopoDS_Shape> fused_pair(const TopoDS_Shape& a, const TopoDS_Shape& b);
+
 // Tools that are right prisms along one direction between the same two heights, every end face
 // outside `reach`: the direction, the heights along it and the lower end faces, one list a tool.
 struct PrismTools {

@@ -59,18 +59,10 @@ TopTools_MapOfShape near_body_elements(const TopoDS_Shape& shape, const Bnd_Box&
 // The union of two tools with its same-surface faces outside `body` merged; none when the library
 // fails or the job is stopped.
 std::optional<TopoDS_Shape> united_pair(const TopoDS_Shape& a, const TopoDS_Shape& b, const Bnd_Box& body) {
-    BRepAlgoAPI_Fuse fuse;
-    TopTools_ListOfShape arguments, tools;
-    arguments.Append(a);
-    tools.Append(b);
-    fuse.SetArguments(arguments);
-    fuse.SetTools(tools);
-    fuse.SetNonDestructive(Standard_True);
-    JobRange job(0.0, 1.0, false);
-    fuse.Build(job.range());
-    if (job.stopped() || !fuse.IsDone()) return std::nullopt;
-    ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_True, Standard_True, Standard_False);
-    unify.KeepShapes(near_body_elements(fuse.Shape(), body));
+    const std::optional<TopoDS_Shape> fused = fused_pair(a, b);
+    if (!fused) return std::nullopt;
+    ShapeUpgrade_UnifySameDomain unify(*fused, Standard_True, Standard_True, Standard_False);
+    unify.KeepShapes(near_body_elements(*fused, body));
     unify.Build();
     TopoDS_Shape merged = unify.Shape();
     if (merged.IsNull()) return std::nullopt;

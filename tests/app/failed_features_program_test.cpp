@@ -26,6 +26,7 @@
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
 #include "support/plane_sketches.h"
+#include "support/sheet_part.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -43,20 +44,6 @@ Rows all_ok(const std::vector<std::string>& names) {
     Rows out;
     for (const std::string& name : names) out.emplace_back(name, "ok");
     return out;
-}
-
-// A reference as a pick records it: the face's centroid, normal and area; an edge's midpoint and
-// length.
-GeometryRef face(const FeatureId& owner, Vec3 centroid, Vec3 normal, double area) {
-    return GeometryRef{
-        .owning_feature = owner,
-        .kind = TopoKind::Face,
-        .hint = TopoHint{.point = centroid, .direction = normal, .measure = area, .index_at_creation = 0}};
-}
-GeometryRef edge(const FeatureId& owner, Vec3 midpoint, double length) {
-    return GeometryRef{.owning_feature = owner,
-                       .kind = TopoKind::Edge,
-                       .hint = TopoHint{.point = midpoint, .measure = length, .index_at_creation = 0}};
 }
 
 struct Plate {
@@ -108,7 +95,7 @@ CircularPattern about_z(const FeatureId& feature, std::uint32_t count) {
 
 // The plate's top face as the feature `owner` left it, 120 x 80 about `centre`.
 GeometryRef top(const FeatureId& owner, Vec2 centre) {
-    return face(owner, {centre[0], centre[1], 10}, {0, 0, 1}, 9600);
+    return test::face_hint(owner, {centre[0], centre[1], 10}, {0, 0, 1}, 9600);
 }
 
 void start(test::QaRun& qa) { ok(qa, "resize", {{"width", 1024}, {"height", 720}}); }
@@ -139,8 +126,9 @@ TEST_F(FailedFeaturesProgram, SuppressingAStepCutFailsTheChamferOnItsEdgeAndKeep
     const FeatureId cut = p.add(
         "Cut1",
         ExtrudeCut{.sketch = p.rect_on(top(extrude, {60, 40}), {110, -1}, {121, 81}), .distance = 5, .reverse = true});
-    const FeatureId chamfer = p.add("Chamfer1", Chamfer{.edges = {edge(cut, {110, 40, 10}, 80)}, .distance = 2});
-    p.add("Fillet1", Fillet{.edges = {edge(chamfer, {60, 0, 0}, 120)}, .radius = 2});
+    const FeatureId chamfer =
+        p.add("Chamfer1", Chamfer{.edges = {test::edge_hint(cut, {110, 40, 10}, 80)}, .distance = 2});
+    p.add("Fillet1", Fillet{.edges = {test::edge_hint(chamfer, {60, 0, 0}, 120)}, .radius = 2});
     START_PROGRAM(qa, dir, p.save(dir / "step.cadpart"));
     start(qa);
     Json state = settled_state(qa);
@@ -170,10 +158,11 @@ TEST_F(FailedFeaturesProgram, SuppressingAStepCutFailsTheChamferOnItsEdgeAndKeep
 TEST_F(FailedFeaturesProgram, ASketchFilletOnTheCornerFailsTheChamferThereAlone) {
     Plate p;
     const FeatureId extrude = p.extrude({0, 0}, {120, 80});
-    const FeatureId chamfer = p.add("Chamfer1", Chamfer{.edges = {edge(extrude, {120, 80, 5}, 10)}, .distance = 5});
+    const FeatureId chamfer =
+        p.add("Chamfer1", Chamfer{.edges = {test::edge_hint(extrude, {120, 80, 5}, 10)}, .distance = 5});
     const FeatureId cut = p.add("Cut1", ExtrudeCut{.sketch = p.circle_on(top(chamfer, {60, 40}), {60, 40}, 10),
                                                    .end = extrude_end::ThroughAll{}});
-    const FeatureId round = p.add("Fillet1", Fillet{.edges = {edge(cut, {60, 0, 0}, 120)}, .radius = 2});
+    const FeatureId round = p.add("Fillet1", Fillet{.edges = {test::edge_hint(cut, {60, 0, 0}, 120)}, .radius = 2});
     p.add("Hole1",
           Hole{.sketch = p.point_on(top(round, {60, 40}), {20, 20}), .kind = hole_kind::Through{.diameter = 6}});
     START_PROGRAM(qa, dir, p.save(dir / "chamfered.cadpart"));

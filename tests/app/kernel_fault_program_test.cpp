@@ -16,6 +16,7 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
+#include "support/sheet_part.h"
 
 namespace cad {
 namespace {
@@ -25,12 +26,6 @@ using KernelFaultProgram = test::ProgramTest;
 constexpr double kPi = std::numbers::pi;
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
-
-GeometryRef edge(const FeatureId& owner, Vec3 midpoint, double length) {
-    return GeometryRef{.owning_feature = owner,
-                       .kind = TopoKind::Edge,
-                       .hint = TopoHint{.point = midpoint, .measure = length, .index_at_creation = 0}};
-}
 
 void tree_menu(test::QaRun& qa, const std::string& feature, const std::string& item) {
     ok(qa, "click", {{"role", "TreeItem"}, {"name", feature}, {"button", "secondary"}});
@@ -45,11 +40,12 @@ TEST_F(KernelFaultProgram, AFilletTheLibraryFaultsOnFailsThatFeatureAndTheProgra
         part, SketchNode{.name = "Sketch1", .sketch = std::move(outline), .plane = plane_ref::Reference{RefPlane::XY}});
     const FeatureId plate = insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = base, .distance = 8});
     const FeatureId low =
-        insert_feature_node(part, "Fillet2", Fillet{.edges = {edge(plate, {0, -40, 0}, 120)}, .radius = 3});
-    insert_feature_node(part, "Fillet1",
-                        Fillet{.edges = {edge(plate, {-60, -40, 4}, 8), edge(plate, {60, -40, 4}, 8),
-                                         edge(plate, {60, 40, 4}, 8), edge(plate, {-60, 40, 4}, 8)},
-                               .radius = 12});
+        insert_feature_node(part, "Fillet2", Fillet{.edges = {test::edge_hint(plate, {0, -40, 0}, 120)}, .radius = 3});
+    insert_feature_node(
+        part, "Fillet1",
+        Fillet{.edges = {test::edge_hint(plate, {-60, -40, 4}, 8), test::edge_hint(plate, {60, -40, 4}, 8),
+                         test::edge_hint(plate, {60, 40, 4}, 8), test::edge_hint(plate, {-60, 40, 4}, 8)},
+               .radius = 12});
     for (FeatureNode& node : part.features)
         if (node.id == low) node.suppressed = true;
     ASSERT_TRUE(save_part_file(part, dir / "plate.cadpart"));

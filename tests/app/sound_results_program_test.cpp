@@ -21,6 +21,7 @@
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
 #include "support/plane_sketches.h"
+#include "support/sheet_part.h"
 
 namespace cad {
 namespace {
@@ -30,20 +31,6 @@ using SoundResultsProgram = test::ProgramTest;
 constexpr double kPi = std::numbers::pi;
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
-
-// A reference as a pick records it: a face's centroid, normal and area; an edge's midpoint and
-// length.
-GeometryRef face(const FeatureId& owner, Vec3 centroid, Vec3 normal, double area) {
-    return GeometryRef{
-        .owning_feature = owner,
-        .kind = TopoKind::Face,
-        .hint = TopoHint{.point = centroid, .direction = normal, .measure = area, .index_at_creation = 0}};
-}
-GeometryRef edge(const FeatureId& owner, Vec3 midpoint, double length) {
-    return GeometryRef{.owning_feature = owner,
-                       .kind = TopoKind::Edge,
-                       .hint = TopoHint{.point = midpoint, .measure = length, .index_at_creation = 0}};
-}
 
 // The block from `a` to `b`, `depth` high, as Extrude1 of Sketch1 on the XY plane.
 FeatureId block(Document& part, Vec2 a, Vec2 b, double depth) {
@@ -65,7 +52,7 @@ TEST_F(SoundResultsProgram, AHoleWhoseRimTouchesThePlatesEdgeLeavesTheCornerSliv
     Document part = new_part_document("Plate");
     const FeatureId plate = block(part, {0, 0}, {160, 100}, 10);
     const SketchId centre =
-        test::point_on_plane(part, plane_ref::Face{face(plate, {80, 50, 10}, {0, 0, 1}, 16000)}, {60, 50});
+        test::point_on_plane(part, plane_ref::Face{test::face_hint(plate, {80, 50, 10}, {0, 0, 1}, 16000)}, {60, 50});
     insert_feature_node(part, "Hole1", Hole{.sketch = centre, .kind = hole_kind::Through{.diameter = 200}});
     ASSERT_TRUE(save_part_file(part, dir / "plate.cadpart"));
     START_PROGRAM(qa, dir, dir / "plate.cadpart");
@@ -90,9 +77,10 @@ TEST_F(SoundResultsProgram, AHoleWhoseRimTouchesThePlatesEdgeLeavesTheCornerSliv
 TEST_F(SoundResultsProgram, ARoundThatWouldCutIntoTheCavityFailsWithWhatToChange) {
     Document part = new_part_document("Box");
     const FeatureId box = block(part, {-40, -30}, {40, 30}, 8);
-    insert_feature_node(part, "Shell1",
-                        Shell{.faces = {face(box, {0, 0, 8}, {0, 0, 1}, 4800)}, .thickness = 1, .outward = false});
-    insert_feature_node(part, "Fillet1", Fillet{.edges = {edge(box, {40, -30, 4}, 8)}, .radius = 5});
+    insert_feature_node(
+        part, "Shell1",
+        Shell{.faces = {test::face_hint(box, {0, 0, 8}, {0, 0, 1}, 4800)}, .thickness = 1, .outward = false});
+    insert_feature_node(part, "Fillet1", Fillet{.edges = {test::edge_hint(box, {40, -30, 4}, 8)}, .radius = 5});
     ASSERT_TRUE(save_part_file(part, dir / "box.cadpart"));
     START_PROGRAM(qa, dir, dir / "box.cadpart");
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});

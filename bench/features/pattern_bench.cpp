@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -212,6 +214,12 @@ void BM_circular_pattern_cut(benchmark::State& state) {
         if (!result) break;
         if (*result) {
             state.PauseTiming();
+            // The result check the rebuild makes of the pattern's body before it says "ok".
+            const auto checked = std::chrono::steady_clock::now();
+            const bool sound = kernel->check_body(**result, *body).has_value();
+            state.counters["check_ms"] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - checked).count();
+            state.counters["sound"] = sound ? 1 : 0;
             if (auto mass = kernel->mass_properties(**result)) state.counters["volume"] = mass->volume;
             if (auto topology = kernel->topology(**result))
                 state.counters["faces"] = static_cast<double>(topology->faces.size());

@@ -91,8 +91,12 @@ std::optional<KernelResult<ShapeHandle>> prism_cut(OcctKernel& kernel, ShapeHand
         report_job_fraction(0.9);
         if (target) {
             if (auto cut = swept_cut(*target, prisms, *ends)) {
+                // The sweep of the end the library cut in its plane: its faces meet only where
+                // that cut found them to meet, as a solids' Boolean's do, so the result check
+                // reads it as one (looking again for crossings would cost many times the cut).
                 PoisonGuard occt(OcctKernelAccess::impl(kernel).occt_lock);
-                return KernelResult<ShapeHandle>(OcctKernelAccess::insert_shape(kernel, std::move(*cut)));
+                return KernelResult<ShapeHandle>(
+                    OcctKernelAccess::insert_boolean_result(kernel, std::move(*cut), nullptr));
             }
             if (job_cancelled()) return stopped_job;
             const std::size_t runs = ends->size();

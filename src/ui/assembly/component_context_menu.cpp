@@ -18,7 +18,6 @@
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {
@@ -124,7 +123,7 @@ void run_component_context_action(AppState& app, const ComponentMenuFacts& f, Co
             std::vector<DeleteTarget> targets;
             for (const ComponentId& id : component_menu_targets(app.active_session(), f.id))
                 targets.push_back({DeleteTargetKind::Component, id.bytes()});
-            (void)command_services().propose_delete(app, targets);
+            request_delete(app.active_session(), targets);
             return;
         }
     }

@@ -20,7 +20,6 @@
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {

@@ -4,7 +4,6 @@
 
 #include "ui/commands/command_executor.h"
 #include "ui/commands/core/app_command_availability.h"
-#include "ui/commands/delete_routing.h"
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/state/command_services.h"
 
@@ -19,9 +18,6 @@ public:
     }
     [[nodiscard]] std::string_view unavailable_reason(const AppState& app, const AppCommand& command) const override {
         return command_unavailable_reason(app, command);
-    }
-    bool propose_delete(AppState& app, std::span<const DeleteTarget> targets) override {
-        return collect_delete_candidates(app, targets);
     }
 };
 

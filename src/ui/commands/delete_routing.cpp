@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -214,6 +215,14 @@ bool collect_delete_candidates(AppState& app, std::span<const DeleteTarget> targ
     for (const DeleteCandidate& c : candidates) all.push_back(c.target);
     execute_delete_targets(app, all, false, false);
     return true;
+}
+
+bool run_delete_requests(AppState& app) {
+    for (const auto& tab : app.tabs)
+        if (tab && tab.get() != &app.active_session()) tab->delete_requests().clear();
+    const std::vector<DeleteRequest> requests = std::exchange(app.active_session().delete_requests(), {});
+    for (const DeleteRequest& request : requests) collect_delete_candidates(app, request.targets);
+    return !requests.empty();
 }
 
 std::string part_delete_label(std::span<const DeleteTarget> part_targets) {

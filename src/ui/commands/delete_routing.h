@@ -5,7 +5,8 @@
 // kind with its own undo step. The Delete command, the feature tree's rows and later the
 // assembly and drawing panels all enter here.
 //
-// UI thread only; a confirmation spans frames through `DocumentSession::pending_delete`.
+// UI thread only; a panel's request waits in `DocumentSession::delete_requests` until the panels
+// are drawn, and a confirmation spans frames through `DocumentSession::pending_delete`.
 
 #include <optional>
 #include <span>
@@ -29,6 +30,11 @@ void cmd_delete_selection(AppState& app);
 // opens the confirmation or deletes at once. False when nothing was left to ask about, or a
 // confirmation is already open (the request is then dropped).
 bool collect_delete_candidates(AppState& app, std::span<const DeleteTarget> targets);
+
+// Takes the delete requests the live tab's panels made this frame (request_delete), each in turn as
+// collect_delete_candidates takes it; called once the frame's panels are drawn, where nothing
+// holds what is deleted. A request left in another tab is dropped. True when the live tab had one.
+bool run_delete_requests(AppState& app);
 
 // Carries out confirmed targets: the part items as one undo step, then the other kinds.
 void execute_delete_targets(AppState& app, std::span<const DeleteTarget> targets, bool delete_absorbed,

@@ -21,7 +21,6 @@
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {

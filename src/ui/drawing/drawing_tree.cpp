@@ -22,7 +22,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/tree_menus.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {
@@ -251,7 +250,7 @@ void drawing_tree(UiContext& ctx, AppState& app) {
     }
     if (sheets.remove) {
         const DeleteTarget target{DeleteTargetKind::DrawingSheet, {}, *sheets.remove};
-        command_services().propose_delete(app, std::span(&target, 1));
+        request_delete(app.active_session(), std::span(&target, 1));
     }
     if (sheets.select) select_drawing_sheet(mode, *sheets.select);
 
@@ -282,7 +281,7 @@ void drawing_tree(UiContext& ctx, AppState& app) {
     if (clicked) click_tree_view(mode, *clicked);
     if (delete_view) {
         const DeleteTarget target{DeleteTargetKind::DrawingView, {}, *delete_view};
-        command_services().propose_delete(app, std::span(&target, 1));
+        request_delete(app.active_session(), std::span(&target, 1));
     }
 
     // ---- counts

@@ -18,7 +18,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -117,7 +116,7 @@ void apply_feature_row_action(AppState& app, const FeatureId& feature, std::size
         case M::Delete: {
             const std::vector<DeleteTarget> targets =
                 tree_item_delete_targets(app.active_session(), DeleteTarget::feature(feature));
-            command_services().propose_delete(app, targets);
+            request_delete(app.active_session(), targets);
             return;
         }
         case M::Configure:

@@ -34,7 +34,6 @@
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/missing_service.h"
@@ -319,7 +318,7 @@ void rename_and_delete_keys(UiContext& ctx, AppState& app) {
     if (keys.f2) {
         begin_rename_of_selection(PartContext{app});
     } else if (keys.delete_key && (first == SelectionKind::Sketch || first == SelectionKind::Feature)) {
-        command_services().propose_delete(app, part_delete_targets(app.active_session()));
+        request_delete(app.active_session(), part_delete_targets(app.active_session()));
     }
 }
 

@@ -25,7 +25,6 @@
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_setters.h"
 #include "ui/state/part_context.h"
@@ -398,7 +397,7 @@ void reference_mesh_row_menu(UiContext& ctx, AppState& app, const MeshRefId& mes
     if (symbol_row(ctx, ConstPartContext{app}, "Delete", kDeleteIcon)) {
         ImGui::CloseCurrentPopup();
         const std::vector<DeleteTarget> targets{DeleteTarget::reference_mesh(mesh)};
-        command_services().propose_delete(app, targets);
+        request_delete(app.active_session(), targets);
     }
 }
 
@@ -465,7 +464,7 @@ void delete_from_row(AppState& app, const std::string& name, const DeleteTarget&
         app.status_text = "Cannot delete " + name + ": " + std::string(kExitSketchBeforeDeleting);
         return;
     }
-    command_services().propose_delete(app, tree_item_delete_targets(app.active_session(), target));
+    request_delete(app.active_session(), tree_item_delete_targets(app.active_session(), target));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/commands/command_palette_window.h"
 #include "ui/commands/core/command_tabs.h"
 #include "ui/commands/core/conversion_job.h"
+#include "ui/commands/delete_routing.h"
 #include "ui/commands/shortcut_bars.h"
 #include "ui/drawing/core/drawing_projection_job.h"
 #include "ui/drawing/model_drawing.h"
@@ -310,6 +311,9 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     }
 
     call_if(sv.windows_and_dialogs, state, ctx);
+    // The deletes the panels asked for, before a queued command can leave their tab; a
+    // confirmation one opens shows in the next frame, drawn at once.
+    if (run_delete_requests(state)) ctx.request_repaint();
     // The commands that switch, open, close or replace a tab, asked for anywhere above: every
     // panel and window is drawn, so none holds the tab's state any more.
     run_tab_commands(state);

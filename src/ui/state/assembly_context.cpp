@@ -13,7 +13,7 @@ BasicAssemblyContext<Const>::BasicAssemblyContext(Ref<AppState> state)
       viewport_aspect(state.viewport_aspect),
       theme(state.theme),
       services(state.services),
-      propose_delete(delete_proposal(state)) {}
+      propose_delete(delete_proposal(state.active_session())) {}
 
 template struct BasicAssemblyContext<false>;
 template struct BasicAssemblyContext<true>;

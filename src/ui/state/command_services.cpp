@@ -13,15 +13,11 @@ std::unique_ptr<CommandServices>& installed() {
 
 }  // namespace
 
-bool DeleteProposal::operator()(std::span<const DeleteTarget> targets) const {
-    return command_services().propose_delete(*state_, targets);
-}
-
 void install_command_services(std::unique_ptr<CommandServices> services) { installed() = std::move(services); }
 
 CommandServices& command_services() {
     if (installed()) return *installed();
-    missing_service("the command services (is_available, unavailable_reason, propose_delete)");
+    missing_service("the command services (is_available, unavailable_reason)");
     static CommandServices none;
     return none;
 }

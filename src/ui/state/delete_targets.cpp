@@ -39,4 +39,9 @@ std::vector<DeleteTarget> tree_item_delete_targets(const DocumentSession& sessio
     return {clicked};
 }
 
+void request_delete(DocumentSession& session, std::span<const DeleteTarget> targets) {
+    if (targets.empty() || session.pending_delete()) return;
+    session.delete_requests().push_back({{targets.begin(), targets.end()}});
+}
+
 }  // namespace cad::ui

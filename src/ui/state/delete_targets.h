@@ -1,9 +1,10 @@
 #pragma once
 // What every source of a delete request speaks in: the deletion targets (document/delete_target.h),
-// the targets the part's selection names, and
-// the confirmation the tab keeps open across frames (`DocumentSession::pending_delete`).
-// The delete routing of the commands wing names and deletes them (ui/commands/delete_routing.h).
-// Plain values and pure reads; UI thread.
+// the targets the part's selection names, the requests a tab's panels make while they draw
+// (`DocumentSession::delete_requests`) and the confirmation the tab keeps open across frames
+// (`DocumentSession::pending_delete`). The delete routing of the commands wing takes the requests
+// once the panels are drawn, names the targets and asks about them or deletes them
+// (run_delete_requests, ui/commands/delete_routing.h). Plain values and pure reads; UI thread.
 
 #include <cstdint>
 #include <span>
@@ -16,7 +17,6 @@
 
 namespace cad::ui {
 
-struct AppState;
 struct DocumentSession;
 
 struct DeleteCandidate {
@@ -34,6 +34,11 @@ struct PendingDelete {
     bool dont_ask_again = false;
 };
 
+// A delete a panel asked for, waiting until the frame's panels are drawn.
+struct DeleteRequest {
+    std::vector<DeleteTarget> targets;
+};
+
 // The part targets of the selection, in selection order, each once.
 std::vector<DeleteTarget> part_delete_targets(const DocumentSession& session);
 
@@ -41,21 +46,24 @@ std::vector<DeleteTarget> part_delete_targets(const DocumentSession& session);
 // clicked one, else the clicked one alone.
 std::vector<DeleteTarget> tree_item_delete_targets(const DocumentSession& session, const DeleteTarget& clicked);
 
-// How a wing's context asks for a delete without reaching the rest of the application: made from
-// the application state with the context, it hands the targets to the commands wing's proposal
-// (CommandServices::propose_delete), which names them and opens the confirmation or deletes.
+// Records a delete request in the tab's session for the commands wing, which takes it once the
+// frame's panels are drawn: a panel still drawing keeps reading what it asked to delete. Refused
+// at once (nothing recorded) with no targets or while the tab's confirmation is open.
+void request_delete(DocumentSession& session, std::span<const DeleteTarget> targets);
+
+// How a wing's context asks for a delete without reaching the rest of the application: it holds
+// the live tab's session and records the request there (request_delete).
 class DeleteProposal {
 public:
-    explicit DeleteProposal(AppState& app) : state_(&app) {}
-    // False when nothing was left to ask about, or a confirmation is already open.
-    bool operator()(std::span<const DeleteTarget> targets) const;
+    explicit DeleteProposal(DocumentSession& session) : session_(&session) {}
+    void operator()(std::span<const DeleteTarget> targets) const { request_delete(*session_, targets); }
 
 private:
-    AppState* state_;
+    DocumentSession* session_;
 };
 
 // What a context holds for it: the proposal in a writer, none in a reader (context_refs.h).
-inline DeleteProposal delete_proposal(AppState& app) { return DeleteProposal(app); }
-inline ReaderHasNone delete_proposal(const AppState&) { return {}; }
+inline DeleteProposal delete_proposal(DocumentSession& session) { return DeleteProposal(session); }
+inline ReaderHasNone delete_proposal(const DocumentSession&) { return {}; }
 
 }  // namespace cad::ui

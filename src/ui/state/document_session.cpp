@@ -96,6 +96,7 @@ struct SessionHeap {
     std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>> feature_mesh_cache;
     std::vector<SketchLinkProblem> sketch_diagnostics;
     std::optional<PendingDelete> pending_delete;
+    std::vector<DeleteRequest> delete_requests;
     RebuildWorker worker;
 };
 
@@ -112,7 +113,8 @@ SessionHeld::SessionHeld(std::unique_ptr<SessionHeap> heap)
       feature_mesh_cache_(&heap_->feature_mesh_cache),
       sketch_diagnostics_(&heap_->sketch_diagnostics),
       worker_(&heap_->worker),
-      pending_delete_(&heap_->pending_delete) {}
+      pending_delete_(&heap_->pending_delete),
+      delete_requests_(&heap_->delete_requests) {}
 SessionHeld::SessionHeld() : SessionHeld(std::make_unique<SessionHeap>()) {}
 SessionHeld::~SessionHeld() = default;
 SessionHeld::SessionHeld(SessionHeld&& other) noexcept

@@ -59,6 +59,7 @@ struct AppState;
 class RebuildWorker;   // ui/worker/rebuild_worker.h
 struct PartModeState;  // ui/state/part_mode_state.h
 struct PendingDelete;  // ui/state/delete_targets.h
+struct DeleteRequest;  // ui/state/delete_targets.h
 
 // What the active tab edits.
 enum class EditorMode : std::uint8_t { Part = 0, Sketch = 1, Sketch3d = 2, Assembly = 3, Drawing = 4 };
@@ -220,6 +221,10 @@ struct SessionHeld {
     // The open "Confirm Delete" over the tab's document.
     std::optional<PendingDelete>& pending_delete() { return *pending_delete_; }
     const std::optional<PendingDelete>& pending_delete() const { return *pending_delete_; }
+    // The deletes the tab's panels asked for this frame, in the order asked; the commands wing
+    // takes them once the panels are drawn (request_delete, delete_targets.h).
+    std::vector<DeleteRequest>& delete_requests() { return *delete_requests_; }
+    const std::vector<DeleteRequest>& delete_requests() const { return *delete_requests_; }
 
 private:
     explicit SessionHeld(std::unique_ptr<SessionHeap> heap);
@@ -237,6 +242,7 @@ private:
     std::vector<SketchLinkProblem>* sketch_diagnostics_;
     RebuildWorker* worker_;
     std::optional<PendingDelete>* pending_delete_;
+    std::vector<DeleteRequest>* delete_requests_;
 };
 
 struct DocumentSession : SessionHeld {

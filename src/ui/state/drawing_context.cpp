@@ -11,7 +11,7 @@ BasicDrawingContext<Const>::BasicDrawingContext(Ref<AppState> state)
       theme(state.theme),
       repaint_context(state.repaint_context),
       services(state.services),
-      propose_delete(delete_proposal(state)) {}
+      propose_delete(delete_proposal(state.active_session())) {}
 
 template struct BasicDrawingContext<false>;
 template struct BasicDrawingContext<true>;

@@ -16,6 +16,7 @@
 #include "ui/assembly/component_context_menu.h"
 #include "ui/assembly/core/assembly_tab_state.h"
 #include "ui/assembly/core/component_state.h"
+#include "ui/commands/delete_routing.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {
@@ -133,6 +134,8 @@ TEST_F(ComponentMenuTest, DeleteAsksOrDeletesTheTargets) {
     select_first_three();
     state.confirm_delete = true;
     run(2, ComponentContextAction::Delete);
+    EXPECT_FALSE(state.active_session().pending_delete()) << "asked once the frame's panels are drawn";
+    run_delete_requests(state);  // where the frame ends
     ASSERT_TRUE(state.active_session().pending_delete());
     std::vector<std::string> names;
     for (const auto& c : state.active_session().pending_delete()->candidates) names.push_back(c.name);
@@ -142,9 +145,12 @@ TEST_F(ComponentMenuTest, DeleteAsksOrDeletesTheTargets) {
     state.active_session().pending_delete().reset();
     state.confirm_delete = false;
     run(3, ComponentContextAction::Delete);
+    EXPECT_EQ(state.active_session().assembly().components.size(), 4u) << "deleted once the panels are drawn";
+    run_delete_requests(state);
     EXPECT_EQ(state.active_session().assembly().components.size(), 3u);
     EXPECT_FALSE(find_component(state.active_session().assembly(), ids[3]));
     run(0, ComponentContextAction::Delete);
+    run_delete_requests(state);
     EXPECT_EQ(state.active_session().assembly().components.size(), 0u) << "the three selected, as one step";
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"delete component", "delete components"}));
 }

@@ -271,6 +271,7 @@ TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     EXPECT_EQ(state.status_text, "Editing " + only_mate().name);
 
     click(mate_button_name("Delete", only_mate().name));
+    run_delete_requests(state);  // where the frame ends
     ASSERT_TRUE(state.active_session().pending_delete());
     ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
     EXPECT_EQ(state.active_session().pending_delete()->candidates.front().target.kind, DeleteTargetKind::Mate);

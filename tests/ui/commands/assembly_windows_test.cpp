@@ -30,6 +30,7 @@
 #include "ui/assembly/toolbox_fastener_window.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
+#include "ui/commands/delete_routing.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/delete_targets.h"
@@ -258,6 +259,7 @@ TEST_F(AssemblyWindowsTest, DeletesAPatternThroughTheConfirmation) {
     };
     state.confirm_delete = true;
     click("Delete", row);
+    run_delete_requests(state);  // where the frame ends
     ASSERT_TRUE(state.active_session().pending_delete());
     ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
     EXPECT_EQ(state.active_session().pending_delete()->candidates[0].name, "Row");

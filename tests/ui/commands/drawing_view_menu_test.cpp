@@ -15,6 +15,7 @@
 #include "support/generated_drawing_mode.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "ui/commands/delete_routing.h"
 #include "ui/drawing/core/drawing_files.h"
 #include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/drawing/core/drawing_working_copy.h"
@@ -88,6 +89,7 @@ TEST_F(DrawingViewMenuTest, NamesTheViewAndHandsItsDeleteOn) {
     EXPECT_FALSE(node("Right-click a view to delete it"));
     ASSERT_TRUE(ui.request_click("Delete view"));
     frame();
+    run_delete_requests(state);  // where the frame ends
     ASSERT_TRUE(state.active_session().pending_delete());
     ASSERT_EQ(state.active_session().pending_delete()->candidates.size(), 1u);
     EXPECT_EQ(state.active_session().pending_delete()->candidates[0].target.kind, DeleteTargetKind::DrawingView);

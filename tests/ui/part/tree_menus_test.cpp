@@ -18,6 +18,7 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "support/label_fonts.h"
+#include "ui/commands/delete_routing.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/configuration_dropdown.h"
@@ -209,6 +210,7 @@ TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {
 
     state.active_session().editor_mode = EditorMode::Part;
     apply_sketch3d_row_action(state, id, A::Delete);
+    run_delete_requests(state);  // where the frame ends
     ASSERT_TRUE(state.active_session().pending_delete()) << "Confirm Delete asks first";
 }
 

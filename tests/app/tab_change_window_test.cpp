@@ -6,10 +6,15 @@
 // - then each tab keeps its own state: the tab left behind keeps its open feature page, its sketch
 //   being edited or its selected drawing view, and the tab arrived at shows its own;
 // - Edit Part and Exit Edit Part of an assembly's component (the second by a click on the tree's
-//   own button), opening a component's part and returning to the assembly do the same.
+//   own button), opening a component's part and returning to the assembly do the same;
+// - so do the imports (each from files the test writes), Open Recent, a drawing made from the part
+//   and the way back to its model, and a snapshot drawing's source model loaded into its tab.
+// A command run inside the panel would change what the panel holds or say something on the status
+// line before the panel is done; every case checks both.
 // Before the window fixture, whose X11 headers define None.
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/core/assembly_tab_state.h"
+#include "ui/commands/exchange_commands.h"
 #include "ui/drawing/core/drawing_tab_state.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_live_tab_state.h"
@@ -18,13 +23,17 @@
 #include "ui/state/assembly_context.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_context.h"
+#include "ui/state/recent_files.h"
 
 #include "block_drawing.h"
+#include "features/eval_utils.h"
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,9 +49,21 @@ using ui::CommandKind;
 // dispatch returned.
 struct PanelSaw {
     bool issued = false;
-    bool same_tab = false;    // the live tab was still the one the panel held
-    bool same_state = false;  // and what it held of it read as before
+    bool same_tab = false;     // the live tab was still the one the panel held
+    bool same_state = false;   // and what it held of it read as before
+    bool said_nothing = true;  // the status line as the panel left it before the command
 };
+
+// A box 30 x 20 x 10 written as STEP by the kernel.
+void write_step_box(const std::filesystem::path& path) {
+    auto kernel = new_occt_kernel();
+    ExtrudeParams params;
+    params.distance = 10;
+    auto box = kernel->extrude(rectangle_profile(Plane{}, 0, 30, 0, 20), params);
+    ASSERT_TRUE(box) << box.error().to_string();
+    auto written = kernel->export_step({*box}, path);
+    ASSERT_TRUE(written) << written.error().to_string();
+}
 
 // Where the command leaves the user: a tab opened for it, another open tab, or the same tab.
 enum class Lands : std::uint8_t { NewTab, OtherTab, SameTab };
@@ -80,15 +101,26 @@ protected:
             saw.issued = true;
             const bool page = held.open_page.has_value();
             const std::string filter = held.tree.filter_text;
+            const ui::EditorMode mode = session.editor_mode;
+            const std::string status = s.status_text;
             ui::dispatch_app_command(s, command);
             saw.same_tab = &s.active_session() == &session;
-            saw.same_state = held.open_page.has_value() == page && held.tree.filter_text == filter;
+            saw.same_state =
+                held.open_page.has_value() == page && held.tree.filter_text == filter && session.editor_mode == mode;
+            saw.said_nothing = s.status_text == status;
             held.tree.rows_drawn = true;
         };
         frames(1);
         app->services.feature_manager_panel = original;
         frames(after);
         return saw;
+    }
+
+    // Frames until `done` holds, at most half a minute: a conversion or a drawing is made on a
+    // thread of its own.
+    void frames_until(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < end) frames(1);
     }
 
     // Back to the tab of `home` alone: the others closed without a question.
@@ -120,6 +152,7 @@ protected:
         ASSERT_TRUE(saw.issued);
         EXPECT_TRUE(saw.same_tab) << "the command ran inside the panel";
         EXPECT_TRUE(saw.same_state) << "what the panel held changed under it";
+        EXPECT_TRUE(saw.said_nothing) << "the command spoke before the panel was done: " << state().status_text;
         ui::DocumentSession& live = state().active_session();
         switch (lands) {
             case Lands::NewTab:
@@ -157,6 +190,9 @@ TEST_F(TabChanges, AFeaturePageStaysWithItsTabThroughEveryTabCommand) {
     const std::filesystem::path other = test::saved_box_part(dir.path(), "other.cadpart", 30, 20, 10);
     const std::filesystem::path templ = test::saved_box_part(dir.path(), "template.cadpart", 10, 10, 10);
     state().template_files = {templ};
+    const std::filesystem::path recent = test::saved_box_part(dir.path(), "recent.cadpart", 20, 20, 5);
+    const std::filesystem::path step = dir.path() / "box.step";
+    write_step_box(step);
 
     const auto page_kept = [&](ui::DocumentSession& s) {
         const ui::FeatureEdit* edit = part_of(s).open_edit();
@@ -182,6 +218,19 @@ TEST_F(TabChanges, AFeaturePageStaysWithItsTabThroughEveryTabCommand) {
              return AppCommand(CommandKind::Open);
          },
          Lands::NewTab},
+        {"Open Recent", false,
+         [&] {
+             state().recent_files().paths = {recent};
+             return ui::command::open_recent(0);
+         },
+         Lands::NewTab},
+        // Another system's import: a STEP file converted on a thread into a part, opened in a tab.
+        {"the other system's import", false,
+         [&] {
+             platform::arm_dialog_answer(*state().dialog_answers, platform::DialogKind::Open, step);
+             return AppCommand(CommandKind::ImportSolidWorks);
+         },
+         Lands::NewTab},
         {"a click on the other tab", true, [&] { return ui::command::switch_tab(1); }, Lands::OtherTab},
         {"Next Document", true, [] { return AppCommand(CommandKind::NextDocument); }, Lands::OtherTab},
         {"Previous Document", true, [] { return AppCommand(CommandKind::PreviousDocument); }, Lands::OtherTab},
@@ -194,11 +243,14 @@ TEST_F(TabChanges, AFeaturePageStaysWithItsTabThroughEveryTabCommand) {
         part_of(state().active_session()).tree.filter_text = "Boss";
         frames(3);
         const std::size_t before = state().tabs.size();
-        const PanelSaw saw = issue_from_left_panel(c.command());
+        // Made once: a command's making arms the dialog it answers.
+        const AppCommand command = c.command();
+        const PanelSaw saw = issue_from_left_panel(command);
+        if (c.lands == Lands::NewTab) frames_until([&] { return state().tabs.size() > before; });
         expect_lands(c.name, saw, home, before, c.lands, page_kept);
         if (c.lands == Lands::NewTab) {
             EXPECT_EQ(state().active_session().editor_mode,
-                      c.command().kind == CommandKind::NewAssembly ? ui::EditorMode::Assembly : ui::EditorMode::Part);
+                      command.kind == CommandKind::NewAssembly ? ui::EditorMode::Assembly : ui::EditorMode::Part);
         }
 
         // Back in the home tab, its page is the one it left.
@@ -222,7 +274,7 @@ TEST_F(TabChanges, ClosingTheLiveTabFromItsPanelLandsOnTheOtherTabsOwnState) {
     ASSERT_EQ(state().active_session().id, second);
 
     const PanelSaw saw = issue_from_left_panel(AppCommand(CommandKind::CloseDocument));
-    EXPECT_TRUE(saw.same_tab && saw.same_state);
+    EXPECT_TRUE(saw.same_tab && saw.same_state && saw.said_nothing);
     ASSERT_EQ(state().tabs.size(), 1u) << state().status_text;
     EXPECT_EQ(tab_of(second), nullptr);
     ASSERT_EQ(state().active_session().id, first);
@@ -235,7 +287,7 @@ TEST_F(TabChanges, ClosingTheLiveTabFromItsPanelLandsOnTheOtherTabsOwnState) {
     state().active_session().part_saved_revision = state().active_session().part_history().current_revision;
     part_of(state().active_session()).tree.filter_text = "Boss";
     const PanelSaw last = issue_from_left_panel(AppCommand(CommandKind::CloseDocument));
-    EXPECT_TRUE(last.same_tab && last.same_state);
+    EXPECT_TRUE(last.same_tab && last.same_state && last.said_nothing);
     ASSERT_EQ(state().tabs.size(), 1u);
     EXPECT_NE(state().active_session().id, first);
     EXPECT_EQ(part_of(state().active_session()).tree.filter_text, "");
@@ -305,6 +357,61 @@ TEST_F(TabChanges, ASketchBeingEditedAndADrawingsSelectedViewStayWithTheirTabs) 
             sketch_kept(state().active_session());
         }
     }
+
+    // The drawing read from its file is a snapshot: its source part loaded into its own tab, from
+    // the panel that draws the sheet's tree.
+    for (std::size_t i = 0; i < state().tabs.size(); ++i)
+        if (state().tabs[i]->id == drawing) ui::switch_to_tab(state(), i);
+    frames(3);
+    ASSERT_FALSE(ui::drawing_mode_state(state().active_session()).source_mode);
+    const std::size_t before = state().tabs.size();
+    const PanelSaw load = issue_from_left_panel(AppCommand(CommandKind::DrawingLoadSourceModel));
+    EXPECT_TRUE(load.same_tab && load.same_state && load.said_nothing);
+    ui::DocumentSession& loaded = state().active_session();
+    EXPECT_EQ(loaded.id, drawing);
+    EXPECT_EQ(state().tabs.size(), before);
+    EXPECT_EQ(loaded.editor_mode, ui::EditorMode::Drawing);
+    EXPECT_TRUE(ui::drawing_mode_state(loaded).source_mode) << state().status_text;
+    EXPECT_EQ(loaded.file_path, made.part) << state().status_text;
+    ASSERT_TRUE(tab_of(sketching));
+    sketch_kept(*tab_of(sketching));
+}
+
+// The part's drawing made from its tree's panel, the way back to the model and the sheet opened
+// again, all in the part's own tab: the part wing's tree stays the part's throughout.
+TEST_F(TabChanges, TheModelsDrawingAndTheWayBackFromThePanels) {
+    SKIP_WITHOUT_DISPLAY();
+    add_block_and_rebuild();
+    const std::uint64_t home = state().active_session().id;
+    part_of(state().active_session()).tree.filter_text = "Boss";
+    frames(3);
+    const auto in_mode = [&](ui::EditorMode mode) {
+        frames_until([&] { return state().active_session().editor_mode == mode; });
+        ui::DocumentSession& live = state().active_session();
+        EXPECT_EQ(live.id, home);
+        EXPECT_EQ(state().tabs.size(), 1u);
+        EXPECT_EQ(live.editor_mode, mode) << state().status_text;
+        EXPECT_EQ(part_of(live).tree.filter_text, "Boss");
+    };
+
+    const PanelSaw made = issue_from_left_panel(AppCommand(CommandKind::NewDrawing));
+    EXPECT_TRUE(made.same_tab && made.same_state && made.said_nothing);
+    in_mode(ui::EditorMode::Drawing);
+    ASSERT_FALSE(ui::drawing_mode_state(state().active_session()).working.views.empty());
+
+    // Saved, the drawing goes at once: no question stands between the panel and the model.
+    platform::arm_dialog_answer(*state().dialog_answers, platform::DialogKind::Save, dir.path() / "block.caddraw");
+    ui::dispatch_app_command(state(), CommandKind::Save);
+    frames(3);
+    ASSERT_TRUE(state().status_text.starts_with("Saved drawing")) << state().status_text;
+    const PanelSaw back = issue_from_left_panel(AppCommand(CommandKind::DrawingReturnToModel));
+    EXPECT_TRUE(back.same_tab && back.same_state && back.said_nothing);
+    in_mode(ui::EditorMode::Part);
+
+    const PanelSaw again = issue_from_left_panel(AppCommand(CommandKind::OpenDrawingSheet));
+    EXPECT_TRUE(again.same_tab && again.same_state && again.said_nothing);
+    in_mode(ui::EditorMode::Drawing);
+    EXPECT_FALSE(ui::drawing_mode_state(state().active_session()).working.views.empty());
 }
 
 // Edit Part of an assembly's component from the panel, and Exit Edit Part by a click on the tree's
@@ -319,7 +426,7 @@ TEST_F(TabChanges, EditPartAndTheComponentsOwnTabFromThePanels) {
     frames(3);
 
     const PanelSaw edit = issue_from_left_panel(AppCommand(CommandKind::EditPart), 12);
-    EXPECT_TRUE(edit.same_tab && edit.same_state);
+    EXPECT_TRUE(edit.same_tab && edit.same_state && edit.said_nothing);
     ASSERT_EQ(state().active_session().id, assembly);
     ASSERT_TRUE(ui::assembly_tab_state(state().active_session()).in_context_edit) << state().status_text;
     EXPECT_EQ(state().active_session().editor_mode, ui::EditorMode::Part);
@@ -343,11 +450,41 @@ TEST_F(TabChanges, EditPartAndTheComponentsOwnTabFromThePanels) {
     part_of(state().active_session()).tree.filter_text = "Plate's";
 
     const PanelSaw back = issue_from_left_panel(AppCommand(CommandKind::ReturnToAssembly));
-    EXPECT_TRUE(back.same_tab && back.same_state);
+    EXPECT_TRUE(back.same_tab && back.same_state && back.said_nothing);
     ASSERT_EQ(state().active_session().id, assembly) << state().status_text;
     EXPECT_EQ(part_of(state().active_session()).tree.filter_text, "Assembly's");
     ASSERT_TRUE(tab_of(part_tab));
     EXPECT_EQ(part_of(*tab_of(part_tab)).tree.filter_text, "Plate's");
+
+    // The imports from the assembly's panel, each into a tab of its own: a STEP file's body in a
+    // new part, the assembly's own STEP export read back as an assembly.
+    const std::filesystem::path step = dir.path() / "import.step";
+    write_step_box(step);
+    const std::filesystem::path manifest = dir.path() / "pair.json";
+    ui::write_step_assembly_export(state(), manifest);
+    ASSERT_TRUE(state().status_text.starts_with("Exported")) << state().status_text;
+    struct Import {
+        const char* name;
+        CommandKind kind;
+        std::filesystem::path file;
+        ui::EditorMode lands_in;
+    };
+    const Import imports[] = {
+        {"Import STEP", CommandKind::ImportStep, step, ui::EditorMode::Part},
+        {"Import STEP Assembly", CommandKind::ImportStepAssembly, manifest, ui::EditorMode::Assembly},
+    };
+    for (const Import& i : imports) {
+        only(assembly);
+        const std::size_t tabs = state().tabs.size();
+        platform::arm_dialog_answer(*state().dialog_answers, platform::DialogKind::Open, i.file);
+        const PanelSaw saw = issue_from_left_panel(AppCommand(i.kind));
+        frames_until([&] { return state().tabs.size() > tabs; });
+        expect_lands(i.name, saw, assembly, tabs, Lands::NewTab, [](ui::DocumentSession& s) {
+            EXPECT_EQ(s.editor_mode, ui::EditorMode::Assembly);
+            EXPECT_EQ(ui::part_live_tab(s.wings).tree.filter_text, "Assembly's");
+        });
+        EXPECT_EQ(state().active_session().editor_mode, i.lands_in) << i.name;
+    }
 }
 
 }  // namespace

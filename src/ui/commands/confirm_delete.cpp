@@ -259,7 +259,9 @@ void confirm_delete_dialog(UiContext& ctx, AppState& app) {
 }
 
 void delete_key_handler(UiContext& ctx, AppState& app) {
-    if (app.active_session().pending_delete() || ImGui::GetIO().WantTextInput) return;
+    // A panel that took the key (the tree's rows) has its request waiting for the frame's end.
+    const DocumentSession& session = app.active_session();
+    if (session.pending_delete() || !session.delete_requests().empty() || ImGui::GetIO().WantTextInput) return;
     if (ctx.input().key_pressed(Key::Delete)) dispatch_app_command(app, CommandKind::Delete);
 }
 

@@ -63,8 +63,8 @@ void answer_confirm_delete(AppState& app, DeleteAnswer answer);
 // wins over Enter, and the title bar's close counts as Cancel.
 void confirm_delete_dialog(UiContext& ctx, AppState& app);
 
-// The Delete key runs the Delete command while no text field holds the keyboard and no
-// confirmation is open.
+// The Delete key runs the Delete command while no text field holds the keyboard, no
+// confirmation is open and no panel's delete request waits for the frame's end.
 void delete_key_handler(UiContext& ctx, AppState& app);
 
 }  // namespace cad::ui

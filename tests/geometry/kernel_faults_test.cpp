@@ -10,6 +10,10 @@
 #include <csignal>
 #include <future>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "fixtures.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
@@ -39,6 +43,14 @@ IndexList edges_at(OcctKernel& kernel, ShapeHandle body, std::initializer_list<V
     return found;
 }
 
+// The library's work that a fault cuts short never frees what it had allocated: the fault leaves
+// its frames without running their destructors. The leak checker is told so for these calls alone.
+struct AbandonedByTheFault {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabled;
+#endif
+};
+
 class KernelFaults : public ::testing::Test {
 protected:
     OcctKernel kernel;
@@ -53,11 +65,15 @@ TEST_F(KernelFaults, TheFilletTheLibraryFaultsOnFailsAndTheKernelGoesOn) {
     const std::size_t stored = kernel.stored_shape_count();
     const std::string failed = "operation failed: fillet failed: radius infeasible for the selected edges";
     for (int attempt = 0; attempt < 2; ++attempt) {
+        [[maybe_unused]] const AbandonedByTheFault abandoned;
         auto faulted = kernel.fillet(rounded, corners, {12, 12, 12, 12});
         ASSERT_FALSE(faulted);
         EXPECT_EQ(faulted.error().to_string(), failed);
     }
-    auto elsewhere = std::async(std::launch::async, [&] { return kernel.fillet(rounded, corners, {12, 12, 12, 12}); });
+    auto elsewhere = std::async(std::launch::async, [&] {
+        [[maybe_unused]] const AbandonedByTheFault abandoned;
+        return kernel.fillet(rounded, corners, {12, 12, 12, 12});
+    });
     auto other = elsewhere.get();
     ASSERT_FALSE(other);
     EXPECT_EQ(other.error().to_string(), failed);
@@ -94,7 +110,12 @@ TEST_F(KernelFaults, AFaultInsideAGuardedBlockIsTheStepsFailure) {
 
 TEST_F(KernelFaults, AFaultOutsideKernelWorkStillStopsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+    // The address checker takes the signal first: it reports it and ends the process itself.
+    EXPECT_EXIT(std::raise(SIGSEGV), ::testing::ExitedWithCode(1), "AddressSanitizer: SEGV");
+#else
     EXPECT_EXIT(std::raise(SIGSEGV), ::testing::KilledBySignal(SIGSEGV), "");
+#endif
 }
 
 }  // namespace

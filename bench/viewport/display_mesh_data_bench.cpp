@@ -2,7 +2,8 @@
 // (build_display_mesh_data: the face and edge vertex lists and the silhouette layout), and the
 // silhouette candidates alone, on the fine mesh of the dense plate of 200 holes (bench/features/
 // plate_part.h, rebuilt once and meshed with the program's display deflections, 0.1 for the faces
-// and 1/24 for the edges). Opening that part waits for this after the fine mesh is made.
+// and 1/24 for the edges). Opening that part waits for this after the fine mesh is made. Beside
+// them the edge quads alone, with their coarser levels.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "../features/plate_part.h"
 #include "geometry/occt/occt_kernel.h"
 #include "viewport/display_mesh_data.h"
+#include "viewport/mesh_vertices.h"
 #include "viewport/silhouette.h"
 
 namespace cad {
@@ -60,6 +62,28 @@ void BM_silhouette_candidates(benchmark::State& state) {
 }
 BENCHMARK(BM_silhouette_candidates)
     ->Name("BM_silhouette_candidates/dense_plate/holes:200")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The edge quads with their coarser levels of detail, which build_display_mesh_data makes on a
+// thread of their own beside the faces and the silhouettes.
+void BM_edge_vertices(benchmark::State& state) {
+    const auto& mesh = dense_plate_mesh();
+    if (!mesh) {
+        state.SkipWithError("the plate was not meshed");
+        return;
+    }
+    EdgeVertices edges;
+    for (auto _ : state) {
+        edges = build_indexed_edge_vertices(*mesh);
+        benchmark::DoNotOptimize(edges.indices.data());
+    }
+    state.counters["levels"] = static_cast<double>(edges.levels.size());
+    state.counters["quads"] = static_cast<double>(edges.indices.size() / 6);
+    if (!edges.levels.empty()) state.counters["level0_quads"] = edges.levels.front().index_count / 6.0;
+}
+BENCHMARK(BM_edge_vertices)
+    ->Name("BM_edge_vertices/dense_plate/holes:200")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -103,6 +103,11 @@ void run(benchmark::State& state, const std::shared_ptr<const BodyMesh>& mesh, i
     }
     count_process_cpu(state, cpu_start);
     state.counters["triangles"] = static_cast<double>(mesh->indices.size() / 3 * scene.instances.size());
+    // The edge quads the last frame drew, at the level of detail its view chose.
+    const MeshCacheEntry* entry = renderer->mesh_entry(mesh.get());
+    const InstanceCacheEntry* first = renderer->instance_entry(scene.instances.front().key);
+    if (entry && first && mode == DisplayMode::ShadedWithEdges && !entry->edge_levels.empty())
+        state.counters["edge_quads"] = entry->edge_levels[first->edge_level].index_count / 6.0;
     renderer.reset();
 }
 

@@ -155,7 +155,11 @@ std::expected<GLuint, std::string> ViewportRenderer::build_program(ShaderProgram
     }
     programs_[index] = *program;
     gl::label(GL_PROGRAM, *program, "viewport_shader");
-    if (which == ShaderProgram::Edge) edge_opaque_location_ = glGetUniformLocation(*program, "opaque_pipeline");
+    if (which == ShaderProgram::Edge) {
+        edge_opaque_location_ = glGetUniformLocation(*program, "opaque_pipeline");
+        edge_eye_location_ = glGetUniformLocation(*program, "edge_eye");
+        edge_pull_location_ = glGetUniformLocation(*program, "edge_pull");
+    }
     if (which == ShaderProgram::Silhouette) {
         silhouette_opaque_location_ = glGetUniformLocation(*program, "opaque_pipeline");
         silhouette_view_location_ = glGetUniformLocation(*program, "silhouette_view");
@@ -214,7 +218,10 @@ MeshCacheEntry& ViewportRenderer::mesh_entry_for(const std::shared_ptr<const Bod
     e.silhouette = upload_silhouettes(std::move(prepared->silhouette));
     e.validity = MeshValidity::of(mesh);
     e.face_vertex_count = static_cast<std::uint32_t>(faces.indices.size());
-    e.edge_vertex_count = static_cast<std::uint32_t>(edges.indices.size());
+    e.edge_vertex_count = edges.levels.empty() ? 0 : edges.levels.front().index_count;
+    e.edge_levels = edges.levels;
+    e.edge_center = edges.center;
+    e.edge_radius = edges.radius;
     e.identity = next_identity_++;
     return meshes_.insert_or_assign(mesh.get(), std::move(e)).first->second;
 }
@@ -295,6 +302,11 @@ void ViewportRenderer::prepare(const ViewportPaintCallback& frame) {
                                mesh.identity, inst.mesh->positions.size(), view, frame.view.orthographic);
         if (moved || entry.silhouette_state.counts.empty())
             refresh_silhouette_quads(entry.silhouette_quads, entry.silhouette_state, mesh.silhouette);
+        entry.edge_level =
+            edge_level_for(mesh.edge_levels, mesh.edge_center, mesh.edge_radius, inst.placement, frame.camera.view_proj,
+                           frame.camera.camera_target, frame.camera.viewport_size);
+        entry.edge_view = view;
+        entry.edge_orthographic = frame.view.orthographic;
     }
 }
 
@@ -393,8 +405,15 @@ void ViewportRenderer::draw_instance_buffers(const SceneInstance& inst) const {
     glBindBufferBase(GL_UNIFORM_BUFFER, kHighlightBinding, entry->edge_highlight.id());
     glBindBufferBase(GL_UNIFORM_BUFFER, kModelBinding, entry->model.id());
     if (mesh->edge_vertex_count != 0) {
+        const EdgeLevel& level = mesh->edge_levels[std::min(entry->edge_level, mesh->edge_levels.size() - 1)];
+        if (level.tolerance > 0) {
+            const Vec3f& v = entry->edge_view;
+            glUniform4f(edge_eye_location_, v[0], v[1], v[2], entry->edge_orthographic ? 1.0f : 0.0f);
+        }
+        glUniform1f(edge_pull_location_, level.tolerance);
         glBindVertexArray(mesh->edge_array.id());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->edge_vertex_count), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(level.index_count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(std::uintptr_t{level.first_index} * sizeof(std::uint32_t)));
         mark_drawn(inst.ghost ? kGhostEdgePipeline : kEdgePipeline);
     }
     if (silhouettes) {

@@ -66,8 +66,12 @@ struct MeshCacheEntry {
     GlVertexArray edge_array;
     MeshValidity validity;
     std::uint32_t face_vertex_count = 0;  // corners drawn: the length of face_indices
-    std::uint32_t edge_vertex_count = 0;  // the length of edge_indices
-    std::uint64_t identity = 0;           // unique per built entry; names the mesh for silhouette reuse
+    std::uint32_t edge_vertex_count = 0;  // level 0's indices, the edges as meshed
+    // The runs of edge_indices each level of detail draws, and the sphere they are chosen by.
+    std::vector<EdgeLevel> edge_levels;
+    std::array<float, 3> edge_center{0, 0, 0};
+    float edge_radius = 0;
+    std::uint64_t identity = 0;  // unique per built entry; names the mesh for silhouette reuse
 };
 
 struct InstanceCacheEntry {
@@ -80,6 +84,11 @@ struct InstanceCacheEntry {
     ModelUniform model_record{};
     SilhouetteState silhouette_state;
     SilhouetteQuads silhouette_quads;  // the quads of silhouette_state's view
+    // The edges' level of detail for this frame's view, and that view in mesh space (the eye
+    // point, or the forward direction when orthographic), which a coarser level is drawn towards.
+    std::size_t edge_level = 0;
+    Vec3f edge_view{};
+    bool edge_orthographic = false;
 };
 
 struct WarmUpTarget;
@@ -164,6 +173,8 @@ private:
     GLuint present_vao_ = 0;
     GLuint silhouette_vao_ = 0;  // no attributes: the silhouette pass reads buffer textures
     mutable GLint edge_opaque_location_ = -1;
+    mutable GLint edge_eye_location_ = -1;
+    mutable GLint edge_pull_location_ = -1;
     mutable GLint silhouette_opaque_location_ = -1;
     mutable GLint silhouette_view_location_ = -1;
     GlBuffer camera_buffer_;

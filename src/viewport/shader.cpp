@@ -224,8 +224,20 @@ layout(location = 2) in vec3 prev;
 layout(location = 3) in float side;
 layout(location = 4) in vec3 next;
 layout(location = 5) in float corner;
+// A coarser level of detail cuts across the curve it stands for by up to edge_pull (mesh units),
+// and over a convex face that chord would sink beneath the faces meshed from every point. So each
+// of its points comes that far towards the eye along its line of sight, which keeps its pixel.
+// edge_eye: the eye point (w 0) or the forward direction (w 1, orthographic), in mesh space.
+uniform vec4 edge_eye;
+uniform float edge_pull;
 void main() {
-    edge_corner(position, prev, next, side, 1.0, corner < 0.5, edge_id);
+    vec3 p = position;
+    if (edge_pull > 0.0) {
+        vec3 toward = edge_eye.w > 0.5 ? -edge_eye.xyz : edge_eye.xyz - position;
+        float len = length(toward);
+        if (len > 0.0) p += toward * (edge_pull / len);
+    }
+    edge_corner(p, prev, next, side, 1.0, corner < 0.5, edge_id);
 }
 #endif
 

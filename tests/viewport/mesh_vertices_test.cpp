@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
+#include <vector>
 
 #include "scene_fixtures.h"
 
@@ -94,10 +97,11 @@ TEST(EdgeVertices, ClosedPolylineWrapsItsNeighboursOpenOneCapsBothEnds) {
     EXPECT_EQ(v3(open[5].position), b);
     EXPECT_EQ(open[0].edge_id, 6u);
 
-    // The indexed form draws exactly the soup's corners, each distinct corner stored once.
+    // The indexed form's level 0 draws exactly the soup's corners, each distinct corner stored once.
     const EdgeVertices indexed = build_indexed_edge_vertices(m);
-    ASSERT_EQ(indexed.indices.size(), out.size());
-    EXPECT_EQ(indexed.vertices.size(), out.size() / 6 * 4);
+    ASSERT_FALSE(indexed.levels.empty());
+    EXPECT_EQ(indexed.levels[0].first_index, 0u);
+    ASSERT_EQ(indexed.levels[0].index_count, out.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         ASSERT_LT(indexed.indices[i], indexed.vertices.size());
         EXPECT_EQ(std::memcmp(&indexed.vertices[indexed.indices[i]], &out[i], sizeof(EdgeVertex)), 0) << "corner " << i;
@@ -106,6 +110,124 @@ TEST(EdgeVertices, ClosedPolylineWrapsItsNeighboursOpenOneCapsBothEnds) {
     m.edges = {{{a, b}, 1, EdgeClass::Smooth}, {{a, b, a}, 2, EdgeClass::Seam}};
     EXPECT_TRUE(build_edge_vertices(m).empty());
     EXPECT_TRUE(build_indexed_edge_vertices(m).indices.empty());
+    EXPECT_TRUE(build_indexed_edge_vertices(m).levels.empty());
+}
+
+// The polylines one level draws, read back from its quads: each segment's A and B corners,
+// joined where one segment's end is the next one's start.
+std::vector<std::vector<Vec3f>> level_polylines(const EdgeVertices& e, const EdgeLevel& level) {
+    std::vector<std::vector<Vec3f>> lines;
+    for (std::uint32_t i = level.first_index; i + 6 <= level.first_index + level.index_count; i += 6) {
+        const EdgeVertex& a = e.vertices[e.indices[i]];
+        const EdgeVertex& b = e.vertices[e.indices[i + 5]];
+        if (lines.empty() || lines.back().back() != v3(a.position)) lines.push_back({v3(a.position)});
+        lines.back().push_back(v3(b.position));
+    }
+    return lines;
+}
+
+float distance_to_polyline(const Vec3f& p, const std::vector<Vec3f>& line) {
+    float best = INFINITY;
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+        const Vec3f& a = line[k];
+        const Vec3f& b = line[k + 1];
+        float ab2 = 0, t = 0;
+        for (int i = 0; i < 3; ++i) ab2 += (b[i] - a[i]) * (b[i] - a[i]), t += (p[i] - a[i]) * (b[i] - a[i]);
+        t = ab2 > 0 ? std::clamp(t / ab2, 0.0f, 1.0f) : 0.0f;
+        float d2 = 0;
+        for (int i = 0; i < 3; ++i) d2 += (p[i] - a[i] - t * (b[i] - a[i])) * (p[i] - a[i] - t * (b[i] - a[i]));
+        best = std::min(best, std::sqrt(d2));
+    }
+    return best;
+}
+
+TEST(EdgeVertices, CoarserLevelsStayWithinTheirToleranceKeepEndsAndLoopsClosed) {
+    // A finely meshed circle of radius 10 (closed, 720 segments), a straight open line of many
+    // collinear points, and a plain two-point segment.
+    BodyMesh m;
+    EdgePolyline circle{{}, 4, EdgeClass::Sharp};
+    for (int k = 0; k <= 720; ++k) {
+        const double t = 2 * std::numbers::pi * (k % 720) / 720;
+        circle.points.push_back({static_cast<float>(10 * std::cos(t)), static_cast<float>(10 * std::sin(t)), 5});
+    }
+    EdgePolyline straight{{}, 5, EdgeClass::Sharp};
+    for (int k = 0; k <= 50; ++k) straight.points.push_back({-10, static_cast<float>(k) * 0.2f - 5, 0});
+    m.edges = {circle, straight, {{{0, 0, 0}, {3, 0, 0}}, 6, EdgeClass::Sharp}};
+    const EdgeVertices e = build_indexed_edge_vertices(m);
+    ASSERT_GE(e.levels.size(), 4u);
+    EXPECT_EQ(e.levels[0].tolerance, 0.0f);
+    EXPECT_EQ(e.levels[0].index_count, 6u * (720 + 50 + 1));
+    // Every original point within the radius of the centre.
+    for (const EdgePolyline& line : m.edges)
+        for (const Vec3f& p : line.points) {
+            float d2 = 0;
+            for (int i = 0; i < 3; ++i) d2 += (p[i] - e.center[i]) * (p[i] - e.center[i]);
+            EXPECT_LE(std::sqrt(d2), e.radius);
+        }
+    for (std::size_t l = 1; l < e.levels.size(); ++l) {
+        const EdgeLevel& level = e.levels[l];
+        SCOPED_TRACE(l);
+        EXPECT_GT(level.tolerance, e.levels[l - 1].tolerance);
+        EXPECT_LE(4 * level.index_count, 3 * e.levels[l - 1].index_count);  // a quarter fewer at least
+        const auto lines = level_polylines(e, level);
+        ASSERT_EQ(lines.size(), 3u);
+        // The straight line is one segment from the first level on; its ends and the segment's stay.
+        EXPECT_EQ(lines[1], (std::vector<Vec3f>{straight.points.front(), straight.points.back()}));
+        EXPECT_EQ(lines[2], m.edges[2].points);
+        // The loop still closes on its first point and mitres there.
+        EXPECT_EQ(lines[0].front(), circle.points.front());
+        EXPECT_EQ(lines[0].back(), circle.points.front());
+        if (lines[0].size() >= 4) {
+            const EdgeVertex& first = e.vertices[e.indices[level.first_index]];
+            EXPECT_EQ(v3(first.prev), lines[0][lines[0].size() - 2]);
+        }
+        for (const Vec3f& p : circle.points) ASSERT_LE(distance_to_polyline(p, lines[0]), level.tolerance);
+        for (const Vec3f& q : lines[0]) EXPECT_NE(std::ranges::find(circle.points, q), circle.points.end());
+    }
+    // The coarsest level is the loop at its fewest points.
+    EXPECT_LE(e.levels.back().index_count, 6u * (4 + 1 + 1));
+
+    // Only two-point segments: nothing to leave out, no coarser level.
+    BodyMesh box;
+    box.edges = {{{{0, 0, 0}, {1, 0, 0}}, 1, EdgeClass::Sharp}, {{{0, 0, 0}, {0, 1, 0}}, 2, EdgeClass::Sharp}};
+    EXPECT_EQ(build_indexed_edge_vertices(box).levels.size(), 1u);
+}
+
+TEST(EdgeVertices, LevelChosenKeepsWithinAnEighthOfAPixelInTheSphere) {
+    const std::vector<EdgeLevel> levels{{0, 60, 0}, {60, 30, 0.1f}, {90, 18, 0.2f}, {108, 12, 0.4f}, {120, 6, 0.8f}};
+    const float target[3] = {0, 0, 0}, size[2] = {200, 100};
+    // Orthographic, 2 units a pixel both ways in 200 x 100 pixels: an eighth of a pixel is 0.25.
+    const float ortho[16] = {0.005f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, -0.001f, 0, 0, 0, 0.5f, 1};
+    // Perspective down -z from z = 100 (w = 100 - z), focal lengths 1 across and 2 up: off the
+    // centre a unit moves a point by up to 200 / w pixels.
+    const float persp[16] = {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, -1, 0, 0, 0, 100};
+    const float none[16] = {};
+    Matrix4 doubled = Matrix4::identity();
+    doubled.m[0] = doubled.m[5] = doubled.m[10] = 2;
+    struct Case {
+        const char* what;
+        const float (*view_proj)[16];
+        Matrix4 placement;
+        float radius;
+        std::size_t level;
+    };
+    const Case cases[] = {
+        {"orthographic: up to 0.25", &ortho, Matrix4::identity(), 10, 2},
+        {"orthographic, the body drawn twice its size", &ortho, doubled, 10, 1},
+        {"perspective, near: 200 / 90 pixels a unit", &persp, Matrix4::identity(), 10, 0},
+        {"perspective, 999 away: 0.2 pixels a unit", &persp, test::translation(0, 0, -900), 1, 3},
+        {"perspective, the sphere reaching past the eye", &persp, test::translation(0, 0, 95), 10, 0},
+        {"perspective, behind the eye", &persp, test::translation(0, 0, 300), 1, 0},
+        {"a degenerate view", &none, Matrix4::identity(), 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(edge_level_for(levels, {0, 0, 0}, c.radius, c.placement, *c.view_proj, target, size), c.level)
+            << c.what;
+    }
+    EXPECT_EQ(edge_level_for(std::span(levels).first(1), {0, 0, 0}, 1, Matrix4::identity(), ortho, target, size), 0u);
+    // The camera target is subtracted first: the same view of a body 1000 to the right.
+    const float moved[3] = {1000, 0, 0};
+    EXPECT_EQ(edge_level_for(levels, {0, 0, 0}, 1, test::translation(1000, 0, -900), persp, moved, size), 3u);
 }
 
 TEST(EdgeVertices, NanPointKeepsAPolylineOpen) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <numbers>
 #include <vector>
 
 #include "render_fixture.h"
@@ -195,6 +196,95 @@ TEST_F(RendererTest, GhostEdgesFadeOverHalfAPixelAndEndInRoundCaps) {
     EXPECT_LT(alpha(120, 78), alpha(110, 78) - 5);
     EXPECT_LT(alpha(99, 80), alpha(110, 80) - 5);
     EXPECT_GT(alpha(120, 78), 0);
+}
+
+// A UV sphere of radius r about the origin, n x n quads of one face, with sharp polylines along
+// the meridians at the given columns (pole to pole, through the grid's own points) and along the
+// given rows (closed parallels).
+std::shared_ptr<BodyMesh> gridded_sphere(std::uint32_t n, float r, std::initializer_list<std::uint32_t> meridians,
+                                         std::initializer_list<std::uint32_t> parallels) {
+    auto m = std::make_shared<BodyMesh>();
+    for (std::uint32_t i = 0; i <= n; ++i) {
+        for (std::uint32_t j = 0; j < n; ++j) {
+            const double theta = std::numbers::pi * i / n, phi = 2 * std::numbers::pi * j / n;
+            const Vec3f d{static_cast<float>(std::sin(theta) * std::cos(phi)),
+                          static_cast<float>(std::sin(theta) * std::sin(phi)), static_cast<float>(std::cos(theta))};
+            m->positions.push_back({r * d[0], r * d[1], r * d[2]});
+            m->normals.push_back(d);
+        }
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (std::uint32_t j = 0; j < n; ++j) {
+            const std::uint32_t a = i * n + j, b = i * n + (j + 1) % n, c = a + n, d = b + n;
+            m->indices.insert(m->indices.end(), {a, c, d, a, d, b});
+            m->face_ids.insert(m->face_ids.end(), {1, 1});
+        }
+    }
+    std::uint32_t id = 10;
+    for (std::uint32_t k : meridians) {
+        EdgePolyline line{{}, id++, EdgeClass::Sharp};
+        for (std::uint32_t i = 0; i <= n; ++i) line.points.push_back(m->positions[i * n + k]);
+        m->edges.push_back(std::move(line));
+    }
+    for (std::uint32_t i : parallels) {
+        EdgePolyline line{{}, id++, EdgeClass::Sharp};
+        for (std::uint32_t j = 0; j <= n; ++j) line.points.push_back(m->positions[i * n + j % n]);
+        m->edges.push_back(std::move(line));
+    }
+    return m;
+}
+
+TEST_F(RendererTest, FarCurvedEdgesDrawCoarserYetWholeTwoPixelsWideAndHiddenBehindTheBody) {
+    // A sphere of radius 150 seen from above at 2 mm a pixel, its meridians finely meshed (a
+    // segment under a pixel): its edges draw a coarser level, whose chords cut under the faces
+    // most where the surface faces the eye, around the pole. Meridians along +X (row boundary
+    // 100, right of column 100) and +Y (column boundary 100, above row 100); the parallel at
+    // z = -101 lies under the upper half, 56 pixels around the centre.
+    auto sphere = gridded_sphere(256, 150, {0, 64}, {188});
+    SceneInstance inst = instance_of(sphere, 1);
+    inst.color = {0.5f, 0.5f, 0.5f, 1};
+    Image img = render(frame_of({{inst}, {}}, top_camera({0, 0, 0})));
+    const InstanceCacheEntry* entry = renderer_->instance_entry(test::key_of(1));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_GT(entry->edge_level, 0u);
+    const Rgba edge{240, 245, 255, 255};
+    for (int at = 104; at <= 170; ++at) {
+        // Unbroken, and two pixels wide as at full detail.
+        EXPECT_TRUE(near(img.at(at, 99), edge) && near(img.at(at, 100), edge)) << "column " << at;
+        EXPECT_FALSE(near(img.at(at, 98), edge) || near(img.at(at, 101), edge)) << "column " << at;
+        const int row = 199 - at;
+        EXPECT_TRUE(near(img.at(99, row), edge) && near(img.at(100, row), edge)) << "row " << row;
+        EXPECT_FALSE(near(img.at(98, row), edge) || near(img.at(101, row), edge)) << "row " << row;
+    }
+    // The hidden parallel stays hidden: no edge pixel on its circle away from the meridians.
+    for (int k = 0; k < 64; ++k) {
+        const double t = std::numbers::pi * (2 * k + 1) / 64 + 0.3;
+        const int c = static_cast<int>(std::lround(100 + 56.2 * std::cos(t)));
+        const int r = static_cast<int>(std::lround(100 - 56.2 * std::sin(t)));
+        EXPECT_FALSE(near(img.at(c, r), edge, 60)) << c << " " << r << " " << str(img.at(c, r));
+    }
+
+    // In perspective, with the pole turned 0.1 rad towards -X: the +Y meridian now runs over the
+    // point facing the eye, where a chord under the faces has no slope of theirs to lift it. Its
+    // centre line stays in the edge's full colour all the way.
+    const double turn = -0.1;
+    inst.placement.m[0] = inst.placement.m[10] = std::cos(turn);
+    inst.placement.m[2] = -std::sin(turn);
+    inst.placement.m[8] = std::sin(turn);
+    Camera persp = top_camera({0, 0, 0});
+    persp.projection = Projection::Perspective;
+    img = render(frame_of({{inst}, {}}, persp));
+    EXPECT_GT(renderer_->instance_entry(test::key_of(1))->edge_level, 0u);
+    for (int k = 0; k <= 60; ++k) {
+        // The meridian's point at k degrees from the pole, and where 200 px over a view 400 away
+        // with a focal length of 2 puts it.
+        const double t = k * std::numbers::pi / 180;
+        const double x = 150 * std::cos(t) * std::sin(turn), y = 150 * std::sin(t),
+                     z = 150 * std::cos(t) * std::cos(turn);
+        const int c = static_cast<int>(std::floor(100 + 200 * x / (400 - z)));
+        const int r = static_cast<int>(std::floor(100 - 200 * y / (400 - z)));
+        EXPECT_TRUE(near(img.at(c, r), edge)) << k << " degrees: " << c << " " << r << " " << str(img.at(c, r));
+    }
 }
 
 TEST_F(RendererTest, DisplayModesSkipFacesOrEdges) {

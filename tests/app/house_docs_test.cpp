@@ -217,7 +217,8 @@ std::vector<std::string> stale_names(const std::string& page, const fs::path& fo
             std::string rel = token;
             if (const std::size_t shape = rel.find_first_of("<*"); shape != std::string::npos)
                 rel = rel.substr(0, rel.rfind('/', shape) + 1);
-            if (rel.empty()) continue;
+            // The build folder is made by the build, and a checkout that was built elsewhere has none.
+            if (rel.empty() || rel.starts_with("build/")) continue;
             const bool found =
                 rel.find('/') == std::string::npos
                     ? (folder == root / "docs" ? names.file_names.contains(rel) : lies_below(folder, rel))

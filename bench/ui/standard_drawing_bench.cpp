@@ -2,17 +2,17 @@
 // plate with rounded corners and 20 through holes of diameter 10, rebuilt by the feature
 // evaluator in a live tab, its file saved beside it.
 // - BM_standard_views_direct/holes:20: the four hidden-line projections of the standard views
-//   (Front, Top, Right, Isometric), one hlr_project_many call each on the rebuilt body in the
-//   frames the program uses, made directly on the kernel: the floor;
+//   (Front, Top, Right, Isometric), one hlr_project_many call each, one after another, on the
+//   rebuilt body in the frames the program uses, made directly on the kernel: the floor;
 // - BM_standard_views/holes:20: the same four projections through the program's own road, which
-//   turns them into typed views (goal: within 1.1x of the floor);
+//   projects them side by side and turns them into typed views (goal: within 1.1x of the floor);
 // - BM_new_drawing_kernel/holes:20: every kernel call New Drawing makes, made directly: the
-//   vertex box, the four projections, the bodies' topology for their cylinders, and the shaded
-//   isometric view's topology and fine mesh of the faces (its box comes of the isometric
-//   projection): the command's own floor;
+//   vertex box, the four projections in one hlr_project_views call, the bodies' topology for
+//   their cylinders, and the shaded isometric view's topology and fine mesh of the faces (its box
+//   comes of the isometric projection): the command's own floor;
 // - BM_new_drawing/holes:20: the whole New Drawing of the tab: projections, the scale ladder,
 //   default dimensions, centre marks, centerlines, hole callouts, the shaded isometric view and
-//   the source record (goal: within 1.5x of BM_standard_views_direct, the views it draws).
+//   the source record (goal: within 1.25x of BM_standard_views_direct, the views it draws).
 
 #include <benchmark/benchmark.h>
 
@@ -118,11 +118,10 @@ void BM_new_drawing_kernel(benchmark::State& bench_state) {
     const std::vector<ShapeHandle> shapes = plate.state->active_session().rebuild_result().shapes;
     const auto fail = [&](const KernelError& error) { bench_state.SkipWithError(error.to_string().c_str()); };
     for (auto _ : bench_state) {
-        for (const HlrView& frame : standard_frames(kernel, shapes.front())) {
-            auto lines = kernel.hlr_project_many(shapes, frame);
-            if (!lines) return fail(lines.error());
-            benchmark::DoNotOptimize(lines->size());
-        }
+        // The four views in the one call the command makes, which projects them side by side.
+        auto views = kernel.hlr_project_views(shapes, standard_frames(kernel, shapes.front()));
+        if (!views) return fail(views.error());
+        benchmark::DoNotOptimize(views->size());
         // Each body's topology once: the kernel keeps a description, so the command's second
         // read of it is a lookup.
         for (ShapeHandle body : shapes) {

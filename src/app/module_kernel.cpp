@@ -265,6 +265,11 @@ KernelResult<std::vector<HlrPolyline>> ModuleKernel::hlr_project_many(const std:
     return forward([&](GeometryKernel& k) { return k.hlr_project_many(shapes, view); });
 }
 
+KernelResult<std::vector<std::vector<HlrPolyline>>> ModuleKernel::hlr_project_views(
+    const std::vector<ShapeHandle>& shapes, const std::vector<HlrView>& views) {
+    return forward([&](GeometryKernel& k) { return k.hlr_project_views(shapes, views); });
+}
+
 KernelResult<MassProperties> ModuleKernel::mass_properties(ShapeHandle shape) {
     return forward([&](GeometryKernel& k) { return k.mass_properties(shape); });
 }

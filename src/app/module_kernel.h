@@ -97,6 +97,8 @@ public:
     KernelResult<std::vector<HlrPolyline>> hlr_project(ShapeHandle shape, const HlrView& view) override;
     KernelResult<std::vector<HlrPolyline>> hlr_project_many(const std::vector<ShapeHandle>& shapes,
                                                             const HlrView& view) override;
+    KernelResult<std::vector<std::vector<HlrPolyline>>> hlr_project_views(const std::vector<ShapeHandle>& shapes,
+                                                                          const std::vector<HlrView>& views) override;
     KernelResult<MassProperties> mass_properties(ShapeHandle shape) override;
     KernelResult<std::uint32_t> solid_count(ShapeHandle shape) override;
     KernelStatus check_body(ShapeHandle shape, std::optional<ShapeHandle> since) override;

@@ -84,13 +84,17 @@ std::expected<StandardViewSet, std::string> standard_view_layout(GeometryKernel&
                                                                  bool any_exploded) {
     const ProjectionDepth depth = projection_depth(kernel, shapes);
     const std::vector<ShapeHandle> list(shapes.begin(), shapes.end());
+    std::vector<HlrView> frames;
+    frames.reserve(kLayoutOrientations.size());
+    for (const NamedOrientation& o : kLayoutOrientations)
+        frames.push_back(standard_projection_frame(o.orientation, depth.centre, depth.distance));
+    // The four views in one call, which the kernel may project side by side.
+    auto projected = kernel.hlr_project_views(list, frames);
+    if (!projected) return std::unexpected(fmt::format("Drawing projection failed: {}", projected.error().to_string()));
     StandardViewSet set;
-    for (const NamedOrientation& o : kLayoutOrientations) {
-        auto lines =
-            kernel.hlr_project_many(list, standard_projection_frame(o.orientation, depth.centre, depth.distance));
-        if (!lines) return std::unexpected(fmt::format("Drawing projection failed: {}", lines.error().to_string()));
-        set.views.push_back(typed_view(o, *lines));
-    }
+    set.views.reserve(projected->size());
+    for (std::size_t i = 0; i < projected->size() && i < kLayoutOrientations.size(); ++i)
+        set.views.push_back(typed_view(kLayoutOrientations[i], (*projected)[i]));
     set.any_exploded = any_exploded;
     return set;
 }

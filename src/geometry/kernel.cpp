@@ -164,6 +164,18 @@ KernelResult<std::uint32_t> GeometryKernel::solid_count(ShapeHandle) { return 1u
 
 KernelStatus GeometryKernel::check_body(ShapeHandle, std::optional<ShapeHandle>) { return {}; }
 
+KernelResult<std::vector<std::vector<HlrPolyline>>> GeometryKernel::hlr_project_views(
+    const std::vector<ShapeHandle>& shapes, const std::vector<HlrView>& views) {
+    std::vector<std::vector<HlrPolyline>> out;
+    out.reserve(views.size());
+    for (const HlrView& view : views) {
+        auto lines = hlr_project_many(shapes, view);
+        if (!lines) return std::unexpected(std::move(lines.error()));
+        out.push_back(std::move(*lines));
+    }
+    return out;
+}
+
 KernelStatus GeometryKernel::export_step_with_metadata(const std::vector<StepExportBody>& bodies,
                                                        const std::filesystem::path& path) {
     std::vector<ShapeHandle> handles;

@@ -228,6 +228,11 @@ public:
     // words: "the result is not a solid", "the result is not a closed solid: its faces leave a
     // gap", "the result is not a valid solid: one of its faces is malformed".
     virtual KernelStatus check_body(ShapeHandle shape, std::optional<ShapeHandle> since);
+    // 55: hlr_project_many of the shapes in each view, one list of lines per view in view order,
+    // the same lines as one call per view; the first view that fails fails the call. A kernel
+    // that can projects the views at the same time. The default makes one call per view.
+    virtual KernelResult<std::vector<std::vector<HlrPolyline>>> hlr_project_views(
+        const std::vector<ShapeHandle>& shapes, const std::vector<HlrView>& views);
 };
 
 }  // namespace cad

@@ -1,15 +1,18 @@
 // The standard views of a new drawing page: the refusals of bad projections and layouts, the
 // grid of cells in third and first angle with the isometric view shrunk beside the others, a
 // recorded layout kept, the checks of a page's standard-view record, and four real projections of
-// a block with a hole.
+// a block with a hole, with the lengths of their lines.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "drawing/drawing_view_utilities.h"
+#include "drawing/standard_view_sheets.h"
 #include "drawing/standard_views.h"
 #include "drawing/view_bounds.h"
 #include "geometry/occt/occt_kernel.h"
@@ -327,6 +330,63 @@ TEST(StandardViews, RealProjectionsOfABlockWithAHole) {
     // The front view shows the block's 40 x 10 side; the pad is 10.
     EXPECT_NEAR(front.max_width, 40 + 10, 1e-6);
     EXPECT_NEAR(front.max_height, 10 + 10, 1e-6);
+}
+
+// The standard views' lines of the block with the hole, visible and hidden, against their lengths
+// by hand. Front and right: the block's near side, and hidden behind it its far side, the hole's
+// two walls and the hole's end circles seen edge-on (each a segment of the diameter, both halves).
+// Top: the block's outline and the hole's circle. Isometric: each edge along an axis
+// shortened to sqrt(2/3) of its length, the three at the far corner hidden; the hole's top circle
+// an ellipse of half-axes r and r / sqrt(3) in sight, its bottom circle and walls hidden.
+TEST(StandardViews, LineLengthsOfTheFourViewsOfABlockWithAHole) {
+    const std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
+    Document part = new_part_document("Block");
+    test::add_block(part, {0, 0}, {40, 20}, 10);
+    const SketchId holes = test::add_sketch_at(part, "Hole-sketch", 10, {sketch::Point{{20, 10}}});
+    insert_feature_node(part, "Hole1", Hole{holes, hole_kind::Through{6.6}, std::nullopt});
+    test::Rebuilt built = test::rebuild(part, *kernel);
+    ASSERT_EQ(built.state.body_shapes.size(), 1u);
+    auto set = standard_view_layout(*kernel, built.state.body_shapes, false);
+    ASSERT_TRUE(set) << set.error();
+
+    const double pi = std::numbers::pi;
+    const double r = 3.3;
+    const double d = 2 * r;
+    const double shrink = std::sqrt(2.0 / 3.0);
+    const double a = r;
+    const double b = r / std::numbers::sqrt3;
+    const double ellipse = pi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
+    struct Expected {
+        O orientation;
+        double visible;
+        std::optional<double> hidden;  // none where the bottom circle lies exactly under the top one
+    };
+    const Expected expected[] = {
+        {O::Front, 2 * (40 + 10), 2 * (40 + 10) + 2 * 10 + 4 * d},
+        {O::Top, 2 * (40 + 20) + pi * d, std::nullopt},
+        {O::Right, 2 * (20 + 10), 2 * (20 + 10) + 2 * 10 + 4 * d},
+        {O::Isometric, shrink * (4 * (40 + 20 + 10) - (40 + 20 + 10)) + ellipse,
+         shrink * (40 + 20 + 10) + ellipse + 2 * shrink * 10},
+    };
+    ASSERT_EQ(set->views.size(), std::size(expected));
+    for (std::size_t i = 0; i < set->views.size(); ++i) {
+        const TypedView& view = set->views[i];
+        SCOPED_TRACE(view.name);
+        ASSERT_EQ(view.orientation, expected[i].orientation);
+        double visible = 0;
+        double hidden = 0;
+        for (const TypedViewEdge& edge : view.edges) {
+            double length = 0;
+            for (std::size_t k = 1; k < edge.points.size(); ++k)
+                length += std::hypot(edge.points[k].x - edge.points[k - 1].x, edge.points[k].y - edge.points[k - 1].y);
+            (edge.hidden ? hidden : visible) += length;
+        }
+        // The curves are chords within the sampling's deflection.
+        EXPECT_NEAR(visible, expected[i].visible, 0.002 * expected[i].visible);
+        if (expected[i].hidden) {
+            EXPECT_NEAR(hidden, *expected[i].hidden, 0.002 * *expected[i].hidden);
+        }
+    }
 }
 
 }  // namespace

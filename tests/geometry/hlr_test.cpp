@@ -157,6 +157,64 @@ TEST(HlrProject, ThroughHoleSilhouettesComeBackHidden) {
     EXPECT_TRUE(std::any_of(hidden_at.begin(), hidden_at.end(), [](double u) { return u < 0; }));
 }
 
+// Views projected together give each view the lines of its own projection, to the bit: a plate
+// with holes and a ring on it (quadric silhouettes read from the shared computation, the ring's
+// from one of its own) and a second body, in more views than the kernel may have threads for.
+// The first view that fails fails the call, whichever thread projects it.
+TEST(HlrProject, ViewsProjectedTogetherAreEachViewsOwnProjection) {
+    OcctKernel kernel;
+    TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(-30, -20, 0), 60, 40, 8).Shape();
+    for (double x : {-18.0, -6.0, 6.0, 18.0})
+        plate =
+            BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, -1), gp_Dir(0, 0, 1)), 3, 10).Shape())
+                .Shape();
+    TopoDS_Compound parts;
+    BRep_Builder builder;
+    builder.MakeCompound(parts);
+    builder.Add(parts, plate);
+    builder.Add(parts, BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 12, 10), gp::DZ()), 6, 1.5).Shape());
+    const std::vector<ShapeHandle> shapes = {
+        store_shape(kernel, parts), store_shape(kernel, BRepPrimAPI_MakeSphere(gp_Pnt(0, -12, 12), 4).Shape())};
+    const double b = 1 / std::sqrt(3.0);
+    std::vector<HlrView> views;
+    for (int k = 0; k < 24; ++k) {
+        const double turn = k * 0.27;
+        views.push_back(
+            HlrView{{1, 2, 3}, {std::cos(turn), std::sin(turn), 0}, {-b * std::sin(turn), b * std::cos(turn), -b}});
+    }
+    views.push_back(HlrView{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    views.push_back(HlrView{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}});
+    const auto together = ok(kernel.hlr_project_views(shapes, views));
+    ASSERT_EQ(together.size(), views.size());
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto alone = ok(kernel.hlr_project_many(shapes, views[i]));
+        ASSERT_EQ(together[i].size(), alone.size());
+        ASSERT_GT(alone.size(), 10u);
+        for (std::size_t k = 0; k < alone.size(); ++k) {
+            EXPECT_EQ(together[i][k].hidden, alone[k].hidden) << k;
+            EXPECT_EQ(together[i][k].points, alone[k].points) << k;
+        }
+    }
+
+    const auto of_nothing = ok(kernel.hlr_project_views({}, views));
+    ASSERT_EQ(of_nothing.size(), views.size());
+    for (const auto& lines : of_nothing) EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(ok(kernel.hlr_project_views(shapes, {})).empty());
+    std::vector<HlrView> refused = views;
+    refused[5] = HlrView{{0, 0, 0}, {0, 0, 1}, {0, 0, 1}};
+    refused[9] = HlrView{{kNaN, 0, 0}, {1, 0, 0}, {0, 0, -1}};
+    auto failed = kernel.hlr_project_views(shapes, refused);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error(),
+              KernelError::invalid_input("HLR view x direction must not be parallel to view direction"));
+    const ShapeHandle gone = store_cube(kernel);
+    kernel.release_shape(gone);
+    failed = kernel.hlr_project_views({shapes[0], gone}, views);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error(), KernelError::stale_handle(gone));
+}
+
 // A sphere and a cone seen from the side and a ring seen along its axis, each behind a wall that
 // hides all of it: every silhouette comes back hidden and whole, as long as the curve it follows
 // (its chords within the sampling deflection of a circle).

@@ -4,12 +4,14 @@
 // does not report as such) are found face by face: a face's silhouette as if nothing hid it, less
 // what the whole model shows. For faces on cylinders, cones and spheres that silhouette is read
 // from the same computation with every edge shown; only other curved faces get a computation of
-// their own.
+// their own. Several views of the same shapes are projected side by side, each thread but the
+// first on a copy of the shapes of its own.
 
 #include "geometry/occt/hlr.h"
 
 #include <Adaptor3d_CurveOnSurface.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepLib.hxx>
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
@@ -37,12 +39,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <span>
+#include <thread>
 
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
@@ -113,12 +120,41 @@ double rate_root(const Adaptor3d_Curve& curve, const AxisRate& axis, double lo, 
     return t;
 }
 
+// A circle or an ellipse on the drawing plane, c + r1 cos t x + r2 sin t y: a view coordinate
+// a·X + b·Y along it peaks where its rate, -p sin t + q cos t, is nought, at atan2(q, p) and half a
+// turn on, with p = r1 (a x.X + b x.Y) and q = r2 (a y.X + b y.Y).
+struct PlaneConic {
+    gp_Dir2d x, y;
+    double r1 = 0;
+    double r2 = 0;
+};
+
+// The rate of one view coordinate along a conic, and where it peaks, in closed form.
+struct ConicRate {
+    double p = 0;
+    double q = 0;
+    ConicRate(const PlaneConic& conic, const AxisRate& axis)
+        : p(conic.r1 * (axis.a * conic.x.X() + axis.b * conic.x.Y())),
+          q(conic.r2 * (axis.a * conic.y.X() + axis.b * conic.y.Y())) {}
+    double rate(double t) const { return -p * std::sin(t) + q * std::cos(t); }
+    // The peak between lo and hi, whose rates have opposite signs: of the peaks half a turn apart,
+    // the one in the bracket (none when rounding put it just outside).
+    std::optional<double> peak(double lo, double hi) const {
+        const double first = std::atan2(q, p);
+        const double t = first + std::ceil((lo - first) / std::numbers::pi) * std::numbers::pi;
+        if (t >= lo && t <= hi) return t;
+        return std::nullopt;
+    }
+};
+
 // A result curve sampled into view coordinates; fewer than two points when nothing is left of it.
 // The points are the library's tangential sampling of the curve, with the points where the curve
 // is farthest along either view axis put between them (so that the polyline's box is the curve's,
 // and a circle seen end-on spans its diameter); for a straight line they are its two ends, which
-// are read directly.
-HlrPolyline curve_polyline(const Adaptor3d_Curve& curve, const ProjectorFrame& frame, bool hidden) {
+// are read directly. On a circle or an ellipse of the drawing plane the peaks are found in closed
+// form rather than by Newton's steps on the curve's derivatives.
+HlrPolyline curve_polyline(const Adaptor3d_Curve& curve, const ProjectorFrame& frame, bool hidden,
+                           const std::optional<PlaneConic>& conic = std::nullopt) {
     auto map = [&](const gp_Pnt& p) {
         return Vec2{p.X() * frame.xu + p.Y() * frame.yu, p.X() * frame.xv + p.Y() * frame.yv};
     };
@@ -155,17 +191,27 @@ HlrPolyline curve_polyline(const Adaptor3d_Curve& curve, const ProjectorFrame& f
     // The tangent turns little from one sample to the next, so each view coordinate peaks at
     // most once between them, where its rate changes sign.
     const std::array<AxisRate, 2> axes{AxisRate{frame.xu, frame.yu}, AxisRate{frame.xv, frame.yv}};
+    std::optional<std::array<ConicRate, 2>> conic_rates;
+    if (conic) conic_rates.emplace(std::array<ConicRate, 2>{ConicRate(*conic, axes[0]), ConicRate(*conic, axes[1])});
+    auto rate = [&](std::size_t i, double t) {
+        return conic_rates ? (*conic_rates)[i].rate(t) : axes[i].rate(curve, t);
+    };
+    auto root = [&](std::size_t i, double lo, double hi) {
+        if (conic_rates)
+            if (const auto t = (*conic_rates)[i].peak(lo, hi)) return *t;
+        return rate_root(curve, axes[i], lo, hi);
+    };
     std::array<double, 2> before{};
     for (int k = 1; k <= n; ++k) {
         const double t = sampler.Parameter(k);
-        std::array<double, 2> now{axes[0].rate(curve, t), axes[1].rate(curve, t)};
+        std::array<double, 2> now{rate(0, t), rate(1, t)};
         if (k > 1) {
             const double previous = sampler.Parameter(k - 1);
             std::array<double, 2> peaks{};
             std::size_t count = 0;
             for (std::size_t i = 0; i < 2; ++i)
                 if ((before[i] < 0 && now[i] > 0) || (before[i] > 0 && now[i] < 0))
-                    peaks[count++] = rate_root(curve, axes[i], previous, t);
+                    peaks[count++] = root(i, previous, t);
             if (count == 2 && peaks[1] < peaks[0]) std::swap(peaks[0], peaks[1]);
             for (std::size_t i = 0; i < count; ++i) add(curve.Value(peaks[i]));
         }
@@ -359,14 +405,23 @@ private:
         }
         HlrPolyline line;
         if (in_range && curve.GetType() == GeomAbs_Ellipse) {
-            const EllipseOnPlane adaptor(Handle(Geom2d_Ellipse)::DownCast(plane_curve), p1, p2, plane_, plane_axes_);
-            line = curve_polyline(adaptor, frame_, !visible_);
+            const Handle(Geom2d_Ellipse) ellipse = Handle(Geom2d_Ellipse)::DownCast(plane_curve);
+            const EllipseOnPlane adaptor(ellipse, p1, p2, plane_, plane_axes_);
+            const gp_Ax22d& axes = ellipse->Position();
+            line = curve_polyline(
+                adaptor, frame_, !visible_,
+                PlaneConic{axes.XDirection(), axes.YDirection(), ellipse->MajorRadius(), ellipse->MinorRadius()});
         } else if (in_range) {
             Handle(Geom2dAdaptor_Curve) on_plane = new Geom2dAdaptor_Curve();
             on_plane->Load(plane_curve, p1, p2);
             Adaptor3d_CurveOnSurface adaptor;
             adaptor.Load(on_plane, plane_);
-            line = curve_polyline(adaptor, frame_, !visible_);
+            std::optional<PlaneConic> conic;
+            if (const Handle(Geom2d_Circle) circle = Handle(Geom2d_Circle)::DownCast(plane_curve); !circle.IsNull()) {
+                const gp_Ax22d& axes = circle->Position();
+                conic = PlaneConic{axes.XDirection(), axes.YDirection(), circle->Radius(), circle->Radius()};
+            }
+            line = curve_polyline(adaptor, frame_, !visible_, conic);
         } else {
             const TopoDS_Edge edge = HLRBRep::MakeEdge(curve, start, end);
             if (edge.IsNull()) return;
@@ -448,16 +503,96 @@ std::vector<HlrPolyline> unhidden_curved_silhouettes(const Handle(HLRBRep_Algo) 
     return results.lines(LineKind::Outline, true);
 }
 
-}  // namespace
+using SeamSet = std::shared_ptr<const std::vector<SeamPolyline>>;
 
-KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project(ShapeHandle shape, const HlrView& view) {
-    return hlr_project_many({shape}, view);
+// One view of the shapes: the sharp and outline lines of one computation over them, less the
+// sharp lines that retrace a curved face's seam, and the hidden parts of the curved faces'
+// silhouettes. Reads only the shapes and seams it is given and builds its own computations, so
+// views of shapes that share nothing run side by side.
+KernelResult<std::vector<HlrPolyline>> project_view(std::span<const TopoDS_Shape> shapes,
+                                                    std::span<const SeamSet> seam_sets, const HlrView& view,
+                                                    const ViewBasis& basis) {
+    const ProjectorFrame frame = projector_frame(view, basis);
+    std::vector<const TopoDS_Shape*> pointers;
+    pointers.reserve(shapes.size());
+    for (const TopoDS_Shape& shape : shapes) pointers.push_back(&shape);
+    auto algo = run_hlr(pointers, frame);
+    if (!algo) return std::unexpected(algo.error());
+    ResultLines results(*algo, frame);
+    std::vector<HlrPolyline> sharp = results.lines(LineKind::Sharp, true);
+    for (HlrPolyline& line : results.lines(LineKind::Sharp, false)) sharp.push_back(std::move(line));
+    const std::vector<HlrPolyline> outlines = results.lines(LineKind::Outline, true);
+
+    std::vector<TopoDS_Shape> curved;
+    bool quadrics_only = true;
+    for (const TopoDS_Shape& shape : shapes) {
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
+        for (int i = 1; i <= faces.Extent(); ++i) {
+            const SurfaceKind kind = face_surface_kind(TopoDS::Face(faces(i)));
+            if (kind == SurfaceKind::Plane) continue;
+            curved.push_back(faces(i));
+            quadrics_only = quadrics_only && cannot_hide_own_silhouette(kind);
+        }
+    }
+    const bool silhouettes = !curved.empty() && curved.size() <= kHlrMaxSilhouetteFaces;
+    const bool shared_silhouettes = silhouettes && quadrics_only;
+    // Taken last: it spends the computation's visibility.
+    const std::vector<HlrPolyline> unhidden =
+        shared_silhouettes ? unhidden_curved_silhouettes(*algo, results) : std::vector<HlrPolyline>();
+
+    // Sharp lines that only retrace the seam of a curved face are not edges of the part.
+    std::vector<std::vector<Vec2>> seams;
+    std::vector<Box2> seam_boxes;
+    for (const SeamSet& kept : seam_sets) {
+        for (const SeamPolyline& seam : *kept) {
+            if (!(std::abs(dot(seam.normal, basis.normal)) > 0.001)) continue;
+            std::vector<Vec2> projected;
+            projected.reserve(seam.points.size());
+            for (const Vec3& p : seam.points) {
+                const Vec3 d = p - view.origin;
+                projected.push_back({dot(d, basis.x_axis), dot(d, basis.y_axis)});
+            }
+            const auto lengths = polyline_lengths(projected);
+            if (!lengths.empty() && lengths.back() > kTol) {
+                seam_boxes.push_back(box_of(projected, 2 * kTol));
+                seams.push_back(std::move(projected));
+            }
+        }
+    }
+    std::vector<HlrPolyline> result;
+    result.reserve(sharp.size() + outlines.size());
+    for (HlrPolyline& line : sharp) {
+        const Box2 box = box_of(line.points, 0.0);
+        bool on_seam = false;
+        for (std::size_t k = 0; k < seams.size() && !on_seam; ++k) {
+            on_seam = seam_boxes[k].holds(box) && polyline_lies_within(line.points, seams[k], kTol);
+        }
+        if (!on_seam) result.push_back(std::move(line));
+    }
+
+    result.insert(result.end(), outlines.begin(), outlines.end());
+    if (!silhouettes) return result;
+    auto add_hidden_pieces = [&](const std::vector<HlrPolyline>& own_silhouettes) {
+        for (const HlrPolyline& own : own_silhouettes) {
+            for (HlrPolyline& piece : hidden_silhouette_pieces(own.points, outlines))
+                result.push_back(std::move(piece));
+        }
+    };
+    if (shared_silhouettes) {
+        add_hidden_pieces(unhidden);
+        return result;
+    }
+    for (const TopoDS_Shape& face : curved) {
+        const TopoDS_Shape* one[] = {&face};
+        auto alone = run_hlr(one, frame);
+        if (!alone) return std::unexpected(alone.error());
+        add_hidden_pieces(ResultLines(*alone, frame).lines(LineKind::Outline, true));
+    }
+    return result;
 }
 
-KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::vector<ShapeHandle>& handles,
-                                                                    const HlrView& view) {
-    if (handles.empty()) return std::vector<HlrPolyline>{};
-    PoisonGuard occt(impl_->occt_lock);
+KernelResult<ViewBasis> checked_view_basis(const HlrView& view) {
     if (!all_finite(view.origin) || !all_finite(view.x_direction) || !all_finite(view.view_direction) ||
         !(norm(view.view_direction) >= 1e-12)) {
         return std::unexpected(KernelError::invalid_input(
@@ -468,119 +603,149 @@ KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::v
         return std::unexpected(
             KernelError::invalid_input("HLR view x direction must not be parallel to view direction"));
     }
-    // The shapes are copied (sharing their topology) under the store lock and projected without
-    // it: a projection takes tens of milliseconds, and a release or a described topology asked
-    // for on another thread meanwhile waits only for the copies. A shape released meanwhile lives
-    // on in its copy until the projection ends.
+    return *basis;
+}
+
+// The stored shapes to project, and their seams.
+struct ProjectedShapes {
     std::vector<TopoDS_Shape> copies;
-    std::vector<std::shared_ptr<const std::vector<SeamPolyline>>> seam_sets;
-    copies.reserve(handles.size());
-    seam_sets.reserve(handles.size());
-    {
-        StoreView store(*impl_);
-        for (ShapeHandle handle : handles) {
-            auto stored = store.get(handle);
-            if (!stored) return std::unexpected(stored.error());
-            copies.push_back(**stored);
-            const auto kept = impl_->seam_lines.find(handle.raw());
-            seam_sets.push_back(kept != impl_->seam_lines.end() ? kept->second : nullptr);
-        }
+    std::vector<SeamSet> seam_sets;
+};
+
+// The shapes are copied (sharing their topology) under the store lock and projected without it:
+// a projection takes tens of milliseconds, and a release or a described topology asked for on
+// another thread meanwhile waits only for the copies. A shape released meanwhile lives on in its
+// copy until the projection ends. The seams kept of earlier projections come along; the others
+// are left null for find_seams.
+KernelResult<ProjectedShapes> stored_copies(OcctKernel::Impl& impl, const std::vector<ShapeHandle>& handles) {
+    ProjectedShapes shapes;
+    shapes.copies.reserve(handles.size());
+    shapes.seam_sets.reserve(handles.size());
+    StoreView store(impl);
+    for (ShapeHandle handle : handles) {
+        auto stored = store.get(handle);
+        if (!stored) return std::unexpected(stored.error());
+        shapes.copies.push_back(**stored);
+        const auto kept = impl.seam_lines.find(handle.raw());
+        shapes.seam_sets.push_back(kept != impl.seam_lines.end() ? kept->second : nullptr);
     }
-    return occt_guarded("hidden-line projection", [&]() -> KernelResult<std::vector<HlrPolyline>> {
-        const ProjectorFrame frame = projector_frame(view, *basis);
-        std::vector<const TopoDS_Shape*> shapes;
-        shapes.reserve(copies.size());
-        for (const TopoDS_Shape& copy : copies) shapes.push_back(&copy);
-        auto algo = run_hlr(shapes, frame);
-        if (!algo) return std::unexpected(algo.error());
-        ResultLines results(*algo, frame);
-        std::vector<HlrPolyline> sharp = results.lines(LineKind::Sharp, true);
-        for (HlrPolyline& line : results.lines(LineKind::Sharp, false)) sharp.push_back(std::move(line));
-        const std::vector<HlrPolyline> outlines = results.lines(LineKind::Outline, true);
+    return shapes;
+}
 
-        std::vector<TopoDS_Shape> curved;
-        bool quadrics_only = true;
-        for (const TopoDS_Shape* shape : shapes) {
-            TopTools_IndexedMapOfShape faces;
-            TopExp::MapShapes(*shape, TopAbs_FACE, faces);
-            for (int i = 1; i <= faces.Extent(); ++i) {
-                const SurfaceKind kind = face_surface_kind(TopoDS::Face(faces(i)));
-                if (kind == SurfaceKind::Plane) continue;
-                curved.push_back(faces(i));
-                quadrics_only = quadrics_only && cannot_hide_own_silhouette(kind);
-            }
-        }
-        const bool silhouettes = !curved.empty() && curved.size() <= kHlrMaxSilhouetteFaces;
-        const bool shared_silhouettes = silhouettes && quadrics_only;
-        // Taken last: it spends the computation's visibility.
-        const std::vector<HlrPolyline> unhidden =
-            shared_silhouettes ? unhidden_curved_silhouettes(*algo, results) : std::vector<HlrPolyline>();
+// The seams of the shapes that had none kept, found now; true when any was.
+bool find_seams(ProjectedShapes& shapes) {
+    bool found = false;
+    for (std::size_t i = 0; i < shapes.copies.size(); ++i) {
+        if (shapes.seam_sets[i]) continue;
+        shapes.seam_sets[i] = std::make_shared<const std::vector<SeamPolyline>>(seam_polylines(shapes.copies[i]));
+        found = true;
+    }
+    return found;
+}
 
-        // Sharp lines that only retrace the seam of a curved face are not edges of the part.
-        std::vector<std::vector<Vec2>> seams;
-        std::vector<Box2> seam_boxes;
-        bool seams_found = false;
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            auto& kept = seam_sets[i];
-            if (!kept) {
-                kept = std::make_shared<const std::vector<SeamPolyline>>(seam_polylines(*shapes[i]));
-                seams_found = true;
-            }
-            for (const SeamPolyline& seam : *kept) {
-                if (!(std::abs(dot(seam.normal, basis->normal)) > 0.001)) continue;
-                std::vector<Vec2> projected;
-                projected.reserve(seam.points.size());
-                for (const Vec3& p : seam.points) {
-                    const Vec3 d = p - view.origin;
-                    projected.push_back({dot(d, basis->x_axis), dot(d, basis->y_axis)});
-                }
-                const auto lengths = polyline_lengths(projected);
-                if (!lengths.empty() && lengths.back() > kTol) {
-                    seam_boxes.push_back(box_of(projected, 2 * kTol));
-                    seams.push_back(std::move(projected));
-                }
-            }
-        }
-        std::vector<HlrPolyline> result;
-        result.reserve(sharp.size());
-        for (HlrPolyline& line : sharp) {
-            const Box2 box = box_of(line.points, 0.0);
-            bool on_seam = false;
-            for (std::size_t k = 0; k < seams.size() && !on_seam; ++k) {
-                on_seam = seam_boxes[k].holds(box) && polyline_lies_within(line.points, seams[k], kTol);
-            }
-            if (!on_seam) result.push_back(std::move(line));
-        }
-        // Kept for the other views of the shapes that are still stored (a released one's seams
-        // would never be asked for again).
-        if (seams_found) {
-            const PoisonGuard guard(impl_->store_lock);
-            for (std::size_t i = 0; i < handles.size(); ++i) {
-                if (impl_->shapes.contains(handles[i].raw()))
-                    impl_->seam_lines.try_emplace(handles[i].raw(), seam_sets[i]);
-            }
-        }
+// Kept for the other views of the shapes that are still stored (a released one's seams would
+// never be asked for again).
+void keep_seams(OcctKernel::Impl& impl, const std::vector<ShapeHandle>& handles, const ProjectedShapes& shapes) {
+    const PoisonGuard guard(impl.store_lock);
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        if (impl.shapes.contains(handles[i].raw())) impl.seam_lines.try_emplace(handles[i].raw(), shapes.seam_sets[i]);
+    }
+}
 
-        result.insert(result.end(), outlines.begin(), outlines.end());
-        if (!silhouettes) return result;
-        auto add_hidden_pieces = [&](const std::vector<HlrPolyline>& own_silhouettes) {
-            for (const HlrPolyline& own : own_silhouettes) {
-                for (HlrPolyline& piece : hidden_silhouette_pieces(own.points, outlines))
-                    result.push_back(std::move(piece));
-            }
-        };
-        if (shared_silhouettes) {
-            add_hidden_pieces(unhidden);
-            return result;
-        }
-        for (const TopoDS_Shape& face : curved) {
-            const TopoDS_Shape* one[] = {&face};
-            auto alone = run_hlr(one, frame);
-            if (!alone) return std::unexpected(alone.error());
-            add_hidden_pieces(ResultLines(*alone, frame).lines(LineKind::Outline, true));
-        }
-        return result;
+// The shapes again with geometry of their own: a computation on one thread then shares no
+// topology or curve with a computation on another.
+std::vector<TopoDS_Shape> deep_copies(std::span<const TopoDS_Shape> shapes) {
+    std::vector<TopoDS_Shape> copies;
+    copies.reserve(shapes.size());
+    for (const TopoDS_Shape& shape : shapes) {
+        BRepBuilderAPI_Copy copy(shape, Standard_True, Standard_False);
+        if (!copy.IsDone()) throw Standard_Failure("shape copy for a projection");
+        copies.push_back(copy.Shape());
+    }
+    return copies;
+}
+
+}  // namespace
+
+KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project(ShapeHandle shape, const HlrView& view) {
+    return hlr_project_many({shape}, view);
+}
+
+KernelResult<std::vector<HlrPolyline>> OcctKernel::hlr_project_many(const std::vector<ShapeHandle>& handles,
+                                                                    const HlrView& view) {
+    if (handles.empty()) return std::vector<HlrPolyline>{};
+    PoisonGuard occt(impl_->occt_lock);
+    const auto basis = checked_view_basis(view);
+    if (!basis) return std::unexpected(basis.error());
+    auto shapes = stored_copies(*impl_, handles);
+    if (!shapes) return std::unexpected(shapes.error());
+    bool seams_found = false;
+    auto lines = occt_guarded("hidden-line projection", [&]() -> KernelResult<std::vector<HlrPolyline>> {
+        seams_found = find_seams(*shapes);
+        return project_view(shapes->copies, shapes->seam_sets, view, *basis);
     });
+    if (seams_found) keep_seams(*impl_, handles, *shapes);
+    return lines;
+}
+
+KernelResult<std::vector<std::vector<HlrPolyline>>> OcctKernel::hlr_project_views(
+    const std::vector<ShapeHandle>& handles, const std::vector<HlrView>& views) {
+    std::vector<std::vector<HlrPolyline>> out(views.size());
+    if (handles.empty() || views.empty()) return out;
+    PoisonGuard occt(impl_->occt_lock);
+    std::vector<ViewBasis> bases;
+    bases.reserve(views.size());
+    for (const HlrView& view : views) {
+        auto basis = checked_view_basis(view);
+        if (!basis) return std::unexpected(basis.error());
+        bases.push_back(*basis);
+    }
+    auto shapes = stored_copies(*impl_, handles);
+    if (!shapes) return std::unexpected(shapes.error());
+    bool seams_found = false;
+    std::vector<std::optional<KernelResult<std::vector<HlrPolyline>>>> results(views.size());
+    auto prepared = occt_guarded("hidden-line projection", [&]() -> KernelStatus {
+        seams_found = find_seams(*shapes);
+        // Made before the threads start: the library makes its drawing plane on first use.
+        BRepLib::Plane();
+        return {};
+    });
+    if (!prepared) return std::unexpected(prepared.error());
+    // The views side by side, each worker after the first on a copy of its own: the library's
+    // hidden-line computation is not known to be safe beside another one reading the same
+    // shapes. The kernel lock stays held here, so nothing else works on the stored shapes
+    // meanwhile.
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, views.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::exception_ptr> thrown(workers);
+    auto work = [&](std::size_t worker) {
+        try {
+            std::optional<std::vector<TopoDS_Shape>> own;
+            for (std::size_t i = next++; i < views.size(); i = next++) {
+                results[i] = occt_guarded("hidden-line projection", [&]() -> KernelResult<std::vector<HlrPolyline>> {
+                    if (worker == 0) return project_view(shapes->copies, shapes->seam_sets, views[i], bases[i]);
+                    if (!own) own = deep_copies(shapes->copies);
+                    return project_view(*own, shapes->seam_sets, views[i], bases[i]);
+                });
+            }
+        } catch (...) {
+            thrown[worker] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(workers - 1);
+        for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w);
+        work(0);
+    }
+    for (const std::exception_ptr& e : thrown)
+        if (e) std::rethrow_exception(e);
+    if (seams_found) keep_seams(*impl_, handles, *shapes);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (!*results[i]) return std::unexpected(results[i]->error());
+        out[i] = std::move(**results[i]);
+    }
+    return out;
 }
 
 }  // namespace cad

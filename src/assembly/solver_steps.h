@@ -31,6 +31,7 @@ void limit_step_rotation(std::span<const ComponentFrame> frames, Eigen::VectorXd
 // factorisation. A step runs the same with or without it; one workspace serves one drag at a time.
 struct DragWorkspace {
     NormalMatrixAnalysis normal_analysis;
+    NormalMatrixAnalysis grouped_analysis;  // of the rows without their groups' dependence
 };
 
 // `anchors` holds one anchor per layout entry; `target` is absent when the step only restores

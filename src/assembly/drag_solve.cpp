@@ -26,6 +26,8 @@ constexpr double kPullDamping = 1e-6;
 // only while all that is left out stays under this share of it.
 constexpr double kGroupCut = 1e-3;
 constexpr double kLeftOutShare = 0.1;
+// A group of rows this close to the last one, relative to its size, keeps its directions.
+constexpr double kGroupAlike = 1e-9;
 
 // The matrix without its rows that hold no entry, and the rows kept, ascending.
 std::pair<SparseMatrix, std::vector<Eigen::Index>> without_empty_rows(const SparseMatrix& m) {
@@ -69,7 +71,8 @@ struct GroupedRows {
     bool changed = false;  // false: `matrix` and `rhs` were not made, the input stands as it is
 };
 
-GroupedRows without_group_dependence(const SparseMatrix& m, const Eigen::VectorXd& r, double cut) {
+GroupedRows without_group_dependence(const SparseMatrix& m, const Eigen::VectorXd& r, double cut,
+                                     DragWorkspace* workspace) {
     using RowMajor = Eigen::SparseMatrix<double, Eigen::RowMajor>;
     GroupedRows out;
     const Eigen::Index rows = m.rows();
@@ -122,13 +125,27 @@ GroupedRows without_group_dependence(const SparseMatrix& m, const Eigen::VectorX
                 g(k, (c / 6 == b.first ? 0 : 6) + c % 6) = it.value();
             }
         }
-        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(g, Eigen::ComputeFullU);
-        const Eigen::VectorXd& sigma = svd.singularValues();
+        // A group found as the last time keeps the last decomposition's directions: its rows are
+        // changed by the same orthogonal matrix, and what that leaves out is measured anew.
+        DragWorkspace::GroupDirections fresh;
+        DragWorkspace::GroupDirections* decomposed = workspace ? &workspace->groups[b] : &fresh;
+        const auto split = [&](Eigen::Index& kept, double& dropped) {
+            const Eigen::VectorXd& sigma = decomposed->singular_values;  // descending
+            kept = 0;
+            while (kept < sigma.size() && sigma[kept] > cut) ++kept;
+            dropped = kept == count ? 0.0 : (decomposed->left.rightCols(count - kept).transpose() * g).squaredNorm();
+        };
+        const bool alike = decomposed->rows.rows() == count && decomposed->rows.cols() == width &&
+                           (decomposed->rows - g).norm() <= kGroupAlike * g.norm();
         Eigen::Index kept = 0;
         double dropped = 0;
-        for (Eigen::Index k = 0; k < sigma.size(); ++k) {
-            if (sigma[k] > cut) ++kept;
-            else dropped += sigma[k] * sigma[k];
+        if (alike) split(kept, dropped);
+        if (!alike || dropped > cut * cut) {
+            const Eigen::JacobiSVD<Eigen::MatrixXd> svd(g, Eigen::ComputeFullU);
+            decomposed->rows = g;
+            decomposed->left = svd.matrixU();
+            decomposed->singular_values = svd.singularValues();
+            split(kept, dropped);
         }
         // A group of independent rows keeps its numbers untouched.
         if (kept == count) {
@@ -139,7 +156,7 @@ GroupedRows without_group_dependence(const SparseMatrix& m, const Eigen::VectorX
         const auto group = static_cast<Eigen::Index>(replaced.size());
         std::vector<std::pair<Eigen::VectorXd, double>> directions;
         for (Eigen::Index k = 0; k < kept; ++k)
-            directions.emplace_back(svd.matrixU().col(k).transpose() * g, svd.matrixU().col(k).dot(rg));
+            directions.emplace_back(decomposed->left.col(k).transpose() * g, decomposed->left.col(k).dot(rg));
         replaced.push_back(std::move(directions));
         group_blocks.push_back(b);
         Eigen::Index first = rows;
@@ -198,7 +215,8 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
     std::optional<SparsePseudoInverse> pseudo_inverse;
     const bool sparse = uses_sparse_algebra(problem);
     if (r0.size() > 0 && sparse) {
-        const SparseMatrix jacobian = sparse_finite_difference_jacobian(problem, x, components, r0, branches);
+        const SparseMatrix jacobian = sparse_finite_difference_jacobian(problem, x, components, r0, branches,
+                                                                        workspace ? &workspace->jacobians : nullptr);
         if (jacobian.rows() != r0.size() || jacobian.cols() != n)
             fatal("the drag Jacobian has one row per residual and one column per parameter");
         // Rows without entries (the switched-off limits) add nothing to the pseudo-inverse nor to
@@ -222,7 +240,7 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
             // normal matrix answers. Every direction of the whole matrix is then either one of
             // those, above the floor the factorisation proves less what was left out, or at most
             // what was left out, far below the cut-off: the very directions the cut-off keeps.
-            const GroupedRows grouped = without_group_dependence(natural, kept_r0, kGroupCut * low_cut);
+            const GroupedRows grouped = without_group_dependence(natural, kept_r0, kGroupCut * low_cut, workspace);
             if (grouped.changed && grouped.left_out <= kLeftOutShare * low_cut) {
                 NormalMatrixAnalysis* grouped_analysis = workspace ? &workspace->grouped_analysis : nullptr;
                 computed = pseudo_inverse->compute_from_normal_matrix(grouped.matrix, low_cut, grouped_analysis,

@@ -74,13 +74,14 @@ struct DragOutcome {
     std::uint64_t steps = 0;
 };
 
-DragOutcome run_drag(const AssemblyProblem& problem, std::uint64_t column, const Vec3& target) {
+DragOutcome run_drag(const AssemblyProblem& problem, std::uint64_t column, const Vec3& target, DragWorkspace* kept) {
     const std::vector<ComponentAnchor> anchors =
         component_geometry_anchors(problem.layout, *problem.components, problem.drag->component);
     ParameterVector x = initial_parameters(problem);
     double cost = assembly_cost(problem, column, target, x);
     std::uint64_t k = 0;
-    DragWorkspace workspace;
+    DragWorkspace own;
+    DragWorkspace& workspace = kept ? *kept : own;
 
     // Phase 1: pull the dragged origin toward the target along motions that keep the mates.
     for (;;) {
@@ -351,7 +352,7 @@ AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::ma
     const std::optional<std::uint64_t> drag_column =
         problem.drag ? layout_column(problem, problem.drag->component) : std::nullopt;
     if (drag_column) {
-        DragOutcome drag = run_drag(problem, *drag_column, problem.drag->target);
+        DragOutcome drag = run_drag(problem, *drag_column, problem.drag->target, memo ? &memo->steps : nullptr);
         const double norm = norm_at(problem, drag.x);
         if (norm <= kDragFinalNorm) {
             x = std::move(drag.x);

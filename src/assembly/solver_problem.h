@@ -166,13 +166,38 @@ Matrix assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& 
 // rows alone; exact zeros are not stored.
 SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
                                                bool include_drag_rows, std::span<const LimitBranch> branches);
+// What the Jacobians of one drag keep of one another: each relation's differences with what they
+// were taken from. A relation's differences are a function of the relation, its limit branch and
+// the components it names (their poses and entities) alone, so a relation found with all of
+// these as they were has the same numbers, and they are taken over instead of evaluated again:
+// along a drag most components stand still from one step to the next. "As they were": the same
+// relation, branch and entities, and poses within 1e-12 of their size (the rounding a step's
+// correction leaves on a component it does not move), far inside the differences' own error.
+struct JacobianMemo {
+    struct Component {
+        SolverComponent state;
+        std::uint64_t version = 0;  // raised whenever the state changes
+    };
+    struct Relation {
+        SolverMate mate;
+        LimitBranch branch = LimitBranch::Automatic;
+        std::vector<std::pair<ids::ComponentId, std::uint64_t>> versions;  // of the named components
+        // Per free named component: its six columns' differences, column after column.
+        std::vector<std::pair<ids::ComponentId, std::vector<double>>> columns;
+    };
+    std::map<ids::ComponentId, Component> components;
+    std::map<MateId, Relation> relations;
+    std::uint64_t evaluated = 0, taken_over = 0;  // blocks of six columns of one relation
+};
+
 // The relation rows' Jacobian (no drag rows) from poses already applied: `components` holds the
 // poses of x and `rows` the residual rows there under `branches`, as assembly_residual_vector
 // gives them with `components` as its own reference. The same numbers, without evaluating those
-// rows again.
+// rows again; with `memo`, without differencing again the relations whose inputs stand as they
+// stood when it last saw them.
 SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
                                                const ComponentMap& components, const ResidualVector& rows,
-                                               std::span<const LimitBranch> branches);
+                                               std::span<const LimitBranch> branches, JacobianMemo* memo = nullptr);
 SparseMatrix sparse_assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& x);
 
 // Zeroes the step of every free component whose six Jacobian columns are all exactly zero.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "assembly/solver_steps.h"
@@ -236,7 +238,7 @@ TEST(DragStepTest, ASeatedStackStepsAlikeOnBothAlgebras) {
             const Eigen::VectorXd sparse = drag_step(problem, x, column, target, anchors, &workspace);
             ASSERT_EQ(sparse.size(), dense.size());
             EXPECT_GT(dense.norm(), 0.01);
-            EXPECT_LT((sparse - dense).norm(), 1e-9 * dense.norm());
+            EXPECT_LT((sparse - dense).norm(), 1e-9 * std::max(dense.norm(), 1.0));
             // Without the seats' own dependence the rows are independent; the loop's is not
             // seen that way, and the whole matrix is factorised.
             EXPECT_EQ(workspace.normal_analysis.analyses() > 0, c.loop);

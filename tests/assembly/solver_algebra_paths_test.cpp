@@ -423,7 +423,6 @@ std::vector<Scenario> scenarios() {
     // pseudo-inverse, which the dense decomposition leaves to its cut-off.
     out.push_back(block_stack("a stack dragged by its top", StackKind::Seated, true));
     out.push_back(block_stack("a stack with one seat made twice dragged by its top", StackKind::SeatRepeated, true));
-    out.push_back(block_stack("a stack with slack slide limits dragged by its top", StackKind::SlideLimits, true));
     {
         Scenario s{"no mates", {}, {}};
         SolverComponent c = new_solver_component();

@@ -370,6 +370,11 @@ AssemblyProblem build_assembly_problem(const ComponentMap& components, const Mat
 
 ComponentMap apply_parameters(const AssemblyProblem& problem, const ParameterVector& x) {
     ComponentMap out = *problem.components;
+    apply_parameters_to(problem, x, out);
+    return out;
+}
+
+void apply_parameters_to(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& out) {
     for (const LayoutEntry& entry : problem.layout) {
         require_columns(x, entry.column);
         SolverComponent& component = component_in(out, entry.component);
@@ -377,7 +382,6 @@ ComponentMap apply_parameters(const AssemblyProblem& problem, const ParameterVec
         component.translation = {x[c], x[c + 1], x[c + 2]};
         component.rotation = {x[c + 3], x[c + 4], x[c + 5]};
     }
-    return out;
 }
 
 ParameterVector initial_parameters(const AssemblyProblem& problem) {
@@ -422,8 +426,15 @@ ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const Co
 
 double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
                      const ParameterVector& x) {
+    ComponentMap scratch = *problem.components;
+    return assembly_cost(problem, drag_column, target, x, scratch);
+}
+
+double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
+                     const ParameterVector& x, ComponentMap& scratch) {
     require_columns(x, drag_column);
-    const double rows = assembly_residual_vector(problem, apply_parameters(problem, x), false).squaredNorm();
+    apply_parameters_to(problem, x, scratch);
+    const double rows = assembly_residual_vector(problem, scratch, false).squaredNorm();
     const auto c = static_cast<Eigen::Index>(drag_column);
     double distance = 0;
     for (int k = 0; k < 3; ++k) distance += (x[c + k] - target[k]) * (x[c + k] - target[k]);

@@ -117,6 +117,9 @@ bool uses_sparse_algebra(const AssemblyProblem& problem);
 
 // A full copy of the problem's component map with every free component's pose read from x.
 ComponentMap apply_parameters(const AssemblyProblem& problem, const ParameterVector& x);
+// The same written over `out`, a map made by apply_parameters for this problem (or a copy of its
+// components): only the free components' poses are set, so that a loop of trials copies no map.
+void apply_parameters_to(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& out);
 // The stored poses of the free components, in layout order.
 ParameterVector initial_parameters(const AssemblyProblem& problem);
 Pose pose_at_column(const ParameterVector& x, std::uint64_t column);
@@ -149,6 +152,9 @@ ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const Co
 // Sum of squared mate rows at x plus 0.001 × |x[c..c+3] − target|².
 double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
                      const ParameterVector& x);
+// The same with the poses written over `scratch` (see apply_parameters_to).
+double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
+                     const ParameterVector& x, ComponentMap& scratch);
 
 // Whether a relation's rows are 0 whatever the poses under `branch`: a distance limit switched
 // off. Differencing such a relation gives exact zeros (for a finite step), so it is skipped.

@@ -5,6 +5,7 @@
 // calling thread.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -240,12 +241,21 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
             // normal matrix answers. Every direction of the whole matrix is then either one of
             // those, above the floor the factorisation proves less what was left out, or at most
             // what was left out, far below the cut-off: the very directions the cut-off keeps.
-            const GroupedRows grouped = without_group_dependence(natural, kept_r0, kGroupCut * low_cut, workspace);
-            if (grouped.changed && grouped.left_out <= kLeftOutShare * low_cut) {
-                NormalMatrixAnalysis* grouped_analysis = workspace ? &workspace->grouped_analysis : nullptr;
-                computed = pseudo_inverse->compute_from_normal_matrix(grouped.matrix, low_cut, grouped_analysis,
-                                                                      high_cut + grouped.left_out);
-                if (computed) delta -= pseudo_inverse->solve(grouped.rhs);
+            // Whether that pays is a question of the pattern: a drag asks it again only when its
+            // Jacobian's shape changes.
+            const std::array<Eigen::Index, 3> shape{natural.rows(), natural.cols(), natural.nonZeros()};
+            if (!workspace || workspace->groups_gave_nothing != shape) {
+                const GroupedRows grouped = without_group_dependence(natural, kept_r0, kGroupCut * low_cut, workspace);
+                if (grouped.changed && grouped.left_out <= kLeftOutShare * low_cut) {
+                    NormalMatrixAnalysis* grouped_analysis = workspace ? &workspace->grouped_analysis : nullptr;
+                    computed = pseudo_inverse->compute_from_normal_matrix(grouped.matrix, low_cut, grouped_analysis,
+                                                                          high_cut + grouped.left_out);
+                    if (computed) delta -= pseudo_inverse->solve(grouped.rhs);
+                }
+                if (workspace) {
+                    if (computed) workspace->groups_gave_nothing.reset();
+                    else workspace->groups_gave_nothing = shape;
+                }
             }
             if (!computed) {
                 computed = pseudo_inverse->compute(natural, low_cut, analysis, high_cut);

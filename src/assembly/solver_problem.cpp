@@ -84,25 +84,28 @@ std::vector<double> residual_rows(const AssemblyProblem& problem, const Componen
     return rows;
 }
 
-// The memo's record of relation `k` (its position in the problem), made anew unless the relation,
-// its branch and the versions of the components it names are those it was made with.
+// The memo's record of a relation, its stamp raised (its columns no longer current) unless the
+// relation, its branch and the versions of the components it names are those it was taken with.
 JacobianMemo::Relation& memo_relation(JacobianMemo& memo, const MateId& id, const SolverMate& mate,
                                       LimitBranch branch) {
     JacobianMemo::Relation& relation = memo.relations[id];
-    bool valid = relation.mate == mate && relation.branch == branch && !relation.versions.empty();
-    for (std::size_t i = 0; valid && i < relation.versions.size(); ++i) {
-        const auto found = memo.components.find(relation.versions[i].first);
-        valid = found != memo.components.end() && found->second.version == relation.versions[i].second;
-    }
-    if (valid) return relation;
-    relation.mate = mate;
-    relation.branch = branch;
-    relation.versions.clear();
-    for (const ids::ComponentId& named : named_components(mate)) {
+    const auto version_of = [&](const ids::ComponentId& named) {
         const auto found = memo.components.find(named);
-        relation.versions.emplace_back(named, found == memo.components.end() ? 0 : found->second.version);
+        return found == memo.components.end() ? std::uint64_t{0} : found->second.version;
+    };
+    const bool same_relation = !relation.versions.empty() && relation.mate == mate;
+    bool valid = same_relation && relation.branch == branch;
+    for (std::size_t i = 0; valid && i < relation.versions.size(); ++i)
+        valid = version_of(relation.versions[i].first) == relation.versions[i].second;
+    if (valid) return relation;
+    if (!same_relation) {
+        relation.mate = mate;
+        relation.versions.clear();
+        for (const ids::ComponentId& named : named_components(mate)) relation.versions.emplace_back(named, 0);
     }
-    relation.columns.clear();
+    for (auto& [named, version] : relation.versions) version = version_of(named);
+    relation.branch = branch;
+    ++relation.stamp;
     return relation;
 }
 
@@ -172,11 +175,11 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
         relation_at.assign(problem.mate_list.size(), nullptr);
     }
     // The six columns of relation k for the component of entry e, each column's rows in turn.
-    const auto evaluate_columns = [&](std::size_t k, SolverComponent& component, const LayoutEntry& entry) {
+    const auto evaluate_columns = [&](std::size_t k, SolverComponent& component, const LayoutEntry& entry,
+                                      std::vector<double>& values) {
         const std::uint64_t first = problem.mate_first_row[k];
         const std::uint64_t count = problem.mate_first_row[k + 1] - first;
-        std::vector<double> values;
-        values.reserve(6 * count);
+        values.clear();
         for (std::uint64_t j = 0; j < 6; ++j) {
             const double xj = x[static_cast<Eigen::Index>(entry.column + j)];
             const double h = std::max(std::abs(xj), 1.0) * 1e-7;
@@ -190,7 +193,6 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
             for (std::size_t i = 0; i < scratch.size(); ++i) values.push_back((scratch[i] - r0[first + i]) / h);
             number = xj;
         }
-        return values;
     };
     std::vector<const std::vector<double>*> blocks;
     for (std::size_t e = 0; e < problem.layout.size(); ++e) {
@@ -210,16 +212,21 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
                 if (stays_zero[k]) continue;
                 JacobianMemo::Relation*& relation = relation_at[k];
                 if (!relation) relation = &memo_relation(*memo, relation_ids[k], *problem.mate_list[k], branches[k]);
-                const auto found = std::ranges::find(relation->columns, entry.component,
-                                                     &std::pair<ids::ComponentId, std::vector<double>>::first);
-                if (found != relation->columns.end()) {
-                    blocks[t] = &found->second;
+                auto found =
+                    std::ranges::find(relation->columns, entry.component, &JacobianMemo::Relation::Columns::component);
+                if (found == relation->columns.end()) {
+                    relation->columns.push_back({entry.component, 0, {}});
+                    found = relation->columns.end() - 1;
+                }
+                if (found->stamp == relation->stamp && found->stamp != 0) {
                     ++memo->taken_over;
                 } else {
-                    relation->columns.emplace_back(entry.component, evaluate_columns(k, component, entry));
-                    blocks[t] = &relation->columns.back().second;
+                    // Written over the stale numbers' storage.
+                    evaluate_columns(k, component, entry, found->values);
+                    found->stamp = relation->stamp;
                     ++memo->evaluated;
                 }
+                blocks[t] = &found->values;
             }
         }
         for (std::uint64_t j = 0; j < 6; ++j) {

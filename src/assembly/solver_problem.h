@@ -188,8 +188,15 @@ struct JacobianMemo {
         SolverMate mate;
         LimitBranch branch = LimitBranch::Automatic;
         std::vector<std::pair<ids::ComponentId, std::uint64_t>> versions;  // of the named components
-        // Per free named component: its six columns' differences, column after column.
-        std::vector<std::pair<ids::ComponentId, std::vector<double>>> columns;
+        std::uint64_t stamp = 0;  // raised whenever the relation's inputs change
+        // Per free named component: its six columns' differences, column after column, current
+        // while their stamp is the relation's.
+        struct Columns {
+            ids::ComponentId component;
+            std::uint64_t stamp = 0;
+            std::vector<double> values;
+        };
+        std::vector<Columns> columns;
     };
     std::map<ids::ComponentId, Component> components;
     std::map<MateId, Relation> relations;

@@ -7,6 +7,7 @@
 // unchanged to first order, switching on each limit the step would cross.
 // Pure functions on the calling thread; the problem is read, never changed.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -45,6 +46,9 @@ struct DragWorkspace {
         Eigen::VectorXd singular_values;
     };
     std::map<std::pair<Eigen::Index, Eigen::Index>, GroupDirections> groups;
+    // The size and entry count of the last Jacobian whose groups gave nothing to factorise
+    // through (no dependence within them, or one beyond them): one like it skips the search.
+    std::optional<std::array<Eigen::Index, 3>> groups_gave_nothing;
 };
 
 // `anchors` holds one anchor per layout entry; `target` is absent when the step only restores

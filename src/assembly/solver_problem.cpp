@@ -432,12 +432,6 @@ ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const Co
 }
 
 double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
-                     const ParameterVector& x) {
-    ComponentMap scratch = *problem.components;
-    return assembly_cost(problem, drag_column, target, x, scratch);
-}
-
-double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
                      const ParameterVector& x, ComponentMap& scratch) {
     require_columns(x, drag_column);
     apply_parameters_to(problem, x, scratch);

@@ -149,10 +149,8 @@ ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const Co
 ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const ComponentMap& components,
                                         bool include_drag_rows, const ComponentMap& reference,
                                         std::span<const LimitBranch> branches);
-// Sum of squared mate rows at x plus 0.001 × |x[c..c+3] − target|².
-double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
-                     const ParameterVector& x);
-// The same with the poses written over `scratch` (see apply_parameters_to).
+// Sum of squared mate rows at x plus 0.001 × |x[c..c+3] − target|², the poses written over
+// `scratch` (see apply_parameters_to).
 double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
                      const ParameterVector& x, ComponentMap& scratch);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <unordered_map>
 
 #include "assembly/assembly_lists.h"
 #include "assembly/assembly_queries.h"
@@ -53,7 +54,12 @@ public:
     Resolver(solver::AssemblySolver& solver, std::span<const SolverPart> parts,
              const std::map<ComponentId, ids::ComponentId>& component_ids,
              const std::map<ids::ComponentId, std::vector<EntityHandle>>& entity_handles)
-        : solver_(solver), parts_(parts), component_ids_(component_ids), entity_handles_(entity_handles) {}
+        : solver_(solver), parts_(parts), component_ids_(component_ids), entity_handles_(entity_handles) {
+        // The first part of each id, as the lookups take it: a search of the whole list per side
+        // grew with the square of a large assembly.
+        part_at_.reserve(parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) part_at_.try_emplace(parts[i].id, i);
+    }
 
     // The relations of one active mate, in the order they are added; empty when it does not
     // resolve. Nothing is added to the solver here except a slot mate's slot, and only once the
@@ -88,7 +94,7 @@ public:
 
 private:
     std::optional<ResolvedSide> untyped(const MateSide& side) const {
-        const auto found = find_entity_index(parts_, component_ids_, side);
+        const auto found = find_entity_index(part_of(side), component_ids_, side);
         if (!found) return std::nullopt;
         const auto handles = entity_handles_.find(found->first);
         if (handles == entity_handles_.end() || found->second >= handles->second.size()) return std::nullopt;
@@ -97,7 +103,14 @@ private:
     }
 
     std::optional<SolverEntityRef> typed(const MateSide& side, MateEntityKind expected) const {
-        return resolve_mate_side(parts_, component_ids_, entity_handles_, side, expected);
+        return resolve_mate_side(part_of(side), component_ids_, entity_handles_, side, expected);
+    }
+
+    // The part a side names, alone, or nothing when no part has its id.
+    std::span<const SolverPart> part_of(const MateSide& side) const {
+        const auto found = part_at_.find(side.first);
+        if (found == part_at_.end()) return {};
+        return parts_.subspan(found->second, 1);
     }
 
     const solver::SolverComponent& component(const ids::ComponentId& id) const {
@@ -294,6 +307,7 @@ private:
 
     solver::AssemblySolver& solver_;
     std::span<const SolverPart> parts_;
+    std::unordered_map<ComponentId, std::size_t> part_at_;
     const std::map<ComponentId, ids::ComponentId>& component_ids_;
     const std::map<ids::ComponentId, std::vector<EntityHandle>>& entity_handles_;
 };

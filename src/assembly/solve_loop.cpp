@@ -27,6 +27,11 @@ ResidualVector mate_rows_at(const AssemblyProblem& problem, const ParameterVecto
     return assembly_residual_vector(problem, apply_parameters(problem, x), false);
 }
 
+ResidualVector mate_rows_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& scratch) {
+    apply_parameters_to(problem, x, scratch);
+    return assembly_residual_vector(problem, scratch, false);
+}
+
 double norm_at(const AssemblyProblem& problem, const ParameterVector& x) { return mate_rows_at(problem, x).norm(); }
 
 struct Candidate {
@@ -74,13 +79,16 @@ struct DragOutcome {
     std::uint64_t steps = 0;
 };
 
-DragOutcome run_drag(const AssemblyProblem& problem, std::uint64_t column, const Vec3& target) {
+DragOutcome run_drag(const AssemblyProblem& problem, std::uint64_t column, const Vec3& target, DragWorkspace* kept) {
     const std::vector<ComponentAnchor> anchors =
         component_geometry_anchors(problem.layout, *problem.components, problem.drag->component);
     ParameterVector x = initial_parameters(problem);
-    double cost = assembly_cost(problem, column, target, x);
+    // The trials' poses, written over one map.
+    ComponentMap scratch = *problem.components;
+    double cost = assembly_cost(problem, column, target, x, scratch);
     std::uint64_t k = 0;
-    DragWorkspace workspace;
+    DragWorkspace own;
+    DragWorkspace& workspace = kept ? *kept : own;
 
     // Phase 1: pull the dragged origin toward the target along motions that keep the mates.
     for (;;) {
@@ -92,7 +100,7 @@ DragOutcome run_drag(const AssemblyProblem& problem, std::uint64_t column, const
         for (int attempt = 0; attempt < 24; ++attempt, s *= 0.5) {
             ParameterVector trial = x + s * step;
             normalize_mrp_shadow(problem.layout, trial);
-            const double trial_cost = assembly_cost(problem, column, target, trial);
+            const double trial_cost = assembly_cost(problem, column, target, trial, scratch);
             if (trial_cost < cost) {
                 x = std::move(trial);
                 cost = trial_cost;
@@ -104,7 +112,7 @@ DragOutcome run_drag(const AssemblyProblem& problem, std::uint64_t column, const
     }
 
     // Phase 2: the target released, the mates restored.
-    double ss = mate_rows_at(problem, x).squaredNorm();
+    double ss = mate_rows_at(problem, x, scratch).squaredNorm();
     const std::uint64_t cap = k + 20;
     while (ss >= 1e-24 && k < cap) {
         const Eigen::VectorXd step = drag_step(problem, x, column, std::nullopt, anchors, &workspace);
@@ -116,7 +124,7 @@ DragOutcome run_drag(const AssemblyProblem& problem, std::uint64_t column, const
         for (int attempt = 0; attempt < 24; ++attempt, s *= 0.5) {
             ParameterVector trial = x + s * step;
             normalize_mrp_shadow(problem.layout, trial);
-            const double trial_ss = mate_rows_at(problem, trial).squaredNorm();
+            const double trial_ss = mate_rows_at(problem, trial, scratch).squaredNorm();
             if (trial_ss < ss) {
                 x = std::move(trial);
                 ss = trial_ss;
@@ -351,7 +359,7 @@ AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::ma
     const std::optional<std::uint64_t> drag_column =
         problem.drag ? layout_column(problem, problem.drag->component) : std::nullopt;
     if (drag_column) {
-        DragOutcome drag = run_drag(problem, *drag_column, problem.drag->target);
+        DragOutcome drag = run_drag(problem, *drag_column, problem.drag->target, memo ? &memo->steps : nullptr);
         const double norm = norm_at(problem, drag.x);
         if (norm <= kDragFinalNorm) {
             x = std::move(drag.x);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "assembly/solver_problem.h"
+#include "assembly/solver_steps.h"
 
 namespace cad::solver {
 
@@ -59,7 +60,8 @@ struct AssemblySolveResult {
 // row counts, the free components' columns, the active rows, the equations among them and the
 // limit branches. A frame that finds all of these as the classified one did takes its findings
 // over instead of counting the rank again: along a drag the poses change while the rows that
-// bind them stay. The solve that ends the drag classifies afresh. One memo serves one drag.
+// bind them stay. The solve that ends the drag classifies afresh. The memo also carries what the
+// drag's steps keep from frame to frame (DragWorkspace). One memo serves one drag.
 struct ClassificationMemo {
     struct Basis {
         std::vector<MateId> relations;
@@ -76,6 +78,7 @@ struct ClassificationMemo {
     std::uint64_t remaining_dof = 0;
     std::map<ids::ComponentId, std::uint64_t> component_dof;
     std::uint64_t classified = 0, taken_over = 0;  // how often each happened
+    DragWorkspace steps;
 };
 
 // `groups` maps relations to the group they belong to; a relation missing from it is its own.

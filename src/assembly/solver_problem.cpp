@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kDragRowWeight = 1e-5;
 constexpr double kDragCostWeight = 0.001;
+// How far, relative to its size, a pose number may creep and its component still count as
+// standing where the Jacobian memo took its differences.
+constexpr double kStandingStill = 1e-12;
 
 void require_columns(const ParameterVector& x, std::uint64_t column) {
     if (static_cast<std::uint64_t>(x.size()) < column + 6)
@@ -81,15 +84,68 @@ std::vector<double> residual_rows(const AssemblyProblem& problem, const Componen
     return rows;
 }
 
+// The memo's record of a relation, its stamp raised (its columns no longer current) unless the
+// relation, its branch and the versions of the components it names are those it was taken with.
+JacobianMemo::Relation& memo_relation(JacobianMemo& memo, const MateId& id, const SolverMate& mate,
+                                      LimitBranch branch) {
+    JacobianMemo::Relation& relation = memo.relations[id];
+    const auto version_of = [&](const ids::ComponentId& named) {
+        const auto found = memo.components.find(named);
+        return found == memo.components.end() ? std::uint64_t{0} : found->second.version;
+    };
+    const bool same_relation = !relation.versions.empty() && relation.mate == mate;
+    bool valid = same_relation && relation.branch == branch;
+    for (std::size_t i = 0; valid && i < relation.versions.size(); ++i)
+        valid = version_of(relation.versions[i].first) == relation.versions[i].second;
+    if (valid) return relation;
+    if (!same_relation) {
+        relation.mate = mate;
+        relation.versions.clear();
+        for (const ids::ComponentId& named : named_components(mate)) relation.versions.emplace_back(named, 0);
+    }
+    for (auto& [named, version] : relation.versions) version = version_of(named);
+    relation.branch = branch;
+    ++relation.stamp;
+    return relation;
+}
+
+// Whether a component stands as it stood for the memo: the same entities, and a pose within
+// rounding of the one its differences were taken at. A step of the solve moves a component that
+// only its rows' rounding corrects by a few units in the last place; the differences, taken
+// 1e-7 of a unit apart and exact to about 1e-9 of their size, do not see a billionth of that.
+bool stands_as(const SolverComponent& was, const SolverComponent& now) {
+    const auto near = [](const Vec3& a, const Vec3& b) {
+        for (int k = 0; k < 3; ++k)
+            if (!(std::abs(a[k] - b[k]) <= kStandingStill * std::max(1.0, std::abs(a[k])))) return false;
+        return true;
+    };
+    return was.id == now.id && was.fixed == now.fixed && near(was.translation, now.translation) &&
+           near(was.rotation, now.rotation) && was.points == now.points && was.axes == now.axes &&
+           was.planes == now.planes && was.cylinders == now.cylinders && was.slots == now.slots;
+}
+
+// Brings the memo's components to the poses of `reference`, raising the version of each that
+// moved or changed. One that stands as it stood keeps the state its differences were taken at,
+// so that creeping by rounding never adds up unseen.
+void refresh_memo_components(JacobianMemo& memo, const ComponentMap& reference) {
+    for (const auto& [id, component] : reference) {
+        auto [it, added] = memo.components.try_emplace(id);
+        if (!added && stands_as(it->second.state, component)) continue;
+        it->second.state = component;
+        ++it->second.version;
+    }
+}
+
 // Forward differences of the rows at x, handed entry by entry to `put(row, column, value)` in
 // column order; `put` sees every entry that may differ from zero (the touching relations' rows and
 // the drag rows of the dragged component) and nothing else. Returns the number of rows.
 // `m0` holds the poses at x and is perturbed in place (and restored); `reference` holds the same
-// poses untouched, and `r0` the rows there.
+// poses untouched, and `r0` the rows there. With `memo`, a relation's six columns of a component
+// are taken from it when their inputs stand as they stood, and kept there when evaluated.
 template <typename Put>
 Eigen::Index difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0,
                                  const ComponentMap& reference, std::span<const double> r0, bool include_drag_rows,
-                                 std::span<const LimitBranch> branches, Put&& put) {
+                                 std::span<const LimitBranch> branches, Put&& put, JacobianMemo* memo = nullptr) {
     const auto rows = static_cast<Eigen::Index>(r0.size());
     const ComponentLookup perturbed_lookup(m0), reference_lookup(reference);
 
@@ -107,10 +163,72 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
     for (std::size_t k = 0; k < stays_zero.size(); ++k)
         stays_zero[k] = rows_stay_zero(*problem.mate_list[k], branches[k]);
     std::vector<double> scratch;
+
+    // The memo serves only finite rows: the NaN columns above are not a relation's own numbers.
+    if (any_non_finite) memo = nullptr;
+    std::vector<MateId> relation_ids;
+    std::vector<JacobianMemo::Relation*> relation_at;
+    if (memo) {
+        refresh_memo_components(*memo, reference);
+        relation_ids.reserve(problem.mate_list.size());
+        for (const auto& [id, mate] : *problem.mates) relation_ids.push_back(id);
+        relation_at.assign(problem.mate_list.size(), nullptr);
+    }
+    // The six columns of relation k for the component of entry e, each column's rows in turn.
+    const auto evaluate_columns = [&](std::size_t k, SolverComponent& component, const LayoutEntry& entry,
+                                      std::vector<double>& values) {
+        const std::uint64_t first = problem.mate_first_row[k];
+        const std::uint64_t count = problem.mate_first_row[k + 1] - first;
+        values.clear();
+        for (std::uint64_t j = 0; j < 6; ++j) {
+            const double xj = x[static_cast<Eigen::Index>(entry.column + j)];
+            const double h = std::max(std::abs(xj), 1.0) * 1e-7;
+            double& number = j < 3 ? component.translation[j] : component.rotation[j - 3];
+            number = xj + h;
+            scratch.clear();
+            evaluate_mate_residual(m0, *problem.mate_list[k], scratch, reference, branches[k]);
+            if (scratch.size() != count)
+                fatal("a perturbed relation gave " + std::to_string(scratch.size()) + " rows instead of " +
+                      std::to_string(count));
+            for (std::size_t i = 0; i < scratch.size(); ++i) values.push_back((scratch[i] - r0[first + i]) / h);
+            number = xj;
+        }
+    };
+    std::vector<const std::vector<double>*> blocks;
     for (std::size_t e = 0; e < problem.layout.size(); ++e) {
         const LayoutEntry& entry = problem.layout[e];
         SolverComponent& component = component_in(m0, entry.component);
         const bool dragged = drag_rows && problem.drag->component == entry.component;
+        bool finite_steps = true;
+        for (std::uint64_t j = 0; j < 6; ++j)
+            finite_steps = finite_steps && std::isfinite(x[static_cast<Eigen::Index>(entry.column + j)]);
+        // With the memo, each touching relation's columns are made (or found) first and handed
+        // out column by column below, in the order the evaluation itself would give them.
+        const bool from_memo = memo && finite_steps;
+        blocks.assign(problem.touching_mates[e].size(), nullptr);
+        if (from_memo) {
+            for (std::size_t t = 0; t < problem.touching_mates[e].size(); ++t) {
+                const std::uint32_t k = problem.touching_mates[e][t];
+                if (stays_zero[k]) continue;
+                JacobianMemo::Relation*& relation = relation_at[k];
+                if (!relation) relation = &memo_relation(*memo, relation_ids[k], *problem.mate_list[k], branches[k]);
+                auto found =
+                    std::ranges::find(relation->columns, entry.component, &JacobianMemo::Relation::Columns::component);
+                if (found == relation->columns.end()) {
+                    relation->columns.push_back({entry.component, 0, {}});
+                    found = relation->columns.end() - 1;
+                }
+                if (found->stamp == relation->stamp && found->stamp != 0) {
+                    ++memo->taken_over;
+                } else {
+                    // Written over the stale numbers' storage.
+                    evaluate_columns(k, component, entry, found->values);
+                    found->stamp = relation->stamp;
+                    ++memo->evaluated;
+                }
+                blocks[t] = &found->values;
+            }
+        }
         for (std::uint64_t j = 0; j < 6; ++j) {
             const auto col = static_cast<Eigen::Index>(entry.column + j);
             const double xj = x[col];
@@ -121,11 +239,18 @@ Eigen::Index difference_jacobian(const AssemblyProblem& problem, const Parameter
                 for (Eigen::Index i = 0; i < rows; ++i) put(i, col, (r0[i] - r0[i]) / h);
             // A step that is not a number makes even a row that stays zero NaN.
             const bool finite_step = std::isfinite(h);
-            for (const std::uint32_t k : problem.touching_mates[e]) {
+            for (std::size_t t = 0; t < problem.touching_mates[e].size(); ++t) {
+                const std::uint32_t k = problem.touching_mates[e][t];
                 if (finite_step && stays_zero[k]) continue;
+                const std::uint64_t first = problem.mate_first_row[k];
+                if (from_memo) {
+                    const std::uint64_t count = problem.mate_first_row[k + 1] - first;
+                    const double* values = blocks[t]->data() + j * count;
+                    for (std::uint64_t i = 0; i < count; ++i) put(static_cast<Eigen::Index>(first + i), col, values[i]);
+                    continue;
+                }
                 scratch.clear();
                 evaluate_mate_residual(m0, *problem.mate_list[k], scratch, reference, branches[k]);
-                const std::uint64_t first = problem.mate_first_row[k];
                 if (scratch.size() != problem.mate_first_row[k + 1] - first)
                     fatal("a perturbed relation gave " + std::to_string(scratch.size()) + " rows instead of " +
                           std::to_string(problem.mate_first_row[k + 1] - first));
@@ -169,12 +294,14 @@ Matrix jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, Com
 
 SparseMatrix sparse_jacobian_at(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& m0,
                                 const ComponentMap& reference, std::span<const double> r0, bool include_drag_rows,
-                                std::span<const LimitBranch> branches) {
+                                std::span<const LimitBranch> branches, JacobianMemo* memo = nullptr) {
     std::vector<Eigen::Triplet<double>> entries;
-    const Eigen::Index rows = difference_jacobian(problem, x, m0, reference, r0, include_drag_rows, branches,
-                                                  [&](Eigen::Index i, Eigen::Index j, double v) {
-                                                      if (v != 0) entries.emplace_back(i, j, v);  // NaN is kept
-                                                  });
+    const Eigen::Index rows = difference_jacobian(
+        problem, x, m0, reference, r0, include_drag_rows, branches,
+        [&](Eigen::Index i, Eigen::Index j, double v) {
+            if (v != 0) entries.emplace_back(i, j, v);  // NaN is kept
+        },
+        memo);
     const auto cols = static_cast<Eigen::Index>(problem.parameter_count);
     SparseMatrix jacobian(rows, cols);
     // The differences arrive column by column, each column's rows ascending (the touching
@@ -250,6 +377,11 @@ AssemblyProblem build_assembly_problem(const ComponentMap& components, const Mat
 
 ComponentMap apply_parameters(const AssemblyProblem& problem, const ParameterVector& x) {
     ComponentMap out = *problem.components;
+    apply_parameters_to(problem, x, out);
+    return out;
+}
+
+void apply_parameters_to(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& out) {
     for (const LayoutEntry& entry : problem.layout) {
         require_columns(x, entry.column);
         SolverComponent& component = component_in(out, entry.component);
@@ -257,7 +389,6 @@ ComponentMap apply_parameters(const AssemblyProblem& problem, const ParameterVec
         component.translation = {x[c], x[c + 1], x[c + 2]};
         component.rotation = {x[c + 3], x[c + 4], x[c + 5]};
     }
-    return out;
 }
 
 ParameterVector initial_parameters(const AssemblyProblem& problem) {
@@ -301,9 +432,10 @@ ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const Co
 }
 
 double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
-                     const ParameterVector& x) {
+                     const ParameterVector& x, ComponentMap& scratch) {
     require_columns(x, drag_column);
-    const double rows = assembly_residual_vector(problem, apply_parameters(problem, x), false).squaredNorm();
+    apply_parameters_to(problem, x, scratch);
+    const double rows = assembly_residual_vector(problem, scratch, false).squaredNorm();
     const auto c = static_cast<Eigen::Index>(drag_column);
     double distance = 0;
     for (int k = 0; k < 3; ++k) distance += (x[c + k] - target[k]) * (x[c + k] - target[k]);
@@ -330,13 +462,13 @@ SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, c
 
 SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
                                                const ComponentMap& components, const ResidualVector& rows,
-                                               std::span<const LimitBranch> branches) {
+                                               std::span<const LimitBranch> branches, JacobianMemo* memo) {
     require_tables(problem, branches);
     if (rows.size() != static_cast<Eigen::Index>(problem.mate_first_row.back()))
         fatal("the base rows of a Jacobian hold one entry per relation row");
     ComponentMap m0 = components;
     return sparse_jacobian_at(problem, x, m0, components, std::span<const double>(rows.data(), rows.size()), false,
-                              branches);
+                              branches, memo);
 }
 
 SparseMatrix sparse_assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& x) {

@@ -117,6 +117,9 @@ bool uses_sparse_algebra(const AssemblyProblem& problem);
 
 // A full copy of the problem's component map with every free component's pose read from x.
 ComponentMap apply_parameters(const AssemblyProblem& problem, const ParameterVector& x);
+// The same written over `out`, a map made by apply_parameters for this problem (or a copy of its
+// components): only the free components' poses are set, so that a loop of trials copies no map.
+void apply_parameters_to(const AssemblyProblem& problem, const ParameterVector& x, ComponentMap& out);
 // The stored poses of the free components, in layout order.
 ParameterVector initial_parameters(const AssemblyProblem& problem);
 Pose pose_at_column(const ParameterVector& x, std::uint64_t column);
@@ -146,9 +149,10 @@ ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const Co
 ResidualVector assembly_residual_vector(const AssemblyProblem& problem, const ComponentMap& components,
                                         bool include_drag_rows, const ComponentMap& reference,
                                         std::span<const LimitBranch> branches);
-// Sum of squared mate rows at x plus 0.001 × |x[c..c+3] − target|².
+// Sum of squared mate rows at x plus 0.001 × |x[c..c+3] − target|², the poses written over
+// `scratch` (see apply_parameters_to).
 double assembly_cost(const AssemblyProblem& problem, std::uint64_t drag_column, const Vec3& target,
-                     const ParameterVector& x);
+                     const ParameterVector& x, ComponentMap& scratch);
 
 // Whether a relation's rows are 0 whatever the poses under `branch`: a distance limit switched
 // off. Differencing such a relation gives exact zeros (for a finite step), so it is skipped.
@@ -166,13 +170,45 @@ Matrix assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& 
 // rows alone; exact zeros are not stored.
 SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
                                                bool include_drag_rows, std::span<const LimitBranch> branches);
+// What the Jacobians of one drag keep of one another: each relation's differences with what they
+// were taken from. A relation's differences are a function of the relation, its limit branch and
+// the components it names (their poses and entities) alone, so a relation found with all of
+// these as they were has the same numbers, and they are taken over instead of evaluated again:
+// along a drag most components stand still from one step to the next. "As they were": the same
+// relation, branch and entities, and poses within 1e-12 of their size (the rounding a step's
+// correction leaves on a component it does not move), far inside the differences' own error.
+struct JacobianMemo {
+    struct Component {
+        SolverComponent state;
+        std::uint64_t version = 0;  // raised whenever the state changes
+    };
+    struct Relation {
+        SolverMate mate;
+        LimitBranch branch = LimitBranch::Automatic;
+        std::vector<std::pair<ids::ComponentId, std::uint64_t>> versions;  // of the named components
+        std::uint64_t stamp = 0;  // raised whenever the relation's inputs change
+        // Per free named component: its six columns' differences, column after column, current
+        // while their stamp is the relation's.
+        struct Columns {
+            ids::ComponentId component;
+            std::uint64_t stamp = 0;
+            std::vector<double> values;
+        };
+        std::vector<Columns> columns;
+    };
+    std::map<ids::ComponentId, Component> components;
+    std::map<MateId, Relation> relations;
+    std::uint64_t evaluated = 0, taken_over = 0;  // blocks of six columns of one relation
+};
+
 // The relation rows' Jacobian (no drag rows) from poses already applied: `components` holds the
 // poses of x and `rows` the residual rows there under `branches`, as assembly_residual_vector
 // gives them with `components` as its own reference. The same numbers, without evaluating those
-// rows again.
+// rows again; with `memo`, without differencing again the relations whose inputs stand as they
+// stood when it last saw them.
 SparseMatrix sparse_finite_difference_jacobian(const AssemblyProblem& problem, const ParameterVector& x,
                                                const ComponentMap& components, const ResidualVector& rows,
-                                               std::span<const LimitBranch> branches);
+                                               std::span<const LimitBranch> branches, JacobianMemo* memo = nullptr);
 SparseMatrix sparse_assembly_jacobian(const AssemblyProblem& problem, const ParameterVector& x);
 
 // Zeroes the step of every free component whose six Jacobian columns are all exactly zero.

@@ -138,8 +138,7 @@ SparsePseudoInverse& SparsePseudoInverse::operator=(SparsePseudoInverse&&) noexc
 // singular value from above only; the singular values of T below the threshold, found by inverse
 // iteration, are then left out as well, so that the kept directions are those of the singular
 // value decomposition.
-bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis,
-                                  double settle_above) {
+void SparsePseudoInverse::clear(const SparseMatrix& m, double settle_above) {
     settle_above_ = settle_above;
     settled_ = true;
     rows_ = m.rows();
@@ -154,6 +153,20 @@ bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, Norma
     matrix_ = SparseMatrix();
     matrix_transpose_ = SparseMatrix();
     normal_factor_.reset();
+}
+
+bool SparsePseudoInverse::compute_from_normal_matrix(const SparseMatrix& m, double threshold,
+                                                     NormalMatrixAnalysis* analysis, double settle_above) {
+    clear(m, settle_above);
+    if (m.nonZeros() == 0 || !all_finite(m)) return false;
+    if (factorise_normal_matrix(m, threshold, analysis) && normal_floor_ >= settle_above) return true;
+    clear(m, settle_above);
+    return false;
+}
+
+bool SparsePseudoInverse::compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis,
+                                  double settle_above) {
+    clear(m, settle_above);
     if (!all_finite(m)) return false;
     if (m.nonZeros() == 0) return true;
     if (factorise_normal_matrix(m, threshold, analysis)) {

@@ -84,6 +84,11 @@ public:
     // from there.
     bool compute(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis = nullptr,
                  double settle_above = 0);
+    // The same from a Cholesky factor of the normal matrix alone: false (and nothing computed)
+    // when m is rank-deficient or too ill-conditioned for it, or when the floor it proves lies
+    // below `settle_above`, where compute would have gone on to the orthogonal factorisations.
+    bool compute_from_normal_matrix(const SparseMatrix& m, double threshold, NormalMatrixAnalysis* analysis,
+                                    double settle_above);
     // Whether every direction kept or left out would be kept or left out alike by any threshold
     // up to `settle_above`: then a threshold from a lower bound on σ_max gives the answers of the
     // exact one, the very same numbers, whenever the one from an upper bound settles it.
@@ -99,6 +104,8 @@ public:
     Eigen::MatrixXd project_to_null_space(const Eigen::MatrixXd& x) const;
 
 private:
+    // Forgets every factorisation, for a new matrix of m's size.
+    void clear(const SparseMatrix& m, double settle_above);
     // Both projections: the part of x in the row space, or the rest.
     Eigen::MatrixXd project(const Eigen::MatrixXd& x, bool keep_row_space) const;
     Eigen::MatrixXd solve_triangle(const Eigen::MatrixXd& g, bool transposed) const;

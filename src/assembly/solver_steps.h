@@ -7,9 +7,12 @@
 // unchanged to first order, switching on each limit the step would cross.
 // Pure functions on the calling thread; the problem is read, never changed.
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "assembly/solver_problem.h"
 
@@ -26,11 +29,26 @@ SolveFromStartResult solve_from_start(const AssemblyProblem& problem, const Para
 // length of its rotation vector); a step within that is left as it is.
 void limit_step_rotation(std::span<const ComponentFrame> frames, Eigen::VectorXd& step);
 
-// What the steps of one drag share on the sparse algebra: their Jacobians keep one pattern from
-// step to step (as long as no limit switches), and with it the symbolic analysis of the
-// factorisation. A step runs the same with or without it; one workspace serves one drag at a time.
+// What the steps of one drag share on the sparse algebra, from step to step and from frame to
+// frame: their Jacobians keep one pattern (as long as no limit switches), and with it the
+// symbolic analysis of the factorisation; the relations whose components stand still keep their
+// differences (JacobianMemo); and a group of rows found as before keeps its directions. A step
+// gives the same numbers with or without it, to within the differences' own rounding; one
+// workspace serves one drag at a time.
 struct DragWorkspace {
     NormalMatrixAnalysis normal_analysis;
+    NormalMatrixAnalysis grouped_analysis;  // of the rows without their groups' dependence
+    JacobianMemo jacobians;
+    // Per group of rows (the blocks of columns its rows read): the group's matrix with its left
+    // singular vectors and singular values.
+    struct GroupDirections {
+        Eigen::MatrixXd rows, left;
+        Eigen::VectorXd singular_values;
+    };
+    std::map<std::pair<Eigen::Index, Eigen::Index>, GroupDirections> groups;
+    // The size and entry count of the last Jacobian whose groups gave nothing to factorise
+    // through (no dependence within them, or one beyond them): one like it skips the search.
+    std::optional<std::array<Eigen::Index, 3>> groups_gave_nothing;
 };
 
 // `anchors` holds one anchor per layout entry; `target` is absent when the step only restores

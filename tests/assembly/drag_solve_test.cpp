@@ -2,11 +2,14 @@
 // about 1e-6; a component locked to a fixed one gets only the correction of its rows; a
 // satisfied assembly dragged to where it already is does not move; without a target the step is
 // the pseudo-inverse correction alone; a slider pulled past a maximum stops at it; and a second
-// limit that only the first one's enforcement crosses is switched on too.
+// limit that only the first one's enforcement crosses is switched on too. A stack of seated
+// blocks, whose seats' rows depend on one another, steps alike on both algebras.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "assembly/solver_steps.h"
@@ -170,6 +173,77 @@ TEST(DragStepTest, ALimitCrossedOnlyOnceAnotherHoldsIsSwitchedOnToo) {
     const Eigen::VectorXd step = drag_step(problem, x, 0, Vec3{20, -2, 0}, anchors);
     const double root2 = std::sqrt(2.0);
     EXPECT_LT(norm(translation_of(x + step, 0) - Vec3{10, 10 * root2 - 10, 0}), 1e-6);
+}
+
+// Blocks seated each on the one below as a user seats them: a coincident bottom and top and
+// flush right faces, each a parallel condition (three rows of rank two) and a zero distance, so
+// that each seat's eight rows hold three dependent ones. Everything is turned alike, so the
+// faces stay parallel while the blocks start a little off their seats. `repeated` seats one
+// block twice; `loop` also holds the fourth block's bottom at its height above the ground, a
+// dependence no one seat's rows show.
+struct SeatedStack {
+    Bench bench;
+    ids::ComponentId top;
+
+    SeatedStack(bool repeated, bool loop) {
+        const Quat turn = quat_about({0.3, 0.2, 1}, deg(7));
+        const auto turned = [&](const Vec3& v) { return rotate_vector(turn, v); };
+        SolverComponent& ground = bench.add(fixed_component());
+        const SolverEntityRef ground_top = add_plane(ground, {0, 0, 0}, turned({0, 0, 1}));
+        SolverEntityRef below_top = ground_top;
+        SolverEntityRef below_right = add_plane(ground, turned({10, 0, 0}), turned({1, 0, 0}));
+        const auto coincident = [&](const SolverEntityRef& a, const SolverEntityRef& b) {
+            bench.mate(mates::Parallel{{MateSideKind::Plane, a}, {MateSideKind::Plane, b}});
+            bench.mate(mates::Distance{{MateSideKind::Plane, a}, {MateSideKind::Plane, b}, 0.0});
+        };
+        for (int i = 0; i < 6; ++i) {
+            SolverComponent& block = bench.add(new_solver_component());
+            const SolverEntityRef bottom = add_plane(block, {0, 0, 0}, {0, 0, 1});
+            const SolverEntityRef top_face = add_plane(block, {0, 0, 5}, {0, 0, 1});
+            const SolverEntityRef right = add_plane(block, {10, 0, 0}, {1, 0, 0});
+            const double k = i;
+            set_pose(block, turn, turned({0.03 * std::cos(k), 2 * std::sin(k), 5 * k + 0.02 * std::sin(2 * k)}));
+            coincident(below_top, bottom);
+            coincident(below_right, right);
+            if (repeated && i == 2) coincident(below_top, bottom);
+            if (loop && i == 3)
+                bench.mate(mates::Distance{{MateSideKind::Plane, ground_top}, {MateSideKind::Plane, bottom}, 15.0});
+            below_top = top_face;
+            below_right = right;
+            top = block.id;
+        }
+    }
+};
+
+TEST(DragStepTest, ASeatedStackStepsAlikeOnBothAlgebras) {
+    struct Case {
+        const char* name;
+        bool repeated, loop;
+    };
+    for (const Case& c : {Case{"seated", false, false}, Case{"one seat twice", true, false},
+                          Case{"a loop through the ground", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const SeatedStack stack(c.repeated, c.loop);
+        AssemblyProblem problem = stack.bench.problem();
+        const ParameterVector x = initial_parameters(problem);
+        const std::uint64_t column = column_of(problem, stack.top);
+        const std::vector<ComponentAnchor> anchors(problem.layout.size(), ComponentAnchor{{5, 5, 2.5}, 7});
+        // Along the slide and off it, and no target at all.
+        for (const std::optional<Vec3>& target :
+             {std::optional<Vec3>(translation_of(x, column) + Vec3{1, 6, 0.5}), std::optional<Vec3>()}) {
+            problem.algebra = SolverAlgebra::Dense;
+            const Eigen::VectorXd dense = drag_step(problem, x, column, target, anchors);
+            problem.algebra = SolverAlgebra::Sparse;
+            DragWorkspace workspace;
+            const Eigen::VectorXd sparse = drag_step(problem, x, column, target, anchors, &workspace);
+            ASSERT_EQ(sparse.size(), dense.size());
+            EXPECT_GT(dense.norm(), 0.01);
+            EXPECT_LT((sparse - dense).norm(), 1e-9 * std::max(dense.norm(), 1.0));
+            // Without the seats' own dependence the rows are independent; the loop's is not
+            // seen that way, and the whole matrix is factorised.
+            EXPECT_EQ(workspace.normal_analysis.analyses() > 0, c.loop);
+        }
+    }
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // inconsistent outcomes (contradicting mates, rows that are not a number, a component thrown far
 // away, and a drag target on a fixed component widening the extent that decides it), assemblies
 // without free components or without mates, the kicked starts of angle relations stuck parallel,
-// an opposite angle from aligned faces, drag mode pulling along a slide, limit states, and
-// the same placements whatever the ids.
+// an opposite angle from aligned faces, drag mode pulling along a slide, a drag's frames that
+// keep their steps' work landing where fresh solves land, limit states, and the same placements
+// whatever the ids.
 
 #include <gtest/gtest.h>
 
@@ -503,6 +504,72 @@ TEST(SolveLoopDrag, PullsAlongASlideAndLetsGo) {
     EXPECT_EQ(result.status, AssemblySolveStatus{solve_status::UnderConstrained{2}});
     // The solver's own maps are untouched.
     EXPECT_EQ(solver.components.at(id).translation, (Vec3{0, 0, 0}));
+}
+
+TEST(SolveLoopDrag, FramesThatKeepTheirStepsWorkLandWhereFreshSolvesLand) {
+    // A stack of blocks each seated on the one below and free to slide along Y, the top one
+    // dragged to and fro frame after frame, each frame from the poses the last one solved, as a
+    // view drags it. With `limits` the slides are held within 4 of the ground's front, so frames
+    // switch limits on and off; with `tilted` one block stands turned, so that the steps move the
+    // blocks above it too. Frames that keep their steps' work in the drag's memo land where a
+    // solve of their own lands, while most of the differences are taken over.
+    for (const bool limits : {false, true})
+        for (const bool tilted : {false, true}) {
+            SCOPED_TRACE(limits * 10 + tilted);
+            AssemblySolver solver;
+            solver.algebra = SolverAlgebra::Sparse;
+            SolverComponent ground = fixed_component();
+            const SolverEntityRef ground_front = add_plane(ground, {0, 0, 0}, {0, 1, 0});
+            SolverEntityRef below_top = add_plane(ground, {0, 0, 0}, {0, 0, 1});
+            SolverEntityRef below_right = add_plane(ground, {10, 0, 0}, {1, 0, 0});
+            add_solver_component(solver, ground);
+            const auto coincident = [&](const SolverEntityRef& a, const SolverEntityRef& b) {
+                const MateId group = new_mate_id();
+                add_solver_mate(solver, mates::Parallel{plane_side(a), plane_side(b)}, group);
+                add_solver_mate(solver, mates::Distance{plane_side(a), plane_side(b), 0.0}, group);
+            };
+            ids::ComponentId top;
+            for (int i = 0; i < 8; ++i) {
+                SolverComponent block = new_solver_component();
+                const SolverEntityRef bottom = add_plane(block, {0, 0, 0}, {0, 0, 1});
+                const SolverEntityRef top_face = add_plane(block, {0, 0, 5}, {0, 0, 1});
+                const SolverEntityRef right = add_plane(block, {10, 0, 0}, {1, 0, 0});
+                const SolverEntityRef front = add_plane(block, {0, 0, 0}, {0, 1, 0});
+                set_pose(block, quat_about({0, 0, 1}, tilted && i == 3 ? deg(3) : 0.0),
+                         {0, 0.5 * std::sin(i), 5.0 * i});
+                top = add_solver_component(solver, block);
+                coincident(below_top, bottom);
+                coincident(below_right, right);
+                if (limits)
+                    add_solver_mate(solver,
+                                    mates::DistanceLimits{plane_side(ground_front), plane_side(front), -4.0, 4.0});
+                below_top = top_face;
+                below_right = right;
+            }
+            ClassificationMemo memo;
+            for (int frame = 0; frame < 8; ++frame) {
+                SCOPED_TRACE(frame);
+                const DragTarget target{top, {0, 5 + 15 * std::sin(0.6 * frame), 35}};
+                const AssemblySolveResult kept = run_assembly_solver_with_drag(solver, target, &memo);
+                const AssemblySolveResult fresh = run_assembly_solver_with_drag(solver, target);
+                EXPECT_EQ(kept.status, fresh.status);
+                EXPECT_EQ(kept.at_limit_mates, fresh.at_limit_mates);
+                EXPECT_EQ(kept.iterations, fresh.iterations);
+                for (auto& [id, component] : solver.components) {
+                    const SolverComponent& got = solved(kept, id);
+                    expect_near(got.translation, solved(fresh, id).translation, 1e-9);
+                    expect_near(component_point_to_world(got, {10, 10, 5}),
+                                component_point_to_world(solved(fresh, id), {10, 10, 5}), 1e-9);
+                    component.translation = got.translation;
+                    component.rotation = got.rotation;
+                }
+            }
+            // The turned block lets the pull move the blocks above it along its slide, so that
+            // most of their differences are taken anew.
+            if (!tilted) {
+                EXPECT_GT(memo.steps.jacobians.taken_over, memo.steps.jacobians.evaluated);
+            }
+        }
 }
 
 // A base, a link joined to it and a second link joined to the first, each joint a concentric

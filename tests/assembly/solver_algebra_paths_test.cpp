@@ -341,7 +341,7 @@ Scenario chain(std::string name, int links, bool slack, bool drag) {
 // along Y. The kinds add what a user adds to such a stack.
 enum class StackKind : std::uint8_t { Seated, SeatRepeated, SlideLimits, TopHeld, Conflicting };
 
-Scenario block_stack(std::string name, StackKind kind) {
+Scenario block_stack(std::string name, StackKind kind, bool drag = false) {
     constexpr int kBlocks = 14;
     Scenario s{std::move(name), {}, {}};
     SolverComponent ground = fixed_component();
@@ -350,6 +350,8 @@ Scenario block_stack(std::string name, StackKind kind) {
     const SolverEntityRef ground_front = add_plane(ground, {0, 0, 0}, {0, 1, 0});
     add_solver_component(s.solver, ground);
     SolverEntityRef below_top = ground_top, below_right = ground_right, front{};
+    ids::ComponentId top_block;
+    Vec3 top_at{};
     const auto coincident = [&](const SolverEntityRef& a, const SolverEntityRef& b) {
         const MateId group = new_mate_id();
         add_solver_mate(s.solver, mates::Parallel{plane_side(a), plane_side(b)}, group);
@@ -364,7 +366,8 @@ Scenario block_stack(std::string name, StackKind kind) {
         const double k = static_cast<double>(i);
         set_pose(block, quat_about({0.3, 0.2, 1}, deg(2 * std::sin(k))),
                  {0.3 * std::cos(k), 2 * std::sin(k), 5 * k + 0.2 * std::sin(2 * k)});
-        add_solver_component(s.solver, block);
+        top_block = add_solver_component(s.solver, block);
+        top_at = block.translation;
         coincident(below_top, bottom);
         coincident(below_right, right);
         if (kind == StackKind::SeatRepeated && i == 6) coincident(below_top, bottom);
@@ -380,6 +383,13 @@ Scenario block_stack(std::string name, StackKind kind) {
     // Fourteen blocks settle through one another: the steps' rounding on either algebra moves
     // the upper ones by about 1e-9 mm.
     s.pose_tolerance = 1e-8;
+    // Along the slide and off it: the part the slides cannot follow is left to the pull, whose
+    // path through the tilted slides' freedoms parts the two algebras' poses by a few thousandths
+    // of a millimetre, as a chain's does.
+    if (drag) {
+        s.drag = DragTarget{top_block, top_at + Vec3{1, 6, 0.5}};
+        s.pose_tolerance = 1e-2;
+    }
     return s;
 }
 
@@ -409,6 +419,10 @@ std::vector<Scenario> scenarios() {
     out.push_back(block_stack("a stack whose top is held along its slide", StackKind::TopHeld));
     out.push_back(block_stack("a stack whose top is held at two places", StackKind::Conflicting));
     out.push_back(chain("a chain of fourteen links from perturbed poses", 14, false, false));
+    // Dragged: the sparse steps take each seat's dependent direction rows out of the
+    // pseudo-inverse, which the dense decomposition leaves to its cut-off.
+    out.push_back(block_stack("a stack dragged by its top", StackKind::Seated, true));
+    out.push_back(block_stack("a stack with one seat made twice dragged by its top", StackKind::SeatRepeated, true));
     {
         Scenario s{"no mates", {}, {}};
         SolverComponent c = new_solver_component();

@@ -155,10 +155,16 @@ TEST_F(SolverResiduals, CostAddsTheWeightedDistanceToTheTarget) {
     const MateMap none;
     const AssemblyProblem bare = build_assembly_problem(components, none);
     const ParameterVector x = initial_parameters(bare);
-    EXPECT_DOUBLE_EQ(assembly_cost(bare, 0, {0, 0, 0}, x), 0.001 * (9 + 16 + 49));
+    ComponentMap scratch = components;
+    EXPECT_DOUBLE_EQ(assembly_cost(bare, 0, {0, 0, 0}, x, scratch), 0.001 * (9 + 16 + 49));
 
     const AssemblyProblem problem = build_assembly_problem(components, mates);
-    EXPECT_NEAR(assembly_cost(problem, 0, {3, 4, 6}, x), 4 + 0.001, 1e-12);
+    EXPECT_NEAR(assembly_cost(problem, 0, {3, 4, 6}, x, scratch), 4 + 0.001, 1e-12);
+    // The scratch map holds the poses of x, whatever it held before.
+    ParameterVector moved = x;
+    moved[0] += 1;
+    (void)assembly_cost(problem, 0, {3, 4, 6}, moved, scratch);
+    EXPECT_NEAR(assembly_cost(problem, 0, {3, 4, 6}, x, scratch), 4 + 0.001, 1e-12);
 }
 
 // A free component touched by nothing, relations of many kinds (a lock, a gear, limits taken on

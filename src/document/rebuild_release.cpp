@@ -1,5 +1,6 @@
 #include "document/rebuild_release.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -15,6 +16,28 @@ void release_rebuild_state(GeometryKernel& kernel, const RebuildState& state, st
         if (state.lent_shapes && state.lent_shapes->contains(shape)) continue;
         kernel.release_shape(shape);
     }
+}
+
+std::size_t release_absent_features(GeometryKernel& kernel, RebuildState& state, const Document& document) {
+    std::unordered_set<FeatureId> present;
+    present.reserve(document.features.size());
+    for (const FeatureNode& node : document.features) present.insert(node.id);
+    const auto absent = [&](const auto& entry) { return !present.contains(entry.first); };
+    std::erase_if(state.meshes, absent);
+    std::erase_if(state.aux_meshes, absent);
+    std::erase_if(state.source_stamps, absent);
+    if (std::none_of(state.outcomes.begin(), state.outcomes.end(), absent)) return 0;
+    const auto before = referenced_shapes(state);
+    const std::size_t dropped = std::erase_if(state.outcomes, absent);
+    // A handle may also be held by an outcome that stays (a feature passing its input on) or by
+    // the live bodies: only what nothing holds any more goes.
+    const auto after = referenced_shapes(state);
+    for (ShapeHandle shape : before) {
+        if (after.contains(shape)) continue;
+        if (state.lent_shapes && state.lent_shapes->contains(shape)) continue;
+        kernel.release_shape(shape);
+    }
+    return dropped;
 }
 
 RebuildState fork_rebuild_state(const RebuildState& owner) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "document/document.h"
 #include "document/rebuild_records.h"
 #include "geometry/kernel.h"
 
@@ -16,6 +17,13 @@ namespace cad {
 // state itself is unchanged.
 void release_rebuild_state(GeometryKernel& kernel, const RebuildState& state,
                            std::optional<ShapeHandle> kept = std::nullopt);
+
+// Forgets what the state holds for features `document` does not have (deleted, or a part with
+// other features handed to the same state): their outcomes, meshes and source stamps, and gives
+// back the shapes nothing left in the state holds, except those lent to it. A state that
+// rebuilds one document after another so stays the size of the latest. The number of outcomes
+// dropped.
+std::size_t release_absent_features(GeometryKernel& kernel, RebuildState& state, const Document& document);
 
 // A state to rebuild an edited copy of `owner`'s part on: its outcomes, live bodies, thread rings,
 // folder and source stamps, every shape of it lent. So the rebuild reuses what `owner` built

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "block_part.h"
@@ -134,6 +136,52 @@ TEST_F(EditInContextProgram, PartCommandsAskForEditPartAndSketchOnAFaceInContext
     const Json entered = ok(qa, "pick_world", {{"x", 10}, {"y", 10}, {"z", 40}});
     EXPECT_EQ(entered["mode"], "SketchEdit") << entered.dump(2);
     EXPECT_EQ(status_of(entered), "Sketch on a face of Extrude1");
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// What the tab's worker keeps to rebuild the edited part: the same after each cycle of Edit Part, a
+// feature that replaces the one the cycle before added (a new feature each time), Exit Edit Part
+// and "Save", and nothing once the tab is back in its assembly.
+TEST_F(EditInContextProgram, TheWorkerKeepsOnlyTheEditedPartAndLetsItGoOnExit) {
+    const fs::path assembly = save_assembly(dir.path());
+    QaRun qa(dir, dir / "block.cadpart");
+    ASSERT_TRUE(test::show_assembly(qa, assembly, "isometric"));
+    ok(qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 40}});
+    const auto worker_shapes = [&] { return settled_state(qa)["data"]["render"]["worker_shapes"].get<std::size_t>(); };
+    // The worker's last job may still be under way when the assembly has settled.
+    const auto worker_shapes_become_zero = [&] {
+        for (int tries = 0; tries < 50; ++tries) {
+            if (worker_shapes() == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    std::vector<std::size_t> editing;
+    std::string added;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        ASSERT_EQ(ok(qa, "command", {{"name", "Edit Part"}})["mode"], "Part") << "cycle " << cycle;
+        settled_state(qa);
+        if (!added.empty()) {
+            ok(qa, "click", {{"role", "TreeItem"}, {"name", added}});
+            ok(qa, "command", {{"name", "Delete"}});
+            ok(qa, "click", {{"role", "Button"}, {"name", "Yes"}});
+            settled_state(qa);
+        }
+        ok(qa, "pick_world", {{"x", 0}, {"y", -40}, {"z", 40}});
+        ok(qa, "command", {{"name", "Fillet"}});
+        ok(qa, "set_value", {{"name", "Radius"}, {"value", std::to_string(2 + cycle)}});
+        ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+        const std::vector<std::string> names = feature_names(settled_state(qa));
+        ASSERT_EQ(names.size(), 2u) << "cycle " << cycle;
+        added = names.back();
+        editing.push_back(worker_shapes());
+        EXPECT_GT(editing.back(), 0u) << "cycle " << cycle;
+        ok(qa, "click", {{"role", "Button"}, {"name", "Exit Edit Part"}});
+        ASSERT_EQ(ok(qa, "click", {{"role", "Button"}, {"name", "Save"}})["mode"], "Assembly") << "cycle " << cycle;
+        EXPECT_TRUE(worker_shapes_become_zero()) << "cycle " << cycle << ": " << worker_shapes();
+    }
+    EXPECT_EQ(editing[1], editing[0]);
+    EXPECT_EQ(editing[2], editing[0]);
     ok(qa, "quit", {{"discard", true}});
 }
 

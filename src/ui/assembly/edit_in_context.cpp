@@ -37,6 +37,7 @@
 #include "ui/state/requests.h"
 #include "ui/state/saved_file_record.h"
 #include "ui/state/session_summaries.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
 
@@ -297,6 +298,9 @@ void finish_edit_part_in_context(AppState& app) {
     reset_section_clip_cache(app.active_session());
     app.active_session().rebuild_generations.give_up();
     app.active_session().lod_generations.give_up();
+    // Nothing rebuilds the edited part in this tab again until the next Edit Part reads its file
+    // anew: the worker gives back what it kept of the part's last rebuild.
+    app.active_session().worker().forget_part();
 
     file_services().reset_session_caches(app, std::move(edit.host_part));
     app.active_session().part_history() = std::move(edit.host_undo);

@@ -31,6 +31,7 @@
 #include "ui/state/part_context.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/viewport_windows_state.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
 
@@ -62,6 +63,8 @@ json::JsonValue render_json(const DocumentSession& session) {
     } else {
         add_mesh_counts(session.feature_mesh_cache(), render);
     }
+    // What the tab's worker keeps to rebuild its part quickly, as its last job left it.
+    render["worker_shapes"] = std::uint64_t{session.worker().cached_shapes()};
     // On the steady clock, which every process of the machine shares: a driver times an open from
     // its own start to here.
     if (session.model_shown_at) {

@@ -318,7 +318,8 @@ void apply_failure(AppState& app, const WorkerFailure& failure) {
             app.active_session().section_clip_generations.settle(failure.generation);
             app.active_session().section_status_text = "Section view unavailable: " + failure.message;
             break;
-        case WorkerRequestKind::Shutdown: break;
+        case WorkerRequestKind::Shutdown:
+        case WorkerRequestKind::Forget: break;
     }
     request_repaint(ConstPartContext{app});
 }

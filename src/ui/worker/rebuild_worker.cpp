@@ -15,6 +15,7 @@
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
 #include "document/rebuild.h"
+#include "document/rebuild_waves.h"
 #include "ui/worker/background_job.h"
 #include "ui/worker/worker_jobs.h"
 #include "ui/worker/worker_mailbox.h"
@@ -32,13 +33,15 @@ class WorkerLoop {
 public:
     WorkerLoop(std::shared_ptr<WorkerMailbox> mailbox, std::shared_ptr<ResultChannel> channel,
                std::shared_ptr<GeometryKernel> kernel, std::shared_ptr<RepaintContext> repaint,
-               RebuildPartFunction rebuild, std::shared_ptr<JobFeatureBuilder> builder)
+               RebuildPartFunction rebuild, std::shared_ptr<JobFeatureBuilder> builder,
+               std::shared_ptr<std::atomic<std::size_t>> cached_shapes)
         : mailbox_(std::move(mailbox)),
           channel_(std::move(channel)),
           kernel_(std::move(kernel)),
           repaint_(std::move(repaint)),
           rebuild_(std::move(rebuild)),
-          builder_(std::move(builder)) {}
+          builder_(std::move(builder)),
+          cached_shapes_(std::move(cached_shapes)) {}
 
     void run() {
         for (;;) {
@@ -71,6 +74,8 @@ public:
                 if (kind == WorkerRequestKind::Rebuild) keep_what_a_stopped_rebuild_left();
             }
             if (builder_) (void)builder_->take_stopped();
+            // Counted before the answer goes: whoever reads the answer reads the count it left.
+            cached_shapes_->store(cache_shape_count(cache_));
             // A result handed back because nobody receives any more is dropped here; its owned
             // shapes release themselves.
             if (result) (void)channel_->send(std::move(*result));
@@ -106,7 +111,7 @@ private:
         for (const auto& [id, outcome] : cache_.state.outcomes) {
             if (outcome.topology.ready()) continue;
             const auto [waiting, behind] = mailbox_->pending();
-            if (waiting || behind) return;
+            if (waiting || behind || mailbox_->forget_pending()) return;
             (void)outcome.topology.get();
         }
     }
@@ -157,6 +162,15 @@ private:
         mailbox_->refinement_done();
     }
 
+    // Nothing will reuse what the cache holds for the part it built last: its shapes go back to the
+    // kernel and the freed pages to the system, as when the tab closes.
+    void forget_part() {
+        const std::size_t shapes = cache_shape_count(cache_);
+        release_worker_cache(*kernel_, cache_);
+        malloc_trim(0);
+        worker_log()->info("rebuild cache forgotten shapes={}", shapes);
+    }
+
     WorkerResult job_failed(WorkerRequestKind kind, std::uint64_t generation, std::string_view what) {
         worker_log()->error("background job failed kind={} generation={} error={}", static_cast<int>(kind), generation,
                             what);
@@ -179,6 +193,9 @@ private:
                     return run_section_clip_job(std::move(r), kernel_);
                 } else if constexpr (std::is_same_v<Request, ShutdownRequest>) {
                     return std::nullopt;
+                } else if constexpr (std::is_same_v<Request, ForgetRequest>) {
+                    forget_part();
+                    return std::nullopt;
                 } else {
                     static_assert(sizeof(Request) == 0, "a new worker request needs its job");
                 }
@@ -192,6 +209,7 @@ private:
     std::shared_ptr<RepaintContext> repaint_;
     RebuildPartFunction rebuild_;
     std::shared_ptr<JobFeatureBuilder> builder_;
+    std::shared_ptr<std::atomic<std::size_t>> cached_shapes_;
     WorkerCache cache_;
 };
 
@@ -219,6 +237,7 @@ RebuildWorker& RebuildWorker::operator=(RebuildWorker&& other) noexcept {
         repaint_ = std::move(other.repaint_);
         failure_ = std::move(other.failure_);
         ending_ = std::move(other.ending_);
+        cached_shapes_ = std::move(other.cached_shapes_);
         thread_ = std::move(other.thread_);
     }
     return *this;
@@ -240,6 +259,12 @@ void RebuildWorker::submit_rebuild_request(WorkerRequest request) {
 
 void RebuildWorker::submit_section_clip_request(SectionClipRequest request) {
     mailbox_->submit_section_clip_request(std::move(request));
+}
+
+std::size_t RebuildWorker::cached_shapes() const { return cached_shapes_ ? cached_shapes_->load() : 0; }
+
+void RebuildWorker::forget_part() {
+    if (mailbox_) mailbox_->submit_forget();
 }
 
 std::optional<WorkerResult> RebuildWorker::try_recv_worker_result() { return channel_->try_recv(); }
@@ -272,6 +297,7 @@ void RebuildWorker::shutdown() {
     repaint_.reset();
     failure_.reset();
     ending_.reset();
+    cached_shapes_.reset();
 }
 
 RebuildWorker spawn_rebuild_worker(WorkerServices services) {
@@ -282,13 +308,15 @@ RebuildWorker spawn_rebuild_worker(WorkerServices services) {
     worker.repaint_ = std::make_shared<RepaintContext>();
     worker.failure_ = std::make_shared<RebuildWorker::ThreadFailure>();
     worker.ending_ = std::make_shared<ThreadEnding>();
+    worker.cached_shapes_ = std::make_shared<std::atomic<std::size_t>>(0);
     std::shared_ptr<JobFeatureBuilder> job_builder;
     if (!services.rebuild && services.builder) {
         job_builder = std::make_shared<JobFeatureBuilder>(services.builder);
         services.builder = job_builder;
     }
-    auto loop = std::make_shared<WorkerLoop>(worker.mailbox_, worker.channel_, services.kernel, worker.repaint_,
-                                             worker_rebuild_function(services), std::move(job_builder));
+    auto loop =
+        std::make_shared<WorkerLoop>(worker.mailbox_, worker.channel_, services.kernel, worker.repaint_,
+                                     worker_rebuild_function(services), std::move(job_builder), worker.cached_shapes_);
     try {
         worker.thread_ =
             std::thread([loop = std::move(loop), failure = worker.failure_, ending = worker.ending_]() mutable {

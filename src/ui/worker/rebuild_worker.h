@@ -18,7 +18,9 @@
 // running job and never waits for more than a moment: a job still running then ends on its own
 // thread, which join_retired_threads (background_job.h) waits for at the program's end.
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,6 +57,9 @@ public:
     void submit_preview_request(PreviewRequest request);
     void submit_lod_request(LodRequest request);
     void submit_section_clip_request(SectionClipRequest request);
+    // The part the worker built is no longer shown: the worker gives back what it keeps to rebuild
+    // it (worker_mailbox.h: submit_forget).
+    void forget_part();
 
     // Replaces the stored repaint target.
     void set_repaint_context(RepaintHandle target);
@@ -65,6 +70,10 @@ public:
 
     // The message of a failure that ended the thread outside any job (nothing while it serves).
     [[nodiscard]] std::optional<std::string> thread_failure() const;
+
+    // How many shapes the worker keeps to rebuild its part quickly (its rebuild state and a kept
+    // preview) as its last job left them; 0 for an empty handle. For the test mode's report.
+    [[nodiscard]] std::size_t cached_shapes() const;
 
     // Submits Shutdown and joins or retires the thread; the handle is empty afterwards. Safe to
     // call twice.
@@ -83,6 +92,7 @@ private:
     std::shared_ptr<RepaintContext> repaint_;
     std::shared_ptr<ThreadFailure> failure_;
     std::shared_ptr<ThreadEnding> ending_;
+    std::shared_ptr<std::atomic<std::size_t>> cached_shapes_;
     std::thread thread_;
 };
 

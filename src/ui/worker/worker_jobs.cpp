@@ -150,6 +150,14 @@ std::vector<FeatureId> JobFeatureBuilder::take_stopped() {
     return std::exchange(stopped_, {});
 }
 
+std::size_t cache_shape_count(const WorkerCache& cache) {
+    std::size_t count = referenced_shapes(cache.state).size();
+    if (cache.preview)
+        for (ShapeHandle shape : referenced_shapes(cache.preview->state))
+            if (!lent(cache.preview->state, shape)) ++count;
+    return count;
+}
+
 void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache) {
     release_kept_preview(kernel, cache);
     release_rebuild_state(kernel, cache.state);
@@ -207,6 +215,11 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     // Nobody waits for a stopped rebuild's answer: the loop drops it.
     if (job_cancelled()) return result;
     cache.stopped_builds.clear();
+    // The features the part no longer has (deleted, or another part taken into the tab) are never
+    // reused: their results go, so that the cache holds this part's alone however many came and
+    // went.
+    if (const std::size_t dropped = release_absent_features(kernel, cache.state, document))
+        worker_log()->info("background rebuild dropped the results of absent features count={}", dropped);
 
     result.feature_states.reserve(document.features.size());
     for (const FeatureNode& node : document.features) result.feature_states.push_back({node.id, node.status});

@@ -98,11 +98,15 @@ private:
     mutable std::vector<FeatureId> stopped_;
 };
 
+// The shapes the cache holds: its rebuild state's and a kept preview's own.
+std::size_t cache_shape_count(const WorkerCache& cache);
+
 // Gives every shape the cache refers to back to the kernel, once each, and empties the cache.
 void release_worker_cache(GeometryKernel& kernel, WorkerCache& cache);
 
 // Rebuilds the request's copy on the cached state (building again what a stopped rebuild left),
-// then tessellates every body a feature owns. A copy equal to the kept preview's part (apart from
+// forgets what the cache holds for features the copy does not have, then tessellates every body
+// a feature owns. A copy equal to the kept preview's part (apart from
 // run-time state) takes that preview's rebuild as its own, building nothing; the kept preview is
 // gone either way. Stopped, it skips the tessellation. Asked for drafts
 // first, it gives a body that is slow to mesh a draft and notes it in the cache's `refine`.

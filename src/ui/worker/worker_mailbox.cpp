@@ -52,9 +52,21 @@ void WorkerMailbox::submit_section_clip_request(SectionClipRequest request) {
     }
 }
 
+void WorkerMailbox::submit_forget() {
+    std::lock_guard lock(mutex_);
+    if (refining_) refining_->cancel();
+    forget_ = true;
+    wakeup_.notify_one();
+}
+
 WorkerRequest WorkerMailbox::take() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        if (forget_) {
+            forget_ = false;
+            running_.reset();
+            return ForgetRequest{};
+        }
         if (slot_a_) {
             WorkerRequest r = std::move(*slot_a_);
             slot_a_.reset();
@@ -81,7 +93,7 @@ void WorkerMailbox::refinement_started(JobHandle job, bool any_request_stops) {
     refining_ = std::move(job);
     refining_stops_for_any_ = any_request_stops;
     const bool waiting = any_request_stops ? slot_a_ || slot_b_ : slot_a_ && stops_refinement(*slot_a_);
-    if (refining_ && waiting) refining_->cancel();
+    if (refining_ && (waiting || forget_)) refining_->cancel();
 }
 
 void WorkerMailbox::refinement_done() {
@@ -96,6 +108,11 @@ std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> Wo
     if (slot_a_) a = request_kind(*slot_a_);
     if (slot_b_) b = request_kind(*slot_b_);
     return {a, b};
+}
+
+bool WorkerMailbox::forget_pending() const {
+    std::lock_guard lock(mutex_);
+    return forget_;
 }
 
 // ---- repaint and channel ---------------------------------------------------------------------

@@ -6,8 +6,9 @@
 // each guards itself with one mutex. The repaint context through which the worker wakes the
 // window lives here too.
 //
-// The mailbox is two slots, not a queue: it keeps only the newest request of each class and
-// never looks at generations. The interface never waits on either side.
+// The mailbox is two slots and a flag, not a queue: it keeps only the newest request of each
+// class and never looks at generations; the flag asks the worker to forget its part. The interface never waits on
+// either side.
 
 #include <condition_variable>
 #include <deque>
@@ -35,7 +36,12 @@ public:
     // request in slot_a, else takes slot_a. Wakes the worker.
     void submit_section_clip_request(SectionClipRequest request);
 
-    // The worker's side: slot_a first, then slot_b, else sleeps until a submission. The request's
+    // Asks the worker to forget the part it built (a ForgetRequest). It waits beside the slots and
+    // is taken before them, so that no request displaces it and it displaces none; it stops a
+    // refinement or a meshing ahead, which work for that part. Wakes the worker.
+    void submit_forget();
+
+    // The worker's side: a Forget first, then slot_a, then slot_b, else sleeps until a submission. The request's
     // job is the running one until job_done().
     WorkerRequest take();
     void job_done();
@@ -47,12 +53,14 @@ public:
     void refinement_done();
     // For tests and checks: the kinds waiting now, slot_a then slot_b.
     [[nodiscard]] std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> pending() const;
+    [[nodiscard]] bool forget_pending() const;
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable wakeup_;
     std::optional<WorkerRequest> slot_a_;
     std::optional<WorkerRequest> slot_b_;
+    bool forget_ = false;
     JobHandle running_;
     JobHandle refining_;
     bool refining_stops_for_any_ = false;

@@ -33,7 +33,7 @@ std::uint64_t request_generation(const WorkerRequest& request) {
                 return r->generation;
             } else if constexpr (std::is_same_v<Request, LodRequest> || std::is_same_v<Request, SectionClipRequest>) {
                 return r.generation;
-            } else if constexpr (std::is_same_v<Request, ShutdownRequest>) {
+            } else if constexpr (std::is_same_v<Request, ShutdownRequest> || std::is_same_v<Request, ForgetRequest>) {
                 return 0;
             } else {
                 static_assert(sizeof(Request) == 0, "a new worker request needs its generation");
@@ -50,7 +50,7 @@ JobHandle request_job(const WorkerRequest& request) {
                 return r->job;
             } else if constexpr (std::is_same_v<Request, LodRequest> || std::is_same_v<Request, SectionClipRequest>) {
                 return r.job;
-            } else if constexpr (std::is_same_v<Request, ShutdownRequest>) {
+            } else if constexpr (std::is_same_v<Request, ShutdownRequest> || std::is_same_v<Request, ForgetRequest>) {
                 return nullptr;
             } else {
                 static_assert(sizeof(Request) == 0, "a new worker request needs its job");

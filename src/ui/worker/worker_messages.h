@@ -4,7 +4,7 @@
 // channel. Plain values, built on one thread and moved to the other; nothing here is shared.
 //
 // Requests are whole copies: the worker never sees the live documents. Every request except
-// Shutdown carries a generation chosen by the submitter; the worker copies it into the result
+// Shutdown and Forget carries a generation chosen by the submitter; the worker copies it into the result
 // and the receiving side decides by it whether the result is still wanted. Each also carries the
 // control of its job (cad_core/job_control.h), shared with the submitter: a request whose result
 // is no longer wanted is stopped through it, and it says what the running job is doing.
@@ -40,7 +40,14 @@ namespace cad::ui {
 
 // ---- requests ------------------------------------------------------------------------------
 
-enum class WorkerRequestKind : std::uint8_t { Rebuild = 0, Preview = 1, Lod = 2, SectionClip = 3, Shutdown = 4 };
+enum class WorkerRequestKind : std::uint8_t {
+    Rebuild = 0,
+    Preview = 1,
+    Lod = 2,
+    SectionClip = 3,
+    Shutdown = 4,
+    Forget = 5
+};
 
 struct RebuildRequest {
     Document document;  // the worker's own deep copy; it may change it freely
@@ -98,6 +105,10 @@ struct SectionClipRequest {
 
 struct ShutdownRequest {};
 
+// The part the worker built is no longer shown (the tab went back to its assembly): what it kept
+// to rebuild that part quickly goes back to the kernel. No answer.
+struct ForgetRequest {};
+
 // WorkerRequest, the variant of these, and WorkerResult are named in worker_types.h.
 
 // The kind of one alternative of WorkerRequest; a new alternative without a kind does not compile.
@@ -113,6 +124,8 @@ constexpr WorkerRequestKind worker_request_kind() {
         return WorkerRequestKind::SectionClip;
     } else if constexpr (std::is_same_v<Request, ShutdownRequest>) {
         return WorkerRequestKind::Shutdown;
+    } else if constexpr (std::is_same_v<Request, ForgetRequest>) {
+        return WorkerRequestKind::Forget;
     } else {
         static_assert(sizeof(Request) == 0, "a new worker request needs its WorkerRequestKind");
     }
@@ -125,13 +138,13 @@ constexpr bool request_kinds_follow_alternatives(std::index_sequence<I...>) {
         (worker_request_kind<std::variant_alternative_t<I, WorkerRequest>>() == static_cast<WorkerRequestKind>(I)) &&
         ...);
 }
-static_assert(std::variant_size_v<WorkerRequest> == 5);
+static_assert(std::variant_size_v<WorkerRequest> == 6);
 static_assert(request_kinds_follow_alternatives(std::make_index_sequence<std::variant_size_v<WorkerRequest>>{}));
 
 WorkerRequestKind request_kind(const WorkerRequest& request);
-// The request's generation; Shutdown has none and gives 0.
+// The request's generation; Shutdown and Forget have none and give 0.
 std::uint64_t request_generation(const WorkerRequest& request);
-// The control of the request's job; none for Shutdown and for a request sent without one.
+// The control of the request's job; none for Shutdown, Forget and a request sent without one.
 JobHandle request_job(const WorkerRequest& request);
 
 // ---- results -------------------------------------------------------------------------------

@@ -31,6 +31,7 @@ struct PreviewRequest;
 struct LodRequest;
 struct SectionClipRequest;
 struct ShutdownRequest;
+struct ForgetRequest;
 struct RebuildResult;
 struct PreviewResult;
 struct LodResult;
@@ -40,7 +41,7 @@ struct WorkerFailure;
 
 // The two large requests travel behind an owned pointer so that a slot stays small.
 using WorkerRequest = std::variant<std::unique_ptr<RebuildRequest>, std::unique_ptr<PreviewRequest>, LodRequest,
-                                   SectionClipRequest, ShutdownRequest>;
+                                   SectionClipRequest, ShutdownRequest, ForgetRequest>;
 using WorkerResult =
     std::variant<RebuildResult, PreviewResult, LodResult, SectionClipResult, MeshRefineResult, WorkerFailure>;
 

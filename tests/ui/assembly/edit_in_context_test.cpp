@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <thread>
 
 #include "assembly/assembly_patterns.h"
 #include "assembly/assembly_undo.h"
@@ -39,6 +40,7 @@
 #include "ui/state/session_results.h"
 #include "ui/view3d/core/pick_candidates.h"
 #include "ui/view3d/viewport_panel.h"
+#include "ui/worker/rebuild_worker.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -494,10 +496,13 @@ TEST_F(EditInContextTest, AutosaveBacksUpEachDocumentBesideItsOwnFile) {
     EXPECT_TRUE(std::filesystem::exists(assembly_backup)) << "the unsaved assembly keeps its backup";
 }
 
-// What an edit made goes back once it is no longer used: after the first cycle (which leaves the
-// edited part's last rebuild with the tab's worker until the tab rebuilds or goes) every cycle
-// ends with as many live shapes as the one before.
+// What an edit made goes back once it is no longer used: the tab's worker lets the edited part's
+// last rebuild go on the way back, so every cycle ends with the live shapes the assembly had
+// before the first.
 TEST_F(EditInContextTest, EditSaveCyclesKeepTheLiveShapesFlat) {
+    refresh_assembly(state);
+    ASSERT_TRUE(cad::test::settle(state));
+    const std::size_t before = kernel->stored_shape_count();
     std::vector<std::size_t> live;
     for (int cycle = 0; cycle < 8; ++cycle) {
         enter(left);
@@ -517,9 +522,13 @@ TEST_F(EditInContextTest, EditSaveCyclesKeepTheLiveShapesFlat) {
         refresh_assembly(state);
         ASSERT_TRUE(cad::test::settle(state));
         EXPECT_NEAR(model_top({block_path, std::nullopt}), 11 + cycle, 1e-6);
+        // The worker forgets on its own thread, with nothing to answer.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (state.active_session().worker().cached_shapes() != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         live.push_back(kernel->stored_shape_count());
     }
-    for (std::size_t i = 1; i < live.size(); ++i) EXPECT_EQ(live[i], live[0]) << "cycle " << i;
+    for (std::size_t i = 0; i < live.size(); ++i) EXPECT_EQ(live[i], before) << "cycle " << i;
 }
 
 TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {

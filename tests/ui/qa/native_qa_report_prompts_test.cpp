@@ -114,7 +114,8 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
     EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"], JsonValue({{"mesh_cache_entries", 3u},
                                                                                {"mesh_cache_triangles", 12u},
                                                                                {"mesh_cache_vertices", 24u},
-                                                                               {"model_shown_ns", nullptr}}))
+                                                                               {"model_shown_ns", nullptr},
+                                                                               {"worker_shapes", 0u}}))
         << "the per-feature cache while the per-body one is empty";
     UuidBytes key{};
     key[0] = 9;
@@ -122,7 +123,8 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
     EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"], JsonValue({{"mesh_cache_entries", 1u},
                                                                                {"mesh_cache_triangles", 1u},
                                                                                {"mesh_cache_vertices", 1u},
-                                                                               {"model_shown_ns", nullptr}}));
+                                                                               {"model_shown_ns", nullptr},
+                                                                               {"worker_shapes", 0u}}));
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<std::shared_ptr<const BodyMesh>> meshes = {

@@ -124,7 +124,8 @@ TEST(QaStateReport, AFreshPart) {
     EXPECT_EQ(report["render"], JsonValue({{"mesh_cache_entries", 0u},
                                            {"mesh_cache_triangles", 0u},
                                            {"mesh_cache_vertices", 0u},
-                                           {"model_shown_ns", nullptr}}));
+                                           {"model_shown_ns", nullptr},
+                                           {"worker_shapes", 0u}}));
 
     state.dialog_answers->dialogs_must_be_armed = false;
     state.active_session().part.rollback_index = 0;

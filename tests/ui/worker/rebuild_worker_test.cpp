@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "document/feature_deps.h"
 #include "document/history.h"
+#include "document/part_edits.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
@@ -581,6 +583,86 @@ TEST_F(WorkerKernelTest, AnEditsPreviewIsKeptUntilARebuildTakesItOverOrDropsIt) 
     // on its own and gives the shapes back as it goes.
     join_retired_threads();
     EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+// A worker handed part after part, each time with a feature the one before did not have (the last
+// added one replaced, through the preview an Accept takes over or by a plain rebuild) and now and
+// then another part altogether, keeps the results of the features of the latest part alone: as
+// many shapes after the fortieth part as after the first.
+TEST_F(WorkerKernelTest, FeaturesThePartNoLongerHasLeaveNothingInTheCache) {
+    Gate unused;
+    auto builder = gated_builder(unused, false);
+    {
+        RebuildWorker worker = spawn_rebuild_worker({kernel, builder, {}});
+        std::uint64_t generation = 0;
+        const auto rebuilt = [&](const Document& part) {
+            worker.submit_rebuild_box(RebuildRequest{part, ++generation, 0.1, 1.0 / 24.0});
+            auto r = next_result(worker);
+            EXPECT_TRUE(r && std::holds_alternative<RebuildResult>(*r)) << "part " << generation;
+            return r && std::holds_alternative<RebuildResult>(*r) ? std::get<RebuildResult>(*r).feature_results.size()
+                                                                  : std::size_t{0};
+        };
+        Document part = part_with_boss("part");
+        insert_feature_node(part, "Added", boss_on(part));
+        ASSERT_EQ(rebuilt(part), 2u);
+        const std::size_t shapes = kernel->live_shapes();
+        EXPECT_EQ(worker.cached_shapes(), shapes);
+        for (int cycle = 1; cycle <= 40; ++cycle) {
+            if (cycle % 10 == 0) part = part_with_boss("another part");
+            else part.features.pop_back();
+            const FeatureId added = FeatureId::new_id();
+            ExtrudeBoss boss = boss_on(part);
+            if (cycle % 2 == 0) {
+                // Previewed under the id its page adds it with, and accepted as previewed.
+                worker.submit_preview_request(
+                    PreviewRequest{part, boss, ++generation, std::nullopt, PreviewRequest::NewFeature{added, "Added"}});
+                ASSERT_TRUE(next_result(worker)) << "cycle " << cycle;
+            }
+            add_feature_node(part, "Added", boss, feature_sketch_ids(boss), added);
+            EXPECT_EQ(rebuilt(part), 2u) << "cycle " << cycle << ": the results sent are the part's";
+            EXPECT_EQ(kernel->live_shapes(), shapes) << "cycle " << cycle;
+            EXPECT_EQ(worker.cached_shapes(), shapes) << "cycle " << cycle;
+        }
+    }
+    join_retired_threads();
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+// Forgetting the part gives the cache back whole, with a kept preview; the next rebuild of the
+// same part builds every feature again, where without it nothing would be built.
+TEST_F(WorkerKernelTest, AForgottenPartLeavesNoShapeAndIsBuiltAnewNextTime) {
+    Gate unused;
+    auto builder = gated_builder(unused, false);
+    RebuildWorker worker = spawn_rebuild_worker({kernel, builder, {}});
+    Document part = part_with_boss("part");
+    insert_feature_node(part, "Boss2", boss_on(part));
+    worker.submit_rebuild_box(RebuildRequest{part, 1, 0.1, 1.0 / 24.0});
+    ASSERT_TRUE(next_result(worker));
+    part.features_to_rebuild.clear();
+    worker.submit_rebuild_box(RebuildRequest{part, 2, 0.1, 1.0 / 24.0});
+    ASSERT_TRUE(next_result(worker));
+    EXPECT_EQ(builder->call_count(), 2u) << "the second rebuild reuses the first";
+    ExtrudeBoss taller = std::get<ExtrudeBoss>(part.features[0].def);
+    taller.distance = 40;
+    worker.submit_preview_request(PreviewRequest{part, taller, 3, part.features[0].id});
+    ASSERT_TRUE(next_result(worker));
+    ASSERT_EQ(kernel->live_shapes(), 4u) << "the cache and a kept preview";
+
+    worker.forget_part();
+    // A rebuild sent right after the forget runs after it, whatever the worker was doing.
+    worker.submit_rebuild_box(RebuildRequest{part, 4, 0.1, 1.0 / 24.0});
+    auto r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+    EXPECT_EQ(builder->call_count(), 2u + 2u + 2u) << "the preview's two, and both features again";
+    EXPECT_EQ(kernel->live_shapes(), 2u);
+
+    worker.forget_part();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((kernel->live_shapes() != 0 || worker.cached_shapes() != 0) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+    EXPECT_EQ(worker.cached_shapes(), 0u);
+    EXPECT_FALSE(worker.try_recv_worker_result()) << "a forget has no answer";
 }
 
 // A body's shape is meshed once: a rebuild that keeps the shape keeps its mesh, and the part an

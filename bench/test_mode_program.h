@@ -167,19 +167,19 @@ public:
         return number;
     }
 
-private:
-    static std::string number_name(std::uint64_t n, const char* suffix) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%06llu%s", static_cast<unsigned long long>(n), suffix);
-        return buf;
-    }
-
     // Whether an answer file says "ok": true, however it is spaced.
     static bool answered_ok(const std::string& text) {
         const auto key = text.find(R"("ok")");
         if (key == std::string::npos) return false;
         const auto value = text.find_first_not_of(" :\n\t", key + 4);
         return value != std::string::npos && text.compare(value, 4, "true") == 0;
+    }
+
+private:
+    static std::string number_name(std::uint64_t n, const char* suffix) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%06llu%s", static_cast<unsigned long long>(n), suffix);
+        return buf;
     }
 
     std::filesystem::path folder_;

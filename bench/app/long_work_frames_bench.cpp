@@ -146,6 +146,13 @@ public:
         slowest_ = std::max(slowest_, program_->answer_number("max_ms").value_or(0));
         return *elapsed;
     }
+    // A step the workload cannot go on without: an answer that is not "ok" fails the run, so
+    // that a refused step does not leave the work after it timing nothing.
+    void need(const std::string& verb, const std::string& args) {
+        step(verb, args);
+        if (error_.empty() && program_ && !bench::TestModeProgram::answered_ok(program_->last_answer()))
+            error_ = verb + " " + args + ": " + program_->last_answer().substr(0, 400);
+    }
     // The slowest frame since the last reset.
     double slowest() const { return slowest_; }
     void reset() { slowest_ = 0; }
@@ -298,28 +305,31 @@ BENCHMARK(BM_long_work_frames_assembly_refresh)->Unit(benchmark::kMillisecond)->
 
 // The plate's hole patterned `count` times about the Z axis.
 void pattern_hole(Run& run, const char* count) {
-    run.step("click", R"({"role":"TreeItem","name":"Hole"})");
-    run.step("command", R"({"name":"Circular Pattern"})");
-    run.step("click", R"({"role":"Button","name":"Origin Z axis"})");
-    run.step("set_value", std::string(R"({"name":"Number of Instances","value":")") + count + R"("})");
-    run.step("click", R"({"role":"Button","name":"Accept feature"})");
+    run.need("click", R"({"role":"TreeItem","name":"Hole"})");
+    run.need("command", R"({"name":"Circular Pattern"})");
+    run.need("click", R"({"role":"Button","name":"Origin Z axis"})");
+    run.need("set_value", std::string(R"({"name":"Number of Instances","value":")") + count + R"("})");
+    run.need("click", R"({"role":"Button","name":"Accept feature"})");
     run.step("settle", kSettleLong, std::chrono::seconds(600));
 }
 
 // The plate's hole patterned 100 times about the Z axis, its drawing made, saved and left for the
-// part, and the part given a second pattern: the drawing's views are then out of date.
+// part, and the part given a second pattern: the drawing's views are then out of date. The second
+// pattern's three copies fall between holes of the first (at 120 and 240 degrees, off its 3.6
+// degree steps), so they change the body; two would fall on a hole of the first and change
+// nothing, which the pattern refuses.
 void heavy_part_drawing_left(Run& run) {
     pattern_hole(run, "100");
-    run.step("command", R"({"name":"New Drawing"})");
-    run.step("command", R"({"name":"Return to model"})");
-    run.step("arm_file_dialog", R"({"purpose":"save","path":")" + (run.root() / "plate.caddraw").string() + R"("})");
-    run.step("click", R"({"role":"Button","name":"Save drawing"})");
-    pattern_hole(run, "2");
+    run.need("command", R"({"name":"New Drawing"})");
+    run.need("command", R"({"name":"Return to model"})");
+    run.need("arm_file_dialog", R"({"purpose":"save","path":")" + (run.root() / "plate.caddraw").string() + R"("})");
+    run.need("click", R"({"role":"Button","name":"Save drawing"})");
+    pattern_hole(run, "3");
 }
 
 void BM_long_work_frames_part_update_views(benchmark::State& st) {
     long_work_frames(st, plate_only, heavy_part_drawing_left,
-                     [](Run& run) { run.step("command", R"({"name":"New Drawing"})"); });
+                     [](Run& run) { run.need("command", R"({"name":"New Drawing"})"); });
 }
 BENCHMARK(BM_long_work_frames_part_update_views)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -171,17 +171,14 @@ std::vector<std::size_t> reattach_candidates(std::span<const ViewEdge> edges, st
 
 namespace {
 
-// How one end of an old line stands against one end of a new line: whether the old edges meeting
-// it there, as the first pass re-found them, all meet the new end too, and whether there are any.
+// How one end of an old line stands against one end of a new line: whether the new edges of the
+// old edges meeting it there all meet the new end too, and whether there are any.
 struct EndFollow {
     bool neighbours_meet = true;
     bool has_neighbours = false;
 };
 
-EndFollow end_follow(const DrawingView& a, const DrawingView& b, const EdgeMap& first_pass, std::size_t ai, Point2 p,
-                     Point2 q, double tol2) {
-    const std::vector<std::size_t> neighbours =
-        reattach_candidates(a.edges, ai, a.edges[ai].visible, p, tol2, first_pass);
+EndFollow end_follow(const DrawingView& b, std::span<const std::size_t> neighbours, Point2 q, double tol2) {
     EndFollow out{true, !neighbours.empty()};
     for (const std::size_t j : neighbours) {
         const ViewEdge& e = b.edges[j];
@@ -193,7 +190,14 @@ EndFollow end_follow(const DrawingView& a, const DrawingView& b, const EdgeMap& 
 
 }  // namespace
 
-bool edge_endpoints_match(const DrawingView& a, const DrawingView& b, const EdgeMap& first_pass, std::size_t i,
+LineEndNeighbours line_end_neighbours(const DrawingView& a, const EdgeMap& first_pass, std::size_t i, double tol2) {
+    const ViewEdge& edge = a.edges[i];
+    if (edge.points.empty()) return {};
+    return {reattach_candidates(a.edges, i, edge.visible, edge.points.front(), tol2, first_pass),
+            reattach_candidates(a.edges, i, edge.visible, edge.points.back(), tol2, first_pass)};
+}
+
+bool edge_endpoints_match(const DrawingView& a, const DrawingView& b, const LineEndNeighbours& ends, std::size_t i,
                           std::size_t j, double tol, double tol2) {
     const std::vector<Point2>& pa = a.edges[i].points;
     const std::vector<Point2>& pb = b.edges[j].points;
@@ -202,9 +206,10 @@ bool edge_endpoints_match(const DrawingView& a, const DrawingView& b, const Edge
     // meet the new end. One end may move so while the other stays (the line grew, shrank or
     // turned about it); both may when both are held so and the line keeps its direction (an end
     // face of a part made wider: its edge moved across, between the two edges that grew to it).
-    const auto ends_match = [&](Point2 p0, Point2 q0, Point2 p1, Point2 q1) {
-        const EndFollow f0 = end_follow(a, b, first_pass, i, p0, q0, tol2);
-        const EndFollow f1 = end_follow(a, b, first_pass, i, p1, q1, tol2);
+    const auto ends_match = [&](Point2 q0, Point2 q1) {
+        const Point2 p0 = pa.front(), p1 = pa.back();
+        const EndFollow f0 = end_follow(b, ends.front, q0, tol2);
+        const EndFollow f1 = end_follow(b, ends.back, q1, tol2);
         if (!f0.neighbours_meet || !f1.neighbours_meet) return false;
         const bool stays0 = dist(p0, q0) <= tol, stays1 = dist(p1, q1) <= tol;
         if (stays0 && stays1) return true;
@@ -214,8 +219,7 @@ bool edge_endpoints_match(const DrawingView& a, const DrawingView& b, const Edge
         const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
         return lu > 0 && lv > 0 && (u.x * v.x + u.y * v.y) >= 0.95 * lu * lv;
     };
-    const Point2 a0 = pa.front(), a1 = pa.back(), b0 = pb.front(), b1 = pb.back();
-    return ends_match(a0, b0, a1, b1) || ends_match(a0, b1, a1, b0);
+    return ends_match(pb.front(), pb.back()) || ends_match(pb.back(), pb.front());
 }
 
 std::vector<std::optional<std::size_t>> match_edges_by_shape(const DrawingView& a, const DrawingView& b,
@@ -228,6 +232,8 @@ std::vector<std::optional<std::size_t>> match_edges_by_shape(const DrawingView& 
         if ((i < first_pass.size() && first_pass[i]) || is_none(old_shapes[i])) continue;
         std::optional<std::size_t> found;
         int count = 0;
+        // What meets the old line's ends is the same for every new line tried against it.
+        std::optional<LineEndNeighbours> ends;
         for (std::size_t j = 0; j < b.edges.size() && count < 2; ++j) {
             if (is_none(new_shapes[j]) || (j < taken.size() && taken[j]) || b.edges[j].visible != a.edges[i].visible)
                 continue;
@@ -238,8 +244,10 @@ std::vector<std::optional<std::size_t>> match_edges_by_shape(const DrawingView& 
                         std::min(ca->radius, cb->radius) * 1.6 >= std::max(ca->radius, cb->radius) &&
                         dist(ca->centre, cb->centre) <= 0.1 * t.diag;
             } else {
-                agree = std::holds_alternative<edge_shape::Line>(new_shapes[j]) &&
-                        edge_endpoints_match(a, b, first_pass, i, j, t.tol, t.tol2);
+                if (std::holds_alternative<edge_shape::Line>(new_shapes[j])) {
+                    if (!ends) ends = line_end_neighbours(a, first_pass, i, t.tol2);
+                    agree = edge_endpoints_match(a, b, *ends, i, j, t.tol, t.tol2);
+                }
             }
             if (agree) {
                 ++count;

@@ -71,11 +71,19 @@ std::vector<std::uint64_t> present_ids(std::span<const std::optional<std::uint64
 std::vector<std::size_t> reattach_candidates(std::span<const ViewEdge> edges, std::size_t excluded, bool visible,
                                              Point2 anchor, double tolerance, const EdgeMap& table);
 
+// The new edges, as the first pass re-found them, of the old edges meeting old line i at its first
+// and at its last point within `tol2`; the same for every new line line i is tried against.
+struct LineEndNeighbours {
+    std::vector<std::size_t> front, back;
+};
+LineEndNeighbours line_end_neighbours(const DrawingView& old_view, const EdgeMap& first_pass, std::size_t i,
+                                      double tol2);
+
 // Whether old line i and new line j are one line that grew, shrank, turned about one end or moved
 // across between its neighbours: each end either stays within `tol`, or moves together with the
-// old edges meeting it there (as the first pass re-found them); both ends move only along a line
-// of the same direction.
-bool edge_endpoints_match(const DrawingView& old_view, const DrawingView& new_view, const EdgeMap& first_pass,
+// old edges meeting it there (`ends`, line_end_neighbours of line i); both ends move only along a
+// line of the same direction.
+bool edge_endpoints_match(const DrawingView& old_view, const DrawingView& new_view, const LineEndNeighbours& ends,
                           std::size_t i, std::size_t j, double tol, double tol2);
 
 // The looser second pass: for every old edge the first pass left unpaired, the one new edge not

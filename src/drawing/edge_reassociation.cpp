@@ -73,6 +73,43 @@ std::optional<std::size_t> pick_dominant_candidate(const std::vector<std::pair<s
 
 bool is_none(const EdgeShape& s) { return std::holds_alternative<edge_shape::None>(s); }
 
+// Two edges drawn over one another: the same points within `tol2`, in the same or the reverse
+// order. A view often holds several (the hidden lines of holes in a row, seen from the side).
+bool same_drawn_edge(const ViewEdge& a, const ViewEdge& b, double tol2) {
+    if (a.visible != b.visible || a.points.size() != b.points.size()) return false;
+    const std::size_t n = a.points.size();
+    auto along = [&](bool reversed) {
+        for (std::size_t k = 0; k < n; ++k)
+            if (dist(a.points[k], b.points[reversed ? n - 1 - k : k]) > tol2) return false;
+        return true;
+    };
+    return along(false) || along(true);
+}
+
+// When no candidate stands out because the best of them are drawn over one another, any of them
+// is the line the attachment was on. The old edge's rank among the old edges drawn where it is
+// picks the new edge of that rank, so that an unchanged view maps each edge to itself.
+std::optional<std::size_t> pick_among_coincident(const DrawingView& a, std::size_t i, const DrawingView& b,
+                                                 std::vector<std::pair<std::size_t, Score>> candidates, double tol,
+                                                 double tol2) {
+    const double d = 0.001 * tol;
+    const auto best = std::ranges::min_element(
+        candidates, {}, [](const auto& c) { return std::pair(c.second.primary, c.second.secondary); });
+    const Score top = best->second;
+    std::erase_if(candidates, [&](const auto& c) {
+        return c.second.primary - top.primary > d || c.second.secondary - top.secondary > d;
+    });
+    std::vector<std::size_t> tied;
+    for (const auto& c : candidates) tied.push_back(c.first);
+    std::ranges::sort(tied);
+    for (const std::size_t j : tied)
+        if (!same_drawn_edge(b.edges[tied.front()], b.edges[j], tol2)) return std::nullopt;
+    std::size_t rank = 0;
+    for (std::size_t k = 0; k < i; ++k)
+        if (same_drawn_edge(a.edges[k], a.edges[i], tol2)) ++rank;
+    return tied[std::min(rank, tied.size() - 1)];
+}
+
 // The point index on the new edge keeping its relative place along the edge.
 std::uint64_t map_point(const ViewEdge& a, const ViewEdge& b, std::uint64_t point) {
     const std::size_t na = a.points.size();
@@ -307,7 +344,10 @@ EdgeMap reassociate_edge_refs(const DrawingView& a, const DrawingView& b) {
             if (agree) candidates.emplace_back(j, edge_shape_score(old_edge, sa[i], b.edges[j], sb[j]));
         }
         if (candidates.size() == 1) map[i] = candidates[0].first;
-        else if (candidates.size() > 1) map[i] = pick_dominant_candidate(candidates, tol);
+        else if (candidates.size() > 1) {
+            map[i] = pick_dominant_candidate(candidates, tol);
+            if (!map[i]) map[i] = pick_among_coincident(a, i, b, std::move(candidates), tol, tol2);
+        }
     }
 
     const EdgeMap first_pass = map;

@@ -66,6 +66,31 @@ TEST(EdgeReassociation, UnchangedAndReorderedViews) {
     EXPECT_EQ(reassociate_edge_refs(plate(1, true), reordered), (EdgeMap{4, 3, 2, 1, 0}));
 }
 
+// Three holes in a row seen from the side: their hidden lines lie over one another in pairs.
+TEST(EdgeReassociation, LinesDrawnOverOneAnotherMapToTheirOwnRank) {
+    DrawingView side = plate(1, false);
+    side.edges.pop_back();
+    for (int hole = 0; hole < 3; ++hole) {
+        side.edges.push_back(edge({{25, 0}, {25, 50}}, std::nullopt, false));
+        side.edges.push_back(edge({{35, 0}, {35, 50}}, std::nullopt, false));
+    }
+    EXPECT_EQ(reassociate_edge_refs(side, side), (EdgeMap{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // Re-projected in another order, each old line still lands on a line drawn where it was.
+    DrawingView again = side;
+    std::reverse(again.edges.begin(), again.edges.end());
+    const EdgeMap map = reassociate_edge_refs(side, again);
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        ASSERT_TRUE(map[i]) << i;
+        EXPECT_EQ(again.edges[*map[i]].points.front().x, side.edges[i].points.front().x) << i;
+    }
+    // Equal candidates on either side of the old line, not drawn over one another: undecided.
+    DrawingView apart = side;
+    apart.edges[4].points = {{25.4, 0}, {25.4, 50}};
+    apart.edges[6].points = {{24.6, 0}, {24.6, 50}};
+    apart.edges[8].points = {{25.4, 0}, {25.4, 50}};
+    EXPECT_FALSE(reassociate_edge_refs(side, apart)[4]);
+}
+
 TEST(EdgeReassociation, ChangedGeometry) {
     DrawingView changed = plate(1, false);
     changed.edges[0].points[1].x = 120;                       // the bottom edge grew; its line stays

@@ -6,6 +6,7 @@
 #endif
 
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include "cad_core/log.h"
@@ -135,11 +136,14 @@ bool text_field_has_focus() { return ImGui::GetIO().WantTextInput; }
 // replaced most of its blocks lie free between the new document's, where only a trim returns them.
 void release_free_heap() {
 #if defined(__GLIBC__)
-    const auto start = std::chrono::steady_clock::now();
-    malloc_trim(0);
-    log_target("ui")->debug(
-        "free heap released duration_ms={}",
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    // On a thread of its own: walking every arena takes about a frame's time.
+    std::thread([] {
+        const auto start = std::chrono::steady_clock::now();
+        malloc_trim(0);
+        log_target("ui")->debug(
+            "free heap released duration_ms={}",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }).detach();
 #endif
 }
 

@@ -306,8 +306,10 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     if (result.refine_follows && request.fitted_view) {
         const auto last = cache.state.bodies.empty() ? cache.meshes_by_body.end()
                                                      : cache.meshes_by_body.find(cache.state.bodies.back().key);
-        if (const auto fitted = fitted_view_deflections(*request.fitted_view, result.meshes,
-                                                        last == cache.meshes_by_body.end() ? nullptr : &last->second)) {
+        const auto fitted = fitted_view_deflections(*request.fitted_view, result.meshes,
+                                                    last == cache.meshes_by_body.end() ? nullptr : &last->second);
+        // The view keeps a mesh made within a factor of two of the detail it asks for.
+        if (fitted && !(fitted->first > 0.5 * refine.deflection && fitted->first < 2.0 * refine.deflection)) {
             std::tie(refine.deflection, refine.edge_deflection) = *fitted;
             // The display meshes kept for the next rebuild are those of the view it will ask with.
             cache.display = WorkerCache::DisplayMeshes{refine.deflection, refine.edge_deflection, {}};

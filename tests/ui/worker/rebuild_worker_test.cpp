@@ -738,8 +738,9 @@ Document holed_plate(int holes) {
 }
 
 // A part just opened that is slow to mesh comes with a draft mesh first, then its display mesh
-// in a refinement of the same generation: the mesh a rebuild without drafts sends. A part quick
-// to mesh comes with its display mesh at once and no refinement.
+// in a refinement of the same generation: the mesh a rebuild without drafts sends, when the view
+// fitted to the drafts asks for a detail within a factor of two of the request's, which it keeps.
+// A part quick to mesh comes with its display mesh at once and no refinement.
 TEST(WorkerDraftMeshes, ASlowPartShowsADraftThenTheDisplayMeshAQuickOneOnlyItsMesh) {
     auto kernel = new_occt_kernel();
     RebuildWorker worker = spawn_rebuild_worker(
@@ -757,6 +758,7 @@ TEST(WorkerDraftMeshes, ASlowPartShowsADraftThenTheDisplayMeshAQuickOneOnlyItsMe
 
     RebuildRequest opened = rebuild_of(part, 2);
     opened.draft_meshes_first = true;
+    opened.fitted_view = RebuildRequest::FittedView{Camera{}.fov_y, 16.0 / 9.0, 800};  // about 0.08 mm
     worker.submit_rebuild_box(std::move(opened));
     r = next_result(worker);
     ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
@@ -790,7 +792,8 @@ TEST(WorkerDraftMeshes, ASlowPartShowsADraftThenTheDisplayMeshAQuickOneOnlyItsMe
 }
 
 // The display mesh after the drafts is made at the detail the view fitted to them asks for (framed
-// and sized as the view does it), not at the request's, which the view would replace at once.
+// and sized as the view does it) when the view would not keep the request's, more than twice as
+// coarse or as fine: the view would replace it at once.
 TEST(WorkerDraftMeshes, TheDisplayMeshAfterTheDraftsIsMadeForTheViewFittedToThem) {
     auto kernel = new_occt_kernel();
     RebuildWorker worker = spawn_rebuild_worker(
@@ -820,7 +823,7 @@ TEST(WorkerDraftMeshes, TheDisplayMeshAfterTheDraftsIsMadeForTheViewFittedToThem
     const double pixels = camera_pixels_per_unit(fitted, kHeight);
     const double face = lod_base_deflection(norm(hi - lo), pixels);
     const double edge = std::min(lod_deflection(norm(hi - lo), pixels), face);
-    ASSERT_GT(face, 0.2) << "the fitted view asks for another detail than the request's 0.1";
+    ASSERT_GT(face, 0.2) << "the fitted view asks for more than twice the request's 0.1 mm";
 
     r = next_result(worker);
     ASSERT_TRUE(r && std::holds_alternative<MeshRefineResult>(*r));

@@ -131,22 +131,17 @@ bool tree_holds_keys(UiContext& ctx, const AppState& app, const FrameServices& s
 // The text field that holds the keyboard, as the toolkit tells it.
 bool text_field_has_focus() { return ImGui::GetIO().WantTextInput; }
 
-// The frame's own shortcut keys run their commands like every other source of commands.
 // The allocator's free memory handed back to the system, in every arena: after a document is
 // replaced most of its blocks lie free between the new document's, where only a trim returns them.
 void release_free_heap() {
 #if defined(__GLIBC__)
-    // On a thread of its own: walking every arena takes about a frame's time.
-    std::thread([] {
-        const auto start = std::chrono::steady_clock::now();
-        malloc_trim(0);
-        log_target("ui")->debug(
-            "free heap released duration_ms={}",
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }).detach();
+    // On a thread of its own: walking every arena takes about a frame's time. It touches nothing
+    // but the allocator, which outlives every other part of the program at exit.
+    std::thread([] { malloc_trim(0); }).detach();
 #endif
 }
 
+// The frame's own shortcut keys run their commands like every other source of commands.
 void dispatch(CadApp& app, const AppCommand& command) { dispatch_app_command(app.state, command); }
 
 void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {

@@ -155,6 +155,87 @@ void BM_open_part(benchmark::State& st, int holes) {
     st.counters["fifth_reopen_over_open"] = median(rss_fifth) / median(rss_open);
 }
 
+// The part read again into its own tab, as File > Open of its file does once another program has
+// changed it and the user picks Reload: the tab's document replaced three times, each time by the
+// same plate with one custom property changed (so that the file differs from what the tab holds).
+// Timed from the click to settled; the memory is that after the first open and after the third
+// reload, settled:
+// - reload_ms and reload_over_rebuild: the third reload until settled, beside the rebuild alone;
+// - rss_open_mb, rss_reloaded_mb and reloaded_over_open: the resident memory after the first open
+//   and after the third reload, and their ratio.
+void BM_reopen_part_in_tab(benchmark::State& st, int holes) {
+    if (!std::getenv("DISPLAY")) {
+        st.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    bench::ScratchFolder scratch("cad-reopen-in-tab-bench");
+    if (scratch.path().empty()) {
+        st.SkipWithError("no scratch folder");
+        return;
+    }
+    const fs::path part = scratch.path() / fmt::format("plate{}.cadpart", holes);
+    std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
+    Document original = bench_plate::plate_part(*kernel, bench_plate::dense_plate(holes));
+    const auto save_version = [&](int version) {
+        original.custom_properties["Version"] = std::to_string(version);
+        return save_part_file(original, part).has_value();
+    };
+    if (!save_version(0)) {
+        st.SkipWithError("the part was not saved");
+        return;
+    }
+    const std::string open_args = fmt::format(R"({{"path":"{}"}})", part.string());
+
+    std::vector<double> reload, rebuild, rss_open, rss_reloaded;
+    int round = 0;
+    for (auto _ : st) {
+        {
+            Document doc = original;
+            RebuildState state = new_rebuild_state();
+            const auto start = Clock::now();
+            const RebuildReport report = rebuild_part(doc, *kernel, feature_evaluator(), state);
+            rebuild.push_back(ms_since(start));
+            for (ShapeHandle shape : referenced_shapes(state)) kernel->release_shape(shape);
+            if (!report.errors.empty()) {
+                st.SkipWithError(report.errors.front().message.c_str());
+                return;
+            }
+        }
+        const fs::path qa = scratch.path() / fmt::format("qa{}", round++);
+        fs::create_directory(qa);
+        fs::permissions(qa, fs::perms::owner_all, fs::perm_options::replace);
+        bench::TestModeProgram program(qa, {.files = {}, .env = {}, .quiet = !std::getenv("CAD_BENCH_LOG")});
+        const auto step = [&](const char* verb, const std::string& args) {
+            return program.ok() && program.call(verb, args, std::chrono::seconds(600)).has_value();
+        };
+        bool ok = step("resize", R"({"width":1280,"height":800})") && step("settle", kSettleLong) &&
+                  step("open", open_args) && step("settle", kSettleLong);
+        const double after_open = ok ? resident_mb(program.pid()) : 0;
+        double last = 0;
+        for (int again = 1; again <= 3 && ok; ++again) {
+            ok = save_version(again) && step("open", open_args);
+            const auto start = Clock::now();
+            ok = ok && step("click", R"({"role":"Button","name":"Reload"})") && step("settle", kSettleLong);
+            last = ms_since(start);
+        }
+        const double after_reloads = ok ? resident_mb(program.pid()) : 0;
+        if (!ok) {
+            st.SkipWithError(program.error().c_str());
+            return;
+        }
+        reload.push_back(last);
+        rss_open.push_back(after_open);
+        rss_reloaded.push_back(after_reloads);
+        st.SetIterationTime(last / 1000.0);
+    }
+    st.counters["reload_ms"] = median(reload);
+    st.counters["rebuild_ms"] = median(rebuild);
+    st.counters["reload_over_rebuild"] = median(reload) / median(rebuild);
+    st.counters["rss_open_mb"] = median(rss_open);
+    st.counters["rss_reloaded_mb"] = median(rss_reloaded);
+    st.counters["reloaded_over_open"] = median(rss_reloaded) / median(rss_open);
+}
+
 BENCHMARK_CAPTURE(BM_open_part, dense_plate_200, 200)
     ->Name("BM_open_part/dense_plate/holes:200")
     ->UseManualTime()
@@ -162,6 +243,11 @@ BENCHMARK_CAPTURE(BM_open_part, dense_plate_200, 200)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_open_part, dense_plate_500, 500)
     ->Name("BM_open_part/dense_plate/holes:500")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_reopen_part_in_tab, dense_plate_200, 200)
+    ->Name("BM_reopen_part_in_tab/dense_plate/holes:200")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

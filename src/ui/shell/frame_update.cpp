@@ -1,7 +1,12 @@
 #include "ui/shell/frame_update.h"
 
 #include <imgui.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "cad_core/log.h"
@@ -126,6 +131,16 @@ bool tree_holds_keys(UiContext& ctx, const AppState& app, const FrameServices& s
 
 // The text field that holds the keyboard, as the toolkit tells it.
 bool text_field_has_focus() { return ImGui::GetIO().WantTextInput; }
+
+// The allocator's free memory handed back to the system, in every arena: after a document is
+// replaced most of its blocks lie free between the new document's, where only a trim returns them.
+void release_free_heap() {
+#if defined(__GLIBC__)
+    // On a thread of its own: walking every arena takes about a frame's time. It touches nothing
+    // but the allocator, which outlives every other part of the program at exit.
+    std::thread([] { malloc_trim(0); }).detach();
+#endif
+}
 
 // The frame's own shortcut keys run their commands like every other source of commands.
 void dispatch(CadApp& app, const AppCommand& command) { dispatch_app_command(app.state, command); }
@@ -331,6 +346,10 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     finish_model_drawing(state);
     finish_drawing_projection(DrawingContext{state});
     call_if(sv.autosave_tick, state);
+    if (state.heap_trim_in_frames > 0) {
+        if (--state.heap_trim_in_frames == 0) release_free_heap();
+        else ctx.request_repaint();
+    }
 
     // The test mode's commands see the application as this frame left it.
     if (app.test_mode) app.test_mode->frame_finished(ctx, state, gate.confirmed);

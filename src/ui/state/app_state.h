@@ -205,6 +205,11 @@ struct AppState : AppHeld {
 
     // ---- chrome and view
     double viewport_aspect = 16.0 / 9.0;  // width / height of the viewport panel
+    double viewport_height_px = 0.0;      // its height in physical pixels, as its level of detail reads it
+    // Frames until the heap's free memory goes back to the system (0: none asked for). A part
+    // taken into a tab frees the document it replaces while its own is made, and the allocator
+    // keeps most of what was freed among the new blocks unless asked to give it back.
+    int heap_trim_in_frames = 0;
     // Whether the middle-button drag under way may navigate.
     MiddleLatch middle_drag_latch = MiddleLatch::Unset;
     std::uint8_t command_manager_context = 1;

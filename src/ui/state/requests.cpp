@@ -104,6 +104,10 @@ void request_background_rebuild(AppState& app) {
     // meshes on screen until theirs come, with no coarse step between.
     request.draft_meshes_first =
         app.active_session().fit_view_after_rebuild && app.active_session().body_mesh_cache().empty();
+    // The view is fitted to the drafts: the display meshes after them are made for the fitted view.
+    if (request.draft_meshes_first && app.viewport_height_px > 0)
+        request.fitted_view =
+            RebuildRequest::FittedView{app.active_session().camera.fov_y, app.viewport_aspect, app.viewport_height_px};
     app.active_session().mesh_refine.reset();
     app.active_session().worker().submit_rebuild_box(std::move(request));
     if (spoke) app.active_session().rebuild_keeps_status = true;

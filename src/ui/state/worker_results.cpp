@@ -23,6 +23,10 @@ namespace cad::ui {
 
 namespace {
 
+// The frames the view takes to draw the meshes just applied and let go of the buffers of those
+// they replace, before the free memory is handed back.
+constexpr int kHeapTrimFrames = 2;
+
 std::string summarised(const AppState& app, std::string_view text) {
     return app.hooks.selection_summary ? app.hooks.selection_summary(app.active_session().part, text)
                                        : std::string(text);
@@ -107,6 +111,7 @@ void apply_rebuild(AppState& app, RebuildResult result) {
     for (FeatureError& e : result.report.errors) e.message = feature_failure_text(app, e.feature, e.message);
     const RebuildReport& report = result.report;
     std::optional<Camera> fitted;
+    const bool taken_in = app.active_session().fit_view_after_rebuild;
     if (app.active_session().fit_view_after_rebuild) {
         app.active_session().fit_view_after_rebuild = false;
         if (report.errors.empty() && report.equation_errors.empty() && app.hooks.fit_view_to_model) {
@@ -116,6 +121,7 @@ void apply_rebuild(AppState& app, RebuildResult result) {
     }
     if (result.refine_follows)
         app.active_session().mesh_refine = DocumentSession::PendingMeshRefine{result.generation, fitted};
+    else if (taken_in) app.heap_trim_in_frames = kHeapTrimFrames;
     app.active_session().rebuild_errors.clear();
     for (const FeatureError& e : report.errors)
         app.active_session().rebuild_errors.push_back({e.feature, summarised(app, e.message)});
@@ -182,6 +188,8 @@ void apply_mesh_refine(AppState& app, MeshRefineResult result) {
         app.hooks.fit_view_to_model(app);
     // A section view clipped the drafts.
     if (app.active_session().section_view_enabled) reset_section_clip_cache(app.active_session());
+    // The part just taken in is complete: what the document it replaced left free goes back.
+    app.heap_trim_in_frames = kHeapTrimFrames;
     request_repaint(ConstPartContext{app});
 }
 

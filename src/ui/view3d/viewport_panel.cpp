@@ -465,6 +465,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const bool over_explorer =
         response.hovered && pointer_over_explorer(rect, in.hover_pos(), explorer_open, in.pixels_per_point());
     app.viewport_aspect = viewport_fit_aspect(rect.width(), rect.height(), explorer_width);
+    app.viewport_height_px = static_cast<double>(in.pixels_per_point()) * std::max(rect.height(), 0.0f);
 
     // The heads-up toolbar and the view cube take the pointer and the click before navigation
     // and picking see them; a click they used is no click on the model.
@@ -673,8 +674,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     }
     // The finer mesh is asked for by the view's height in physical pixels, as the screen shows it.
     if (app.active_session().editor_mode != EditorMode::Assembly)
-        request_lod_retessellation(app.active_session(),
-                                   static_cast<double>(in.pixels_per_point()) * std::max(rect.height(), 0.0f));
+        request_lod_retessellation(app.active_session(), app.viewport_height_px);
     {
         DrawListPainter painter(ctx, draw);
         view_overlays_paint(ctx, painter, app, rect, pointer, primary_click, overlays);

@@ -3,10 +3,13 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "document/rebuild_release.h"
 #include "document/rebuild_sources.h"
 #include "document/rebuild_waves.h"
+#include "viewport/camera.h"
 #include "viewport/display_mesh_data.h"
 #include "viewport/section_clip.h"
 
@@ -117,6 +121,45 @@ bool same_part(Document& document, const Document& sent) {
     document.features_to_rebuild = std::move(marked);
     document.deleted_feature_names = std::move(deleted);
     return same;
+}
+
+// The bounds of the meshes' finite positions; none when no position is finite.
+struct MeshBounds {
+    std::array<float, 3> lo{INFINITY, INFINITY, INFINITY};
+    std::array<float, 3> hi{-INFINITY, -INFINITY, -INFINITY};
+    void add(const BodyMesh& mesh) {
+        for (const Vec3f& p : mesh.positions) {
+            if (!(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))) continue;
+            for (std::size_t i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], p[i]);
+                hi[i] = std::max(hi[i], p[i]);
+            }
+        }
+    }
+    bool valid() const { return lo[0] <= hi[0]; }
+    Vec3 min() const { return {lo[0], lo[1], lo[2]}; }
+    Vec3 max() const { return {hi[0], hi[1], hi[2]}; }
+    double diagonal() const { return norm(max() - min()); }
+};
+
+// The face and edge deflections the view asks for once it is fitted to the meshes sent (their
+// bounds framed as the fit frames them, the level of detail sized on the last body's mesh, as
+// the view sizes it); nothing when the meshes give no bounds.
+std::optional<std::pair<double, double>> fitted_view_deflections(const RebuildRequest::FittedView& view,
+                                                                 const std::vector<BodyMeshItem>& meshes,
+                                                                 const BodyMesh* last_body) {
+    MeshBounds all;
+    for (const BodyMeshItem& item : meshes)
+        if (item.mesh) all.add(*item.mesh);
+    MeshBounds last;
+    if (last_body) last.add(*last_body);
+    if (!all.valid() || !last.valid() || !(view.height_px > 0)) return std::nullopt;
+    Camera camera;
+    if (std::isfinite(view.fov_y) && view.fov_y > 0) camera.fov_y = view.fov_y;
+    camera_fit_bounds_aspect(camera, all.min(), all.max(), view.aspect);
+    const double pixels = camera_pixels_per_unit(camera, view.height_px);
+    const double face = lod_base_deflection(last.diagonal(), pixels);
+    return std::pair{face, std::min(lod_deflection(last.diagonal(), pixels), face)};
 }
 
 }  // namespace
@@ -273,6 +316,22 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
         request.generation, thread_name, thread_id, elapsed_ms(start), rebuild_ms, mesh_ms, display_ms,
         result.meshes.size(), refine.bodies.size(), kept_meshes);
     result.refine_follows = !refine.bodies.empty();
+    if (result.refine_follows && request.fitted_view) {
+        const auto last = cache.state.bodies.empty() ? cache.meshes_by_body.end()
+                                                     : cache.meshes_by_body.find(cache.state.bodies.back().key);
+        const auto fitted = fitted_view_deflections(*request.fitted_view, result.meshes,
+                                                    last == cache.meshes_by_body.end() ? nullptr : &last->second);
+        // The view keeps a mesh made within a factor of two of the detail it asks for.
+        if (fitted && !(fitted->first > 0.5 * refine.deflection && fitted->first < 2.0 * refine.deflection)) {
+            std::tie(refine.deflection, refine.edge_deflection) = *fitted;
+            // The display meshes kept for the next rebuild are those of the view it will ask with.
+            cache.display = WorkerCache::DisplayMeshes{refine.deflection, refine.edge_deflection, {}};
+            worker_log()->info(
+                "display meshes follow for the fitted view generation={} deflection={} "
+                "edge_deflection={}",
+                request.generation, refine.deflection, refine.edge_deflection);
+        }
+    }
     if (result.refine_follows) cache.refine = std::move(refine);
 
     for (auto& [id, sent] : before) {

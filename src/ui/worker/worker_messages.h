@@ -59,6 +59,17 @@ struct RebuildRequest {
     // Nothing of the part is shown yet (it was just opened): a body slow to mesh is sent with a
     // draft mesh first, and its display mesh follows in a MeshRefineResult of this generation.
     bool draft_meshes_first = false;
+    // With drafts, the view that will be fitted to them: its camera's vertical field of view, its
+    // width over height and its height in physical pixels. The display meshes that follow are made
+    // at the detail that fitted view asks for when it would not keep `deflection` (the view before
+    // the fit asked for it; the view keeps a mesh within a factor of two of its own detail), instead
+    // of being meshed again at once. Absent: at `deflection`.
+    struct FittedView {
+        double fov_y = 0.0;
+        double aspect = 1.0;
+        double height_px = 0.0;
+    };
+    std::optional<FittedView> fitted_view{};
 };
 
 struct PreviewRequest {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <numbers>
 #include <set>
@@ -25,6 +26,7 @@
 #include "ui/worker/worker_jobs.h"
 #include "ui/worker/worker_mailbox.h"
 #include "ui/worker_test_support.h"
+#include "viewport/camera.h"
 
 namespace cad::ui {
 namespace {
@@ -818,8 +820,9 @@ Document holed_plate(int holes) {
 }
 
 // A part just opened that is slow to mesh comes with a draft mesh first, then its display mesh
-// in a refinement of the same generation: the mesh a rebuild without drafts sends. A part quick
-// to mesh comes with its display mesh at once and no refinement.
+// in a refinement of the same generation: the mesh a rebuild without drafts sends, when the view
+// fitted to the drafts asks for a detail within a factor of two of the request's, which it keeps.
+// A part quick to mesh comes with its display mesh at once and no refinement.
 TEST(WorkerDraftMeshes, ASlowPartShowsADraftThenTheDisplayMeshAQuickOneOnlyItsMesh) {
     auto kernel = new_occt_kernel();
     RebuildWorker worker = spawn_rebuild_worker(
@@ -837,6 +840,7 @@ TEST(WorkerDraftMeshes, ASlowPartShowsADraftThenTheDisplayMeshAQuickOneOnlyItsMe
 
     RebuildRequest opened = rebuild_of(part, 2);
     opened.draft_meshes_first = true;
+    opened.fitted_view = RebuildRequest::FittedView{Camera{}.fov_y, 16.0 / 9.0, 800};  // about 0.08 mm
     worker.submit_rebuild_box(std::move(opened));
     r = next_result(worker);
     ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
@@ -867,6 +871,53 @@ TEST(WorkerDraftMeshes, ASlowPartShowsADraftThenTheDisplayMeshAQuickOneOnlyItsMe
     worker.submit_lod_request(LodRequest{0.1, 0.1, 9, ShapeHandle{}});
     r = next_result(worker);
     EXPECT_TRUE(r && std::holds_alternative<LodResult>(*r)) << "no refinement between";
+}
+
+// The display mesh after the drafts is made at the detail the view fitted to them asks for (framed
+// and sized as the view does it) when the view would not keep the request's, more than twice as
+// coarse or as fine: the view would replace it at once.
+TEST(WorkerDraftMeshes, TheDisplayMeshAfterTheDraftsIsMadeForTheViewFittedToThem) {
+    auto kernel = new_occt_kernel();
+    RebuildWorker worker = spawn_rebuild_worker(
+        {kernel,
+         std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator()),
+         {}});
+    const Document part = holed_plate(100);
+    constexpr double kAspect = 16.0 / 9.0, kHeight = 200.0;  // a small view: a coarser mesh than 0.1
+    RebuildRequest opened = rebuild_of(part, 1);
+    opened.draft_meshes_first = true;
+    opened.fitted_view = RebuildRequest::FittedView{Camera{}.fov_y, kAspect, kHeight};
+    worker.submit_rebuild_box(std::move(opened));
+    auto r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<RebuildResult>(*r));
+    const auto drafted = std::get<RebuildResult>(std::move(*r));
+    ASSERT_TRUE(drafted.refine_follows);
+    ASSERT_EQ(drafted.meshes.size(), 1u);
+
+    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+    for (const Vec3f& p : drafted.meshes[0].mesh->positions)
+        for (std::size_t i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], static_cast<double>(p[i]));
+            hi[i] = std::max(hi[i], static_cast<double>(p[i]));
+        }
+    Camera fitted;
+    camera_fit_bounds_aspect(fitted, lo, hi, kAspect);
+    const double pixels = camera_pixels_per_unit(fitted, kHeight);
+    const double face = lod_base_deflection(norm(hi - lo), pixels);
+    const double edge = std::min(lod_deflection(norm(hi - lo), pixels), face);
+    ASSERT_GT(face, 0.2) << "the fitted view asks for more than twice the request's 0.1 mm";
+
+    r = next_result(worker);
+    ASSERT_TRUE(r && std::holds_alternative<MeshRefineResult>(*r));
+    const auto refined = std::get<MeshRefineResult>(std::move(*r));
+    ASSERT_EQ(refined.meshes.size(), 1u);
+    EXPECT_DOUBLE_EQ(refined.meshes[0].mesh->deflection, face);
+
+    // The body's mesh at that detail, edges and all.
+    ASSERT_EQ(drafted.bodies.size(), 1u);
+    const auto at_detail = kernel->tessellate_with_edge_deflection(drafted.bodies[0].shape, face, edge);
+    ASSERT_TRUE(at_detail);
+    EXPECT_TRUE(*at_detail == *refined.meshes[0].mesh);
 }
 
 // A rebuild asked for while an opened part is still drafted breaks off the refinement: it answers

@@ -25,6 +25,16 @@ extern char** environ;
 
 namespace cad::bench {
 
+// The resident set of a process in MiB, from its status file (0 when it cannot be read).
+inline double resident_mb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("VmRSS:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
 // korvex-cad as built beside the benchmark programs (build/bin next to build/bench).
 inline std::filesystem::path built_program() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "korvex-cad";

@@ -39,17 +39,9 @@ namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::resident_mb;
 
 constexpr const char* kSettleLong = R"({"timeout_ms":600000})";
-
-double resident_mb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.starts_with("VmRSS:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
 
 int cycle_count() {
     const char* text = std::getenv("CAD_BENCH_CYCLES");

@@ -45,15 +45,20 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using bench::median;
 using bench::ms_since;
+using bench::resident_mb;
 
-// The resident set of a process in MiB, from its status file.
-double resident_mb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.starts_with("VmRSS:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
+// The rebuild alone, as the worker runs it, timed into `times`; its shapes are released afterwards
+// (untimed). False, with the benchmark stopped, when the part does not build.
+bool rebuild_alone(benchmark::State& st, const Document& original, GeometryKernel& kernel, std::vector<double>& times) {
+    Document doc = original;
+    RebuildState state = new_rebuild_state();
+    const auto start = Clock::now();
+    const RebuildReport report = rebuild_part(doc, kernel, feature_evaluator(), state);
+    times.push_back(ms_since(start));
+    for (ShapeHandle shape : referenced_shapes(state)) kernel.release_shape(shape);
+    if (report.errors.empty()) return true;
+    st.SkipWithError(report.errors.front().message.c_str());
+    return false;
 }
 
 constexpr const char* kSettleLong = R"({"timeout_ms":600000})";
@@ -80,19 +85,8 @@ void BM_open_part(benchmark::State& st, int holes) {
     std::vector<double> open, shown, reopen, rebuild, rss_start, rss_open, rss_closed, rss_reopen, rss_fifth;
     int round = 0;
     for (auto _ : st) {
-        // The rebuild alone, as the worker runs it, its shapes released afterwards (untimed).
-        {
-            Document doc = original;
-            RebuildState state = new_rebuild_state();
-            const auto start = Clock::now();
-            const RebuildReport report = rebuild_part(doc, *kernel, feature_evaluator(), state);
-            rebuild.push_back(ms_since(start));
-            for (ShapeHandle shape : referenced_shapes(state)) kernel->release_shape(shape);
-            if (!report.errors.empty()) {
-                st.SkipWithError(report.errors.front().message.c_str());
-                return;
-            }
-        }
+        // The rebuild alone, as the worker runs it.
+        if (!rebuild_alone(st, original, *kernel, rebuild)) return;
 
         const fs::path qa = scratch.path() / fmt::format("qa{}", round++);
         fs::create_directory(qa);
@@ -189,18 +183,7 @@ void BM_reopen_part_in_tab(benchmark::State& st, int holes) {
     std::vector<double> reload, rebuild, rss_open, rss_reloaded;
     int round = 0;
     for (auto _ : st) {
-        {
-            Document doc = original;
-            RebuildState state = new_rebuild_state();
-            const auto start = Clock::now();
-            const RebuildReport report = rebuild_part(doc, *kernel, feature_evaluator(), state);
-            rebuild.push_back(ms_since(start));
-            for (ShapeHandle shape : referenced_shapes(state)) kernel->release_shape(shape);
-            if (!report.errors.empty()) {
-                st.SkipWithError(report.errors.front().message.c_str());
-                return;
-            }
-        }
+        if (!rebuild_alone(st, original, *kernel, rebuild)) return;
         const fs::path qa = scratch.path() / fmt::format("qa{}", round++);
         fs::create_directory(qa);
         fs::permissions(qa, fs::perms::owner_all, fs::perm_options::replace);

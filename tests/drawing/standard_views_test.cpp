@@ -287,16 +287,24 @@ TEST(StandardViews, RecordChecks) {
     EXPECT_EQ(check(StandardViews{}, views), "standard views: expected typed orientations with their cells");
 }
 
+// A 40 x 20 x 10 block with a 6.6 through hole at its middle, rebuilt on the real kernel.
+class BlockWithAHole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::add_block(part, {0, 0}, {40, 20}, 10);
+        const SketchId holes = test::add_sketch_at(part, "Hole-sketch", 10, {sketch::Point{{20, 10}}});
+        insert_feature_node(part, "Hole1", Hole{holes, hole_kind::Through{6.6}, std::nullopt});
+        built = test::rebuild(part, *kernel);
+        ASSERT_EQ(built.state.body_shapes.size(), 1u);
+    }
+    std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
+    Document part = new_part_document("Block");
+    test::Rebuilt built;
+};
+
 // Four hidden-line projections of a real block with a through hole: the top view's hole is a
 // circle, so its margins leave room beside it, and the page's record checks out.
-TEST(StandardViews, RealProjectionsOfABlockWithAHole) {
-    const std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
-    Document part = new_part_document("Block");
-    test::add_block(part, {0, 0}, {40, 20}, 10);
-    const SketchId holes = test::add_sketch_at(part, "Hole-sketch", 10, {sketch::Point{{20, 10}}});
-    insert_feature_node(part, "Hole1", Hole{holes, hole_kind::Through{6.6}, std::nullopt});
-    test::Rebuilt built = test::rebuild(part, *kernel);
-    ASSERT_EQ(built.state.body_shapes.size(), 1u);
+TEST_F(BlockWithAHole, RealProjectionsGiveTheStandardViews) {
     const double a = std::numbers::sqrt2 / 2;
     const double b = 1 / std::numbers::sqrt3;
     struct Dir {
@@ -338,14 +346,7 @@ TEST(StandardViews, RealProjectionsOfABlockWithAHole) {
 // Top: the block's outline and the hole's circle. Isometric: each edge along an axis
 // shortened to sqrt(2/3) of its length, the three at the far corner hidden; the hole's top circle
 // an ellipse of half-axes r and r / sqrt(3) in sight, its bottom circle and walls hidden.
-TEST(StandardViews, LineLengthsOfTheFourViewsOfABlockWithAHole) {
-    const std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
-    Document part = new_part_document("Block");
-    test::add_block(part, {0, 0}, {40, 20}, 10);
-    const SketchId holes = test::add_sketch_at(part, "Hole-sketch", 10, {sketch::Point{{20, 10}}});
-    insert_feature_node(part, "Hole1", Hole{holes, hole_kind::Through{6.6}, std::nullopt});
-    test::Rebuilt built = test::rebuild(part, *kernel);
-    ASSERT_EQ(built.state.body_shapes.size(), 1u);
+TEST_F(BlockWithAHole, LineLengthsOfTheFourViews) {
     auto set = standard_view_layout(*kernel, built.state.body_shapes, false);
     ASSERT_TRUE(set) << set.error();
 

@@ -939,8 +939,9 @@ TEST(WorkerDraftMeshes, ARebuildWaitingWhenTheRefinementStartsStopsIt) {
     opened.draft_meshes_first = true;
     worker.submit_rebuild_box(std::move(opened));
     // The opened part's rebuild is past its own start once its draft is being made: the next
-    // request waits behind it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // request waits behind it. The bound only ends a wait that would never end: a rebuild of the
+    // plate takes seconds under the sanitizers on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (kernel->calls("tessellate_draft") == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(kernel->calls("tessellate_draft"), 1u);

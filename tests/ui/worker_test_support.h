@@ -66,14 +66,16 @@ inline SectionClipRequest clip(std::uint64_t generation) {
     return r;
 }
 
-// The next result of the worker, waiting up to ten seconds.
+// The next result of the worker, waiting up to a minute. The bound only ends a wait that would
+// never end: under the sanitizers on a loaded machine one rebuild of the 100-hole plate takes ten
+// seconds.
 inline std::optional<WorkerResult> next_result(RebuildWorker& worker) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto r = worker.try_recv_worker_result()) return r;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ADD_FAILURE() << "no worker result within ten seconds";
+    ADD_FAILURE() << "no worker result within a minute";
     return std::nullopt;
 }
 

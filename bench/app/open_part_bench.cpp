@@ -61,18 +61,24 @@ bool rebuild_alone(benchmark::State& st, const Document& original, GeometryKerne
     return false;
 }
 
+// False, with the benchmark stopped, without a display or a scratch folder for the part's file.
+bool can_run(benchmark::State& st, const bench::ScratchFolder& scratch) {
+    if (!std::getenv("DISPLAY")) {
+        st.SkipWithError("no display: run under xvfb-run");
+        return false;
+    }
+    if (scratch.path().empty()) {
+        st.SkipWithError("no scratch folder");
+        return false;
+    }
+    return true;
+}
+
 constexpr const char* kSettleLong = R"({"timeout_ms":600000})";
 
 void BM_open_part(benchmark::State& st, int holes) {
-    if (!std::getenv("DISPLAY")) {
-        st.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
-    bench::ScratchFolder scratch("cad-open-part-bench");
-    if (scratch.path().empty()) {
-        st.SkipWithError("no scratch folder");
-        return;
-    }
+    const bench::ScratchFolder scratch("cad-open-part-bench");
+    if (!can_run(st, scratch)) return;
     const fs::path part = scratch.path() / fmt::format("plate{}.cadpart", holes);
     std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
     const Document original = bench_plate::plate_part(*kernel, bench_plate::dense_plate(holes));
@@ -158,15 +164,8 @@ void BM_open_part(benchmark::State& st, int holes) {
 // - rss_open_mb, rss_reloaded_mb and reloaded_over_open: the resident memory after the first open
 //   and after the third reload, and their ratio.
 void BM_reopen_part_in_tab(benchmark::State& st, int holes) {
-    if (!std::getenv("DISPLAY")) {
-        st.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
-    bench::ScratchFolder scratch("cad-reopen-in-tab-bench");
-    if (scratch.path().empty()) {
-        st.SkipWithError("no scratch folder");
-        return;
-    }
+    const bench::ScratchFolder scratch("cad-reopen-in-tab-bench");
+    if (!can_run(st, scratch)) return;
     const fs::path part = scratch.path() / fmt::format("plate{}.cadpart", holes);
     std::shared_ptr<GeometryKernel> kernel = new_occt_kernel();
     Document original = bench_plate::plate_part(*kernel, bench_plate::dense_plate(holes));
